@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs what the build, the program and the tests need (Debian 12), then
+# configures and builds into build/. Quiet when everything is already there.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-translations-l10n
+  libpoppler-cpp-dev poppler-utils
+  libsane-dev sane-utils
+  libgif-dev
+  fonts-ipafont-gothic fonts-ipafont-mincho
+  xvfb xauth x11-apps imagemagick
+  cups printer-driver-cups-pdf
+  libbenchmark-dev
+  clang libclang-rt-14-dev
+  fcitx5-frontend-qt6
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+fi
+
+build_type="${PELORIN_BUILD_TYPE:-RelWithDebInfo}"
+if [ ! -f build/build.ninja ]; then
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="$build_type" >/dev/null
+fi
+cmake --build build -- -j"$(nproc)" | grep -vE '^\[[0-9]+/[0-9]+\] ' || true
+test -x build/bin/pelorin

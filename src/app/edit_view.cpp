@@ -1,0 +1,234 @@
+#include "edit_view.h"
+
+#include "canvas_widget.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QToolBar>
+
+namespace {
+
+QWidget *solid(QWidget *parent, const char *name, const QColor &color)
+{
+    auto *w = new QWidget(parent);
+    w->setObjectName(name);
+    w->setAutoFillBackground(true);
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, color);
+    w->setPalette(pal);
+    return w;
+}
+
+QLabel *statusLabel(QWidget *parent, const char *name, const QString &text, int minWidthPx = 0)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    if (minWidthPx)
+        l->setMinimumWidth(minWidthPx);
+    return l;
+}
+
+QLineEdit *readOnlyBox(QWidget *parent, const char *name, const QString &text, int widthPx)
+{
+    auto *e = new QLineEdit(text, parent);
+    e->setObjectName(name);
+    e->setReadOnly(true);
+    e->setFocusPolicy(Qt::NoFocus);
+    e->setFixedWidth(widthPx);
+    return e;
+}
+
+}  // namespace
+
+EditView::EditView(const units::PixelScale &scale, QToolBar *toolbar1, QToolBar *toolbar2, QWidget *parent)
+    : QWidget(parent), scale_(scale), toolbar1_(toolbar1), toolbar2_(toolbar2)
+{
+    setObjectName("EditView");
+    toolbar1_->setParent(this);
+    toolbar2_->setParent(this);
+    for (QToolBar *t : {toolbar1_, toolbar2_}) {
+        t->setMovable(false);
+        t->setFloatable(false);
+        t->setIconSize(QSize(20, 20));
+    }
+
+    grayBottom_ = solid(this, "shpGrayBottom", QColor(128, 128, 128));
+    frame_ = solid(this, "Picture1", QColor(160, 160, 160));
+    pageFrame_ = new QWidget(frame_);
+    pageFrame_->setObjectName("shpFrame");
+    pageFrame_->setStyleSheet("#shpFrame { border: 1px solid black; background: transparent; }");
+    canvas_ = new CanvasWidget(scale_, frame_);
+
+    static const char *lineNames[4] = {"Line1", "Line2", "Line3", "Line4"};
+    for (int i = 0; i < 4; ++i)
+        lines_[i] = solid(canvas_, lineNames[i], QColor(0, 160, 255));
+    setPrintableArea(PrinterMetrics{});
+
+    hscroll_ = new QScrollBar(Qt::Horizontal, this);
+    hscroll_->setObjectName("HScroll1");
+    vscroll_ = new QScrollBar(Qt::Vertical, this);
+    vscroll_->setObjectName("VScroll1");
+    corner_ = solid(this, "picSumi", palette().color(QPalette::Button));
+    connect(hscroll_, &QScrollBar::valueChanged, this, [this] { placeCanvas(); });
+    connect(vscroll_, &QScrollBar::valueChanged, this, [this] { placeCanvas(); });
+
+    status_ = new QWidget(this);
+    status_->setObjectName("picStatus");
+    status_->setAutoFillBackground(true);
+    auto *row = new QHBoxLayout(status_);
+    row->setContentsMargins(6, 1, 6, 1);
+    row->setSpacing(8);
+    row->addWidget(statusLabel(status_, "Label1", "現在位置(mm)"));
+    lblPointer_ = statusLabel(status_, "lblPointer", QString(), 110);
+    row->addWidget(lblPointer_);
+    label4_ = statusLabel(status_, "Label4", "始点");
+    row->addWidget(label4_);
+    lblEnd_ = statusLabel(status_, "lblEnd", QString(), 110);
+    row->addWidget(lblEnd_);
+    label2_ = statusLabel(status_, "Label2", QString(), 80);
+    row->addWidget(label2_);
+    row->addWidget(statusLabel(status_, "Label3", "移動距離"));
+    lblMove_ = statusLabel(status_, "lblMove", QString(), 110);
+    row->addWidget(lblMove_);
+    row->addStretch(1);
+    row->addWidget(statusLabel(status_, "txtPrinterName", "プリンタ"));
+    txtPrinter_ = readOnlyBox(status_, "txtPrinter", "Printer: not found", 220);
+    row->addWidget(txtPrinter_);
+    row->addWidget(statusLabel(status_, "txtPapersize", "用紙サイズ"));
+    txtPaper_ = readOnlyBox(status_, "txtPaper", QString(), 180);
+    row->addWidget(txtPaper_);
+
+    auto *spacer = new QWidget(toolbar2_);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    toolbar2_->addWidget(spacer);
+    txtOpenFileName_ = readOnlyBox(toolbar2_, "txtOpenFileName", "File Name", 320);
+    toolbar2_->addWidget(txtOpenFileName_);
+
+    // Stacking, bottom to top: grey shape, frame, bars, status.
+    grayBottom_->lower();
+    frame_->raise();
+    hscroll_->raise();
+    vscroll_->raise();
+    corner_->raise();
+    status_->raise();
+    toolbar1_->raise();
+    toolbar2_->raise();
+}
+
+QRect EditView::toPx(const TwRect &r) const
+{
+    return QRect(scale_.pxFromTwX(r.left), scale_.pxFromTwY(r.top), scale_.pxFromTwX(r.width),
+                 scale_.pxFromTwY(r.height));
+}
+
+void EditView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    relayout(landscape_, maximised_);
+}
+
+void EditView::relayout(bool landscape, bool maximised)
+{
+    landscape_ = landscape;
+    maximised_ = maximised;
+    const int topRowPx = scale_.pxFromTwY(view::kTopAreaTw) / 2;
+    toolbar1_->setGeometry(0, 0, width(), topRowPx);
+    toolbar2_->setGeometry(0, topRowPx, width(), topRowPx);
+    placeStatusBar(width(), height());
+
+    const int pageW = landscape ? units::kA4LongTw : units::kA4ShortTw;
+    const int pageH = landscape ? units::kA4ShortTw : units::kA4LongTw;
+    if (canvas_->pageWidthTw() != pageW || canvas_->pageHeightTw() != pageH)
+        canvas_->setPageSizeTw(pageW, pageH);
+
+    const auto layout = view::computeEditLayout(double(width()) * scale_.tppX, double(height()) * scale_.tppY,
+                                                landscape, scale_);
+    if (!layout)
+        return;
+    layout_ = *layout;
+
+    frame_->setGeometry(toPx(layout_.picture1));
+    grayBottom_->setGeometry(toPx(layout_.grayBottom));
+    for (auto [bar, l] : {std::pair{hscroll_, &layout_.hscroll}, std::pair{vscroll_, &layout_.vscroll}}) {
+        bar->setVisible(l->shown);
+        if (!l->shown)
+            continue;
+        bar->setGeometry(toPx(l->rect));
+        // A page that fits entirely leaves nothing to scroll.
+        bar->setRange(0, std::max(0, l->maximum));
+        bar->setPageStep(std::max(1, l->largeStep));
+        bar->setSingleStep(std::max(1, l->smallStep));
+    }
+    if (!layout_.hscroll.shown)
+        hscroll_->setValue(0);
+    corner_->setVisible(layout_.cornerShown);
+    if (layout_.cornerShown)
+        corner_->setGeometry(toPx(layout_.corner));
+    if (maximised) {
+        hscroll_->setValue(0);
+        vscroll_->setValue(0);
+    }
+    placeCanvas();
+}
+
+void EditView::placeCanvas()
+{
+    canvas_->move(scale_.pxFromTwX(view::canvasLeftTw(hscroll_->value(), scale_)),
+                  scale_.pxFromTwY(view::canvasTopTw(vscroll_->value(), scale_)));
+    const TwRect f = view::frameRect(vscroll_->value(), landscape_, scale_);
+    pageFrame_->setGeometry(toPx(f));
+}
+
+void EditView::placeStatusBar(int widthPx, int heightPx)
+{
+    const int h = scale_.pxFromTwY(view::kStatusTw);
+    status_->setGeometry(0, heightPx - h, widthPx, h);
+}
+
+void EditView::wheel(int delta)
+{
+    vscroll_->setValue(view::wheelScroll(vscroll_->value(), delta, vscroll_->minimum(), vscroll_->maximum()));
+}
+
+void EditView::setPrintableArea(const PrinterMetrics &m)
+{
+    const int ox = m.PhysOffsetX, oy = m.PhysOffsetY, w = m.PrintableWidth, h = m.PrintableHeight;
+    const auto place = [this](QWidget *line, int x1, int y1, int x2, int y2) {
+        const int px1 = scale_.pxFromTwX(x1), py1 = scale_.pxFromTwY(y1);
+        const int px2 = scale_.pxFromTwX(x2), py2 = scale_.pxFromTwY(y2);
+        line->setGeometry(px1, py1, std::max(1, px2 - px1 + 1), std::max(1, py2 - py1 + 1));
+    };
+    place(lines_[0], ox, oy, ox, oy + h);
+    place(lines_[1], ox, oy, ox + w, oy);
+    place(lines_[2], ox + w - 15, oy, ox + w - 15, oy + h);
+    place(lines_[3], ox, oy + h - 30, ox + w, oy + h - 30);
+}
+
+void EditView::setPrintableLinesVisible(bool visible)
+{
+    linesVisible_ = visible;
+    for (QWidget *l : lines_)
+        l->setVisible(visible);
+}
+
+void EditView::setPointerText(const QString &text) { lblPointer_->setText(text); }
+
+void EditView::setStartPoint(const QString &caption, const QString &value, const QString &description)
+{
+    label4_->setText(caption);
+    lblEnd_->setText(value);
+    label2_->setText(description);
+}
+
+void EditView::setMoveText(const QString &text) { lblMove_->setText(text); }
+
+void EditView::setPrinterTexts(const QString &printer, const QString &paper)
+{
+    txtPrinter_->setText(printer);
+    txtPaper_->setText(paper);
+}
+
+void EditView::setOpenFileName(const QString &text) { txtOpenFileName_->setText(text); }

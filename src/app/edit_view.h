@@ -1,0 +1,78 @@
+// The client area of the main window in edit mode: the two toolbar rows,
+// the frame with the page and its scroll bars, and the status bar.
+#pragma once
+
+#include "units.h"
+#include "view_layout.h"
+#include "workspace.h"
+
+#include <QWidget>
+#include <array>
+
+class CanvasWidget;
+class QLabel;
+class QLineEdit;
+class QScrollBar;
+class QToolBar;
+
+class EditView : public QWidget {
+    Q_OBJECT
+public:
+    EditView(const units::PixelScale &scale, QToolBar *toolbar1, QToolBar *toolbar2, QWidget *parent);
+
+    CanvasWidget *canvas() const { return canvas_; }
+    QScrollBar *hscroll() const { return hscroll_; }
+    QScrollBar *vscroll() const { return vscroll_; }
+
+    // Lays the view out for the page orientation; keeps the previous places
+    // when the area is too low. Maximised windows scroll back to the origin.
+    void relayout(bool landscape, bool maximised);
+    const EditLayout &lastLayout() const { return layout_; }
+
+    // One wheel notch: the sign of the delta picks the direction.
+    void wheel(int delta);
+
+    void setPrintableArea(const PrinterMetrics &metrics);
+    void setPrintableLinesVisible(bool visible);
+    bool printableLinesVisible() const { return linesVisible_; }
+
+    void setPointerText(const QString &text);
+    void setStartPoint(const QString &caption, const QString &value, const QString &description);
+    void setMoveText(const QString &text);
+    void setPrinterTexts(const QString &printer, const QString &paper);
+    void setOpenFileName(const QString &text);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void placeCanvas();
+    void placeStatusBar(int widthPx, int heightPx);
+    QRect toPx(const TwRect &r) const;
+
+    units::PixelScale scale_;
+    bool landscape_ = false;
+    bool maximised_ = false;
+    EditLayout layout_;
+
+    QToolBar *toolbar1_;
+    QToolBar *toolbar2_;
+    QWidget *grayBottom_;     // shpGrayBottom
+    QWidget *frame_;          // Picture1
+    QWidget *pageFrame_;      // shpFrame
+    CanvasWidget *canvas_;    // Picture2
+    std::array<QWidget *, 4> lines_{};  // Line1 .. Line4
+    bool linesVisible_ = true;
+    QScrollBar *hscroll_;
+    QScrollBar *vscroll_;
+    QWidget *corner_;         // picSumi
+    QWidget *status_;         // picStatus
+    QLabel *lblPointer_;
+    QLabel *label4_;
+    QLabel *lblEnd_;
+    QLabel *label2_;
+    QLabel *lblMove_;
+    QLineEdit *txtPrinter_;
+    QLineEdit *txtPaper_;
+    QLineEdit *txtOpenFileName_;
+};

@@ -1,0 +1,55 @@
+#include "main_window.h"
+#include "qt_prompts.h"
+#include "settings.h"
+#include "startup.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <QWindow>
+#include <cstdio>
+
+namespace {
+
+// PELORIN_REPORT_SHOWN=1 prints a line once the main window is on screen and
+// drawn (the screenshot script waits for it); PELORIN_QUIT_WHEN_SHOWN=1 then
+// ends the program (the start-up benchmark).
+void reportWhenShown(MainWindow *window)
+{
+    const bool report = qEnvironmentVariableIntValue("PELORIN_REPORT_SHOWN") == 1;
+    const bool quit = qEnvironmentVariableIntValue("PELORIN_QUIT_WHEN_SHOWN") == 1;
+    if (!report && !quit)
+        return;
+    auto *poll = new QTimer(window);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, window, [window, poll, report, quit] {
+        if (!window->windowHandle() || !window->windowHandle()->isExposed())
+            return;
+        poll->stop();
+        window->repaint();
+        if (report) {
+            std::fputs("PELORIN_SHOWN\n", stdout);
+            std::fflush(stdout);
+        }
+        if (quit)
+            QCoreApplication::exit(0);
+    });
+    poll->start();
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Pelorin"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Pelorin"));
+
+    QtPrompts prompts;
+    Settings settings;
+    StartResult started = StartProgram(settings, prompts, QCoreApplication::arguments());
+    if (!started.window)
+        return 1;
+    prompts.setParentWindow(started.window.get());
+    reportWhenShown(started.window.get());
+    return app.exec();
+}

@@ -1,0 +1,79 @@
+// Form1: the main window. Assembles the menus, toolbars and the editing
+// view over one Workspace, and runs the load and close sequences.
+#pragma once
+
+#include "shell.h"
+#include "workspace.h"
+
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <memory>
+
+class CommandSet;
+class EditView;
+class Prompts;
+class Settings;
+class QAction;
+
+class MainWindow : public QMainWindow, public Shell {
+    Q_OBJECT
+public:
+    MainWindow(Settings &settings, Prompts &prompts, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    // The load sequence; arguments are the program's command-line arguments.
+    void load(const QStringList &arguments);
+    // Shows the window in the stored state (maximised by default).
+    void showAsStored();
+
+    // The close request; false when the user cancelled it.
+    bool queryClose();
+
+    Workspace &workspace() { return ws_; }
+    CommandSet &commands() { return *commands_; }
+    EditView &view() { return *view_; }
+
+    // Shell
+    void mnuReset() override;
+    void EnableDataCommands() override;
+    void EnableFormCommands() override;
+    void ShapeFlag0() override;
+    void CommandChr() override;
+    void ClosePalettes() override;
+    void ShowPoint(int leftTw, int topTw) override;
+
+    // Opens what the command line names; the routines of the file formats
+    // decide what is shown.
+    void openFromCommandLine(const QString &path);
+    void ClearOverlay();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void applySettings();
+    void placeWindow();
+    void storeWindowSettings();
+    void onMenu(const QString &name);
+    void onToolbar1(const QString &key);
+    void onToolbar2(const QString &key);
+    void setEnabled(const QStringList &menus, std::initializer_list<int> positions, bool enabled);
+    void relayoutView();
+    void deleteWorkFiles(const QStringList &names);
+
+    // Save routines the close questions lead to; false when cancelled.
+    bool saveFormImage();
+    bool saveOverlay();
+    bool openOverlayFile(const QString &path);
+    bool openFormImage(const QString &path);
+
+    Settings &settings_;
+    Prompts &prompts_;
+    Workspace ws_;
+    QTemporaryDir tempDir_;
+    CommandSet *commands_ = nullptr;
+    EditView *view_ = nullptr;
+    bool wheelHookInstalled_ = false;
+};

@@ -1,0 +1,41 @@
+// The per-user settings store: application "Pelorin", sections such as
+// "Startup". Key names compare without regard to case.
+#pragma once
+
+#include <QSettings>
+#include <QString>
+#include <memory>
+
+class Settings {
+public:
+    // The user's own store (~/.config/Pelorin/Pelorin.ini).
+    Settings();
+    // A store kept in the given file (tests, other profiles).
+    explicit Settings(const QString &iniPath);
+
+    QString get(const QString &section, const QString &key, const QString &fallback = {}) const;
+    void set(const QString &section, const QString &key, const QString &value);
+    bool contains(const QString &section, const QString &key) const;
+    void remove(const QString &section, const QString &key);
+    QStringList keys(const QString &section) const;
+
+    // "Startup" with the program's defaults (folder keys fall back to programDir).
+    QString startup(const QString &key) const;
+    void setStartup(const QString &key, const QString &value) { set(QStringLiteral("Startup"), key, value); }
+    int startupInt(const QString &key) const;
+    bool startupBool(const QString &key) const;
+    void setStartupBool(const QString &key, bool value);
+
+    void setProgramDir(const QString &dir) { programDir_ = dir; }
+    void sync() { store_->sync(); }
+    QString fileName() const { return store_->fileName(); }
+
+    // Default of a "Startup" key, empty when the key has none.
+    QString startupDefault(const QString &key) const;
+
+private:
+    QString storedKey(const QString &section, const QString &key) const;
+
+    std::unique_ptr<QSettings> store_;
+    QString programDir_;
+};

@@ -1,0 +1,64 @@
+#include "startup.h"
+
+#include "main_window.h"
+#include "prompts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QStandardPaths>
+#include <QVBoxLayout>
+
+StartWindow::StartWindow() : QWidget(nullptr, Qt::SplashScreen | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint)
+{
+    setObjectName("frmStart");
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(32, 24, 32, 24);
+    auto *label = new QLabel(QStringLiteral("ペロリンを起動中．．．"), this);
+    label->setObjectName("Label1");
+    QFont f = label->font();
+    f.setPointSize(f.pointSize() + 4);
+    label->setFont(f);
+    auto *version = new QLabel(QStringLiteral("Ver 6.04"), this);
+    version->setObjectName("lblVersion");
+    column->addWidget(label);
+    column->addWidget(version, 0, Qt::AlignRight);
+}
+
+QString SingleInstance::defaultLockPath()
+{
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (dir.isEmpty())
+        dir = QDir::tempPath();
+    return dir + QStringLiteral("/pelorin.lock");
+}
+
+SingleInstance::SingleInstance(const QString &lockPath) : lock_(std::make_unique<QLockFile>(lockPath))
+{
+    // Only a lock whose owner is gone counts as stale, however old it is.
+    lock_->setStaleLockTime(0);
+    acquired_ = lock_->tryLock(0);
+}
+
+StartResult StartProgram(Settings &settings, Prompts &prompts, const QStringList &arguments, const QString &lockPath)
+{
+    StartResult result;
+    result.instance = std::make_unique<SingleInstance>(lockPath);
+    if (!result.instance->acquired()) {
+        prompts.ask(QStringLiteral("警告"), QStringLiteral("一度に複数起動はできません。"), Prompts::Buttons::Ok,
+                    Prompts::Icon::Warning);
+        result.instance.reset();
+        return result;
+    }
+
+    StartWindow splash;
+    splash.show();
+    QApplication::processEvents();
+
+    result.window = std::make_unique<MainWindow>(settings, prompts);
+    result.window->load(arguments);
+    splash.close();
+    QApplication::processEvents();
+    result.window->showAsStored();
+    return result;
+}

@@ -1,0 +1,39 @@
+// Program start: one instance at a time, the start-up window, then Form1.
+#pragma once
+
+#include <QLockFile>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+
+class MainWindow;
+class Prompts;
+class Settings;
+
+// frmStart: shown while the main window is being built.
+class StartWindow : public QWidget {
+public:
+    StartWindow();
+};
+
+// Held for the life of the program; a second instance cannot take it.
+class SingleInstance {
+public:
+    explicit SingleInstance(const QString &lockPath = defaultLockPath());
+    bool acquired() const { return acquired_; }
+    static QString defaultLockPath();
+
+private:
+    std::unique_ptr<QLockFile> lock_;
+    bool acquired_ = false;
+};
+
+struct StartResult {
+    std::unique_ptr<SingleInstance> instance;
+    std::unique_ptr<MainWindow> window;  // null when the program must end
+};
+
+// Runs the start sequence; a refused second instance has been told so.
+StartResult StartProgram(Settings &settings, Prompts &prompts, const QStringList &arguments,
+                         const QString &lockPath = SingleInstance::defaultLockPath());

@@ -1,0 +1,77 @@
+#include "view_layout.h"
+
+#include <algorithm>
+
+namespace view {
+namespace {
+
+int toInt16Clamped(double v)
+{
+    return int(std::clamp<std::int64_t>(units::roundHalfEven(v), -32768, 32767));
+}
+
+void setSteps(ScrollBarLayout &bar, int smallDivisor)
+{
+    bar.largeStep = int(units::roundHalfEven(bar.maximum / 20.0));
+    bar.smallStep = int(units::roundHalfEven(double(bar.maximum) / smallDivisor));
+}
+
+}  // namespace
+
+std::optional<EditLayout> computeEditLayout(double W, double H, bool landscape, const units::PixelScale &s)
+{
+    if (H < kMinLayoutHeightTw)
+        return std::nullopt;
+    const double px12X = 12.0 * s.tppX;
+    const double px12Y = 12.0 * s.tppY;
+    const double pageW = landscape ? units::kA4LongTw : units::kA4ShortTw;
+
+    EditLayout l;
+    l.wide = W >= pageW + kScrollTw + px12X;
+
+    if (!landscape) {
+        l.picture1 = {l.wide ? W / 2 - 5954 : 0, kTopAreaTw, units::kA4ShortTw + px12X, units::kA4LongTw + px12Y};
+    } else {
+        const double h = l.wide ? 12162 + px12Y : H - 1215 + px12Y;
+        l.picture1 = {l.wide ? W / 2 - 8420 : 0, kTopAreaTw, units::kA4LongTw + px12X, h};
+    }
+
+    l.vscroll.shown = true;
+    l.vscroll.rect = {W - kScrollTw, kTopAreaTw, kScrollTw, l.wide ? H - 1215 : H - 1470};
+    if (landscape && !l.wide)
+        l.vscroll.maximum = toInt16Clamped(16840 - H + 675 + 375 + 800);
+    else
+        l.vscroll.maximum = toInt16Clamped(16840 - H + 1215 + px12Y + kPageTopGapTw);
+    setSteps(l.vscroll, 50);
+
+    if (!l.wide) {
+        l.hscroll.shown = true;
+        l.hscroll.rect = {0, H - 630, W - kScrollTw, kScrollTw};
+        l.hscroll.maximum = std::max(40, toInt16Clamped(pageW - W + kScrollTw + px12X));
+        setSteps(l.hscroll, 40);
+        l.cornerShown = true;
+        l.corner = {W - kScrollTw, H - 630, kScrollTw, kScrollTw};
+    }
+
+    l.grayBottom = {l.picture1.left, l.picture1.top, l.picture1.width + s.tppX, l.picture1.height + s.tppY};
+    return l;
+}
+
+int wheelScroll(int value, int delta, int minimum, int maximum)
+{
+    const int next = delta <= 0 ? value + kWheelStep : value - kWheelStep;
+    return std::clamp(next, minimum, std::max(minimum, maximum));
+}
+
+double canvasLeftTw(int hValue, const units::PixelScale &s) { return 6.0 * s.tppX - hValue; }
+double canvasTopTw(int vValue, const units::PixelScale &s) { return 6.0 * s.tppY - vValue + kPageTopGapTw; }
+
+TwRect frameRect(int vValue, bool landscape, const units::PixelScale &s)
+{
+    // The frame's offsets are taken with the horizontal factor, as everywhere in this view.
+    const double pageW = landscape ? units::kA4LongTw : units::kA4ShortTw;
+    const double pageH = landscape ? units::kA4ShortTw : units::kA4LongTw;
+    return {3.0 * s.tppX, 3.0 * s.tppX - vValue + kPageTopGapTw, pageW + 7.0 * s.tppX, pageH + 7.0 * s.tppY};
+}
+
+}  // namespace view

@@ -1,0 +1,52 @@
+// Geometry of the editing view in twips: where the page frame, the scroll
+// bars and the corner square go for a given window size and page orientation.
+#pragma once
+
+#include "units.h"
+
+#include <optional>
+
+struct TwRect {
+    double left = 0, top = 0, width = 0, height = 0;
+};
+
+struct ScrollBarLayout {
+    bool shown = false;
+    TwRect rect;
+    int maximum = 0;
+    int largeStep = 0;
+    int smallStep = 0;
+};
+
+struct EditLayout {
+    bool wide = false;
+    TwRect picture1;       // frame that holds the canvas
+    TwRect grayBottom;     // grey shape behind the frame
+    ScrollBarLayout hscroll;
+    ScrollBarLayout vscroll;
+    bool cornerShown = false;
+    TwRect corner;         // picSumi
+};
+
+namespace view {
+
+inline constexpr int kTopAreaTw = 840;
+inline constexpr int kStatusTw = 375;
+inline constexpr int kScrollTw = 255;
+inline constexpr int kPageTopGapTw = 240;
+inline constexpr int kMinLayoutHeightTw = 2000;
+inline constexpr int kWheelStep = 150;
+
+// Nothing is laid out for windows lower than 2000 twips.
+std::optional<EditLayout> computeEditLayout(double innerWidthTw, double innerHeightTw, bool landscape,
+                                            const units::PixelScale &scale);
+
+// New scroll value after one wheel notch; the sign of the delta is all that counts.
+int wheelScroll(int value, int delta, int minimum, int maximum);
+
+// Positions, in twips inside the frame, that follow the scroll bars.
+double canvasLeftTw(int hValue, const units::PixelScale &scale);
+double canvasTopTw(int vValue, const units::PixelScale &scale);
+TwRect frameRect(int vValue, bool landscape, const units::PixelScale &scale);
+
+}  // namespace view

@@ -1,0 +1,107 @@
+// The layout: text boxes, the item table of graphic items and their picture
+// buffers, plus the flags that say whether the overlay needs saving.
+// Plain data: the canvas widgets are views of it.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QVector>
+#include <cstdint>
+#include <vector>
+
+struct TextBox {
+    QString caption;  // lines separated by CR LF
+    QString fontName = QStringLiteral("ＭＳ 明朝");
+    double fontSize = 12;  // points
+    bool bold = false;
+    bool italic = false;
+    bool strikethru = false;
+    bool underline = false;
+    std::uint32_t foreColor = 0;  // 0x00BBGGRR
+    int leftTw = 0;
+    int topTw = 0;
+    int rotationAngle = 0;  // degrees counter-clockwise, 0..359
+};
+
+enum ItemColumn {
+    colKind, colX1, colY1, colX2, colY2, colPenWidth, colStyleOrSlot, colColorOrKey,
+    colKeyGreen, colKeyBlue,
+    kItemColumns
+};
+
+// Graphic items: rows of ten Int32 columns held row after row.
+class ItemTable {
+public:
+    static constexpr int kMaxRows = 32767;
+
+    int count() const { return int(cells_.size() / kItemColumns); }
+    bool isEmpty() const { return cells_.empty(); }
+
+    std::int32_t &at(int row, ItemColumn col) { return cells_[std::size_t(row) * kItemColumns + col]; }
+    std::int32_t at(int row, ItemColumn col) const { return cells_[std::size_t(row) * kItemColumns + col]; }
+
+    std::int32_t &Kind(int r) { return at(r, colKind); }
+    std::int32_t &X1(int r) { return at(r, colX1); }
+    std::int32_t &Y1(int r) { return at(r, colY1); }
+    std::int32_t &X2(int r) { return at(r, colX2); }
+    std::int32_t &Y2(int r) { return at(r, colY2); }
+    std::int32_t &PenWidth(int r) { return at(r, colPenWidth); }
+    std::int32_t &StyleOrSlot(int r) { return at(r, colStyleOrSlot); }
+    std::int32_t &ColorOrKey(int r) { return at(r, colColorOrKey); }
+    std::int32_t &KeyGreen(int r) { return at(r, colKeyGreen); }
+    std::int32_t &KeyBlue(int r) { return at(r, colKeyBlue); }
+    std::int32_t Kind(int r) const { return at(r, colKind); }
+    std::int32_t X1(int r) const { return at(r, colX1); }
+    std::int32_t Y1(int r) const { return at(r, colY1); }
+    std::int32_t X2(int r) const { return at(r, colX2); }
+    std::int32_t Y2(int r) const { return at(r, colY2); }
+    std::int32_t PenWidth(int r) const { return at(r, colPenWidth); }
+    std::int32_t StyleOrSlot(int r) const { return at(r, colStyleOrSlot); }
+    std::int32_t ColorOrKey(int r) const { return at(r, colColorOrKey); }
+    std::int32_t KeyGreen(int r) const { return at(r, colKeyGreen); }
+    std::int32_t KeyBlue(int r) const { return at(r, colKeyBlue); }
+
+    // Adds a zero row at the end; returns its index, or -1 at the 32767 limit.
+    int append();
+    void remove(int row);
+    void clear() { cells_.clear(); }
+    const std::vector<std::int32_t> &cells() const { return cells_; }
+
+private:
+    std::vector<std::int32_t> cells_;
+};
+
+// Stored form of a picture buffer: 24-bit rows, blue-green-red, top row first.
+struct PictureRecord {
+    std::int32_t widthPx = 0;
+    std::int32_t rowPx = 0;
+    std::int32_t heightPx = 0;
+    QByteArray bits;  // rowPx * heightPx * 3 bytes
+
+    bool isZero() const { return widthPx == 0 && rowPx == 0 && heightPx == 0; }
+};
+
+PictureRecord CapturePicture(const QImage &buffer);
+// Null image when the record is zero or inconsistent with its own sizes.
+QImage RestorePicture(const PictureRecord &record);
+
+struct Document {
+    QVector<TextBox> textBoxes;
+    ItemTable items;
+
+    // Buffer 0 of each list always exists; the counts say how many are in use.
+    QVector<QImage> pictures{QImage()};
+    int pictureCount = 0;
+    QVector<QImage> masks{QImage()};
+    int maskCount = 0;
+
+    bool modified = false;
+    QString printDocName = QStringLiteral("名称未設定");
+
+    bool hasOverlayItems() const { return !textBoxes.isEmpty() || !items.isEmpty(); }
+    // Empties the overlay; the flags and the document name stay.
+    void clearOverlay();
+};
+
+inline const QString kDocNameUntitled = QStringLiteral("名称未設定");
+inline const QString kDocNameAfterNew = QStringLiteral("名称未設置");

@@ -1,0 +1,51 @@
+// Page units. Every position on the page is in twips (1440 per inch); the
+// program converts millimetres with 56.7 twips per mm, not 1440 / 25.4.
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+namespace units {
+
+inline constexpr double kTwipsPerMm = 56.7;
+inline constexpr int kA4ShortTw = 11907;  // 210 mm
+inline constexpr int kA4LongTw = 16840;   // 297 mm
+inline constexpr int kTwipsPerPoint = 20;
+
+// Rounding rules used throughout: halves to even unless a routine says otherwise.
+std::int64_t roundHalfEven(double v);
+std::int64_t roundHalfAwayFromZero(double v);
+std::int64_t floorToInt(double v);
+
+// Converts to Int16 as the data fields do; false when the value does not fit.
+bool toInt16(double v, std::int16_t *out);
+
+// The screen's twips per pixel, captured once at start-up (15 at 96 dpi).
+struct PixelScale {
+    int tppX = 15;
+    int tppY = 15;
+
+    static PixelScale fromLogicalDpi(double dpiX, double dpiY);
+    int pxFromTwX(double tw) const { return int(roundHalfEven(tw / tppX)); }
+    int pxFromTwY(double tw) const { return int(roundHalfEven(tw / tppY)); }
+    int twFromPxX(double px) const { return int(roundHalfEven(px * tppX)); }
+    int twFromPxY(double px) const { return int(roundHalfEven(px * tppY)); }
+};
+
+double mmToTwips(double mm);
+double twipsToMm(double tw);
+
+// Tenths of a millimetre, halves away from zero, without trailing zeros:
+// 567 -> "10", 100 -> "1.8", -100 -> "-1.8".
+QString TwipsToMmText(double tw);
+// "x:  y" as the status bar shows a position.
+QString PositionText(double xTw, double yTw);
+
+// Width of a stored picture row in pixels: always larger than the picture.
+inline int RowPx(int widthPx) { return widthPx + 4 - (widthPx % 4); }
+
+// Stored rotation of a text box: angle + 1000; 0..3 are the older codes.
+int DecodeRotationCode(int code);
+inline int EncodeRotationCode(int angle) { return angle + 1000; }
+
+}  // namespace units

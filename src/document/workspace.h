@@ -1,0 +1,83 @@
+// The editing state of one main window, handed by reference to the routines
+// that act on it. Owned by the main window; no globals.
+#pragma once
+
+#include "document.h"
+#include "undo_record.h"
+#include "units.h"
+
+#include <QImage>
+#include <QString>
+
+struct FormImageState {
+    QString path;                     // where the current form image came from
+    QString canvasTag = QStringLiteral("OFF");  // "ON" while a form image is shown
+    bool landscape = false;
+    bool saveCancelled = false;
+    bool modified = false;            // scanned or corrected since last open/save
+};
+
+// Printer measurements in page twips.
+struct PrinterMetrics {
+    int PhysOffsetX = 240;
+    int PhysOffsetY = 240;
+    int PrintableWidth = units::kA4ShortTw - 480;
+    int PrintableHeight = units::kA4LongTw - 480;
+    int PaperWidth = units::kA4ShortTw;
+    int PaperHeight = units::kA4LongTw;
+};
+
+struct PrinterState {
+    QString name;          // empty: no printer found
+    int orientation = 1;   // 1 portrait, 2 landscape
+    PrinterMetrics metrics;
+};
+
+struct PrintShift {
+    double userXmm = 0;
+    double userYmm = 0;
+};
+
+// Where and how the text entry window opens (twips, screen coordinates).
+struct TextEntryPlacement {
+    int leftTw = 10980;
+    int topTw = 3180;
+    int widthTw = 10980;
+    int heightTw = 3180;
+    bool atText = true;       // true: at the text being entered
+    bool menuBarShown = true;
+    bool userFont = false;    // the user's standard font instead of the built-in one
+};
+
+struct ScannerValues {
+    QString scannerName;
+    int threshold = 128;
+    int bright = 60;
+    int bright2 = 60;
+    int contrast = 0;
+    int contrast2 = 0;
+    int pixType = 1;
+    bool extended = false;
+};
+
+struct Workspace {
+    Document doc;
+    units::PixelScale scale;
+    QString tempDir;      // private per-run folder, with a trailing '/'
+    QString programDir;   // folder of the program's data, with a trailing '/'
+
+    int toolState = 0;
+    UndoRecord undo;
+    FormImageState formImage;
+    PrinterState printer;
+    PrintShift printShift;
+    TextEntryPlacement textEntry;
+    ScannerValues scanner;
+
+    bool helpOpen = false;
+    bool previewMode = false;
+
+    bool landscapePage() const { return printer.orientation != 1; }
+    int pageWidthTw() const { return landscapePage() ? units::kA4LongTw : units::kA4ShortTw; }
+    int pageHeightTw() const { return landscapePage() ? units::kA4ShortTw : units::kA4LongTw; }
+};
