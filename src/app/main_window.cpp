@@ -256,18 +256,41 @@ void MainWindow::openFromCommandLine(const QString &path)
     ws_.formImage.path = path;
     switch (CommandLineKind(path)) {
     case CommandLineTarget::Overlay: openOverlayFile(path); break;
-    case CommandLineTarget::FormImage: openFormImage(path); break;
+    case CommandLineTarget::FormImage: OpenFormImageFile(path); break;
     case CommandLineTarget::None: break;
     }
 }
 
-bool MainWindow::openOverlayFile(const QString &) { return false; }
-bool MainWindow::openFormImage(const QString &) { return false; }
-bool MainWindow::saveFormImage() { return true; }
-bool MainWindow::saveOverlay() { return true; }
+void MainWindow::openOverlayFile(const QString &) {}
+void MainWindow::OpenFormImageFile(const QString &) {}
+bool MainWindow::SaveFormImage() { return true; }
+bool MainWindow::SaveOverlay() { return true; }
+void MainWindow::ResetInputFont() {}
+
+void MainWindow::RemoveFormImage()
+{
+    view_->canvas()->setBackground(QImage());
+    ws_.formImage.canvasTag = QStringLiteral("OFF");
+}
+
+void MainWindow::SetCommandEnabled(const QString &nameOrKey, bool enabled)
+{
+    if (QAction *a = commands_->menu(nameOrKey))
+        a->setEnabled(enabled);
+    else if (QAction *b = commands_->button1(nameOrKey))
+        b->setEnabled(enabled);
+}
+
+void MainWindow::OverlayChanged() { view_->canvas()->update(); }
+void MainWindow::SetOpenFileName(const QString &name) { view_->setOpenFileName(name); }
+void MainWindow::SetFormPicture(const QImage &page) { view_->canvas()->setBackground(page); }
+void MainWindow::LayoutForPage() { relayoutView(); }
 
 void MainWindow::onMenu(const QString &name)
 {
+    for (const CommandHandler &handler : menuHandlers_)
+        if (handler(name))
+            return;
     if (name == QLatin1String("mnuEnd")) {
         close();
     } else if (name == QLatin1String("mnuAbout")) {
@@ -289,7 +312,12 @@ void MainWindow::onToolbar1(const QString &key)
         onMenu(QStringLiteral("mnuAbout"));
 }
 
-void MainWindow::onToolbar2(const QString &) {}
+void MainWindow::onToolbar2(const QString &key)
+{
+    for (const CommandHandler &handler : toolbar2Handlers_)
+        if (handler(key))
+            return;
+}
 
 void MainWindow::storeWindowSettings()
 {
@@ -342,7 +370,7 @@ bool MainWindow::queryClose()
     if (ws_.formImage.modified) {
         switch (prompts_.ask(kTitleClose, kMsgCloseSaveForm, Prompts::Buttons::YesNoCancel, Prompts::Icon::Question)) {
         case Prompts::Answer::Yes:
-            if (!saveFormImage())
+            if (!SaveFormImage())
                 return false;
             break;
         case Prompts::Answer::No: break;
@@ -352,7 +380,7 @@ bool MainWindow::queryClose()
     if (ws_.doc.modified && ws_.doc.hasOverlayItems()) {
         switch (prompts_.ask(kTitleClose, kMsgCloseSaveData, Prompts::Buttons::YesNoCancel, Prompts::Icon::Question)) {
         case Prompts::Answer::Yes:
-            if (!saveOverlay())
+            if (!SaveOverlay())
                 return false;
             break;
         case Prompts::Answer::No: break;

@@ -6,6 +6,7 @@
 #include "workspace.h"
 
 #include <QMainWindow>
+#include <functional>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -41,6 +42,22 @@ public:
     void CommandChr() override;
     void ClosePalettes() override;
     void ShowPoint(int leftTw, int topTw) override;
+    void SetCommandEnabled(const QString &nameOrKey, bool enabled) override;
+    void OverlayChanged() override;
+    void SetOpenFileName(const QString &name) override;
+    void ResetInputFont() override;
+    void SetFormPicture(const QImage &page) override;
+    void LayoutForPage() override;
+    bool SaveFormImage() override;
+    bool SaveOverlay() override;
+    void OpenFormImageFile(const QString &path) override;
+    void RemoveFormImage() override;
+
+    // Subsystems answer the commands they perform: a handler returns true
+    // when it took the menu name or toolbar key.
+    using CommandHandler = std::function<bool(const QString &)>;
+    void addMenuHandler(CommandHandler handler) { menuHandlers_.append(std::move(handler)); }
+    void addToolbar2Handler(CommandHandler handler) { toolbar2Handlers_.append(std::move(handler)); }
 
     // Opens what the command line names; the routines of the file formats
     // decide what is shown.
@@ -63,11 +80,7 @@ private:
     void relayoutView();
     void deleteWorkFiles(const QStringList &names);
 
-    // Save routines the close questions lead to; false when cancelled.
-    bool saveFormImage();
-    bool saveOverlay();
-    bool openOverlayFile(const QString &path);
-    bool openFormImage(const QString &path);
+    void openOverlayFile(const QString &path);
 
     Settings &settings_;
     Prompts &prompts_;
@@ -76,4 +89,6 @@ private:
     CommandSet *commands_ = nullptr;
     EditView *view_ = nullptr;
     bool wheelHookInstalled_ = false;
+    QList<CommandHandler> menuHandlers_;
+    QList<CommandHandler> toolbar2Handlers_;
 };

@@ -2,6 +2,9 @@
 // application layer reach the window only through this interface.
 #pragma once
 
+#include <QImage>
+#include <QString>
+
 class Shell {
 public:
     virtual ~Shell() = default;
@@ -10,6 +13,8 @@ public:
     virtual void mnuReset() = 0;
     virtual void EnableDataCommands() = 0;
     virtual void EnableFormCommands() = 0;
+    // Enables or disables one menu entry ("mnuPic") or Toolbar1 button by key ("Close_F").
+    virtual void SetCommandEnabled(const QString &nameOrKey, bool enabled) = 0;
     // Tool state back to the text tool with the default pointers.
     virtual void ShapeFlag0() = 0;
     // Cancels the current tool and repaints the whole canvas.
@@ -17,4 +22,26 @@ public:
     virtual void ClosePalettes() = 0;
     // Shows the start point of a text box (its top-left corner, page twips).
     virtual void ShowPoint(int leftTw, int topTw) = 0;
+
+    // The overlay in the model changed wholesale (read, erased, New): the
+    // text-box widgets are rebuilt and the canvas repainted.
+    virtual void OverlayChanged() = 0;
+    // The file-name box beside the toolbar ("File Name" when nothing is open).
+    virtual void SetOpenFileName(const QString &name) = 0;
+    // Resets the text entry field to the built-in default font.
+    virtual void ResetInputFont() = 0;
+
+    // Form image: the picture shown under the items, already turned and
+    // stretched to the page (null: blank page), and the page orientation.
+    virtual void SetFormPicture(const QImage &page) = 0;
+    virtual void LayoutForPage() = 0;
+
+    // Save routines behind the questions of New, open and close; false when
+    // the user cancelled (or the save failed), so the caller stops.
+    virtual bool SaveFormImage() = 0;
+    virtual bool SaveOverlay() = 0;
+    // Opens a form image file (a PDF goes to the PDF page import).
+    virtual void OpenFormImageFile(const QString &path) = 0;
+    // Removes the form image: blank canvas, tag "OFF".
+    virtual void RemoveFormImage() = 0;
 };
