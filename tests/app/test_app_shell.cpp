@@ -1,0 +1,349 @@
+#include "canvas_widget.h"
+#include "command_line.h"
+#include "commands.h"
+#include "edit_view.h"
+#include "main_window.h"
+#include "scripted_prompts.h"
+#include "settings.h"
+#include "startup.h"
+#include "view_layout.h"
+
+#include <QAction>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestAppShell : public QObject {
+    Q_OBJECT
+private slots:
+    void layout_data();
+    void layout();
+    void layoutNeedsHeight();
+    void wheel_data();
+    void wheel();
+    void settingsDefaultsAndCase();
+    void commandLine_data();
+    void commandLine();
+    void firstStartIsMaximisedAndCentred();
+    void closeStoresWindowValues_data();
+    void closeStoresWindowValues();
+    void closeQuestions();
+    void commandsAfterStart();
+    void wheelOverCanvasScrolls();
+    void secondInstanceRefused();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void TestAppShell::layout_data()
+{
+    QTest::addColumn<double>("w");
+    QTest::addColumn<double>("h");
+    QTest::addColumn<bool>("landscape");
+    QTest::addColumn<bool>("wide");
+    QTest::addColumn<int>("hMax");
+    QTest::addColumn<int>("vMax");
+    QTest::addColumn<double>("frameLeft");
+    QTest::addColumn<double>("vHeight");
+    // 15 twips per pixel, so 12 px = 180 twips.
+    QTest::newRow("portrait narrow 12000") << 12000.0 << 10000.0 << false << false << 342 << 8475 << 0.0 << 8530.0;
+    QTest::newRow("portrait narrow floor 40") << 12320.0 << 10000.0 << false << false << 40 << 8475 << 0.0 << 8530.0;
+    QTest::newRow("portrait wide") << 12342.0 << 10000.0 << false << true << 0 << 8475 << 217.0 << 8785.0;
+    QTest::newRow("landscape wide") << 20000.0 << 12000.0 << true << true << 0 << 6475 << 1580.0 << 10785.0;
+    QTest::newRow("landscape narrow") << 15000.0 << 9000.0 << true << false << 2275 << 9690 << 0.0 << 7530.0;
+}
+
+void TestAppShell::layout()
+{
+    QFETCH(double, w);
+    QFETCH(double, h);
+    QFETCH(bool, landscape);
+    QFETCH(bool, wide);
+    QFETCH(int, hMax);
+    QFETCH(int, vMax);
+    QFETCH(double, frameLeft);
+    QFETCH(double, vHeight);
+    const auto l = view::computeEditLayout(w, h, landscape, units::PixelScale{});
+    QVERIFY(l);
+    QCOMPARE(l->wide, wide);
+    QCOMPARE(l->hscroll.shown, !wide);
+    QCOMPARE(l->cornerShown, !wide);
+    if (!wide) {
+        QCOMPARE(l->hscroll.maximum, hMax);
+        QCOMPARE(l->hscroll.rect.top, h - 630);
+        QCOMPARE(l->hscroll.rect.width, w - 255);
+        QCOMPARE(l->hscroll.smallStep, int(units::roundHalfEven(hMax / 40.0)));
+    }
+    QCOMPARE(l->vscroll.maximum, vMax);
+    QCOMPARE(l->vscroll.largeStep, int(units::roundHalfEven(vMax / 20.0)));
+    QCOMPARE(l->vscroll.smallStep, int(units::roundHalfEven(vMax / 50.0)));
+    QCOMPARE(l->vscroll.rect.left, w - 255);
+    QCOMPARE(l->vscroll.rect.height, vHeight);
+    QCOMPARE(l->picture1.left, frameLeft);
+    QCOMPARE(l->picture1.top, 840.0);
+    QCOMPARE(l->grayBottom.width, l->picture1.width + 15);
+}
+
+void TestAppShell::layoutNeedsHeight()
+{
+    QVERIFY(!view::computeEditLayout(12000, 1999, false, units::PixelScale{}));
+    QVERIFY(view::computeEditLayout(12000, 2000, false, units::PixelScale{}));
+}
+
+void TestAppShell::wheel_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("delta");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("down from 100") << 100 << -120 << 250;
+    QTest::newRow("zero delta scrolls down") << 100 << 0 << 250;
+    QTest::newRow("up from 100") << 100 << 120 << 0;
+    QTest::newRow("down at maximum") << 1000 << -120 << 1000;
+    QTest::newRow("down near maximum") << 900 << -240 << 1000;
+}
+
+void TestAppShell::wheel()
+{
+    QFETCH(int, value);
+    QFETCH(int, delta);
+    QFETCH(int, expected);
+    QCOMPARE(view::wheelScroll(value, delta, 0, 1000), expected);
+}
+
+void TestAppShell::settingsDefaultsAndCase()
+{
+    Settings s(dir_.filePath("case.ini"));
+    s.setProgramDir("/opt/pelorin/");
+    QCOMPARE(s.startup("FormState"), QStringLiteral("2"));
+    QCOMPARE(s.startup("FormLeft"), QStringLiteral("100000"));
+    QCOMPARE(s.startup("WinSizeW"), QStringLiteral("10980"));
+    QCOMPARE(s.startup("FontName"), QStringLiteral("ＭＳ 明朝"));
+    QCOMPARE(s.startup("ScanThreshold"), QStringLiteral("128"));
+    QCOMPARE(s.startup("PicPath"), QStringLiteral("/opt/pelorin/"));
+    QCOMPARE(s.startup("NowPrinter"), QString());
+    QVERIFY(s.startupBool("WinPlace"));
+    QVERIFY(!s.startupBool("UserFont"));
+
+    s.setStartup("Formheight", "7000");
+    QCOMPARE(s.startup("FormHeight"), QStringLiteral("7000"));
+    s.setStartup("FORMHEIGHT", "7100");
+    QCOMPARE(s.startup("formheight"), QStringLiteral("7100"));
+    QCOMPARE(s.keys("Startup").filter("formheight", Qt::CaseInsensitive).size(), 1);
+
+    s.setStartup("FormWidth", "wide");  // unreadable numbers fall back to the default
+    QCOMPARE(s.startupInt("FormWidth"), 9600);
+    s.sync();
+    Settings again(dir_.filePath("case.ini"));
+    QCOMPARE(again.startup("FormHEIGHT"), QStringLiteral("7100"));
+}
+
+void TestAppShell::commandLine_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("none") << QStringList{"pelorin"} << QString() << int(CommandLineTarget::None);
+    QTest::newRow("quoted SHT") << QStringList{"pelorin", "\"/home/u/書類 1/a.SHT\""} << "/home/u/書類 1/a.SHT"
+                                << int(CommandLineTarget::Overlay);
+    QTest::newRow("split by spaces") << QStringList{"pelorin", "/tmp/my", "form.Png"} << "/tmp/my form.Png"
+                                     << int(CommandLineTarget::FormImage);
+    QTest::newRow("pdf") << QStringList{"pelorin", "x.pdf"} << "x.pdf" << int(CommandLineTarget::FormImage);
+    QTest::newRow("other") << QStringList{"pelorin", "x.gif"} << "x.gif" << int(CommandLineTarget::None);
+}
+
+void TestAppShell::commandLine()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, path);
+    QFETCH(int, kind);
+    QCOMPARE(CommandLinePath(args), path);
+    QCOMPARE(int(CommandLineKind(path)), kind);
+}
+
+void TestAppShell::firstStartIsMaximisedAndCentred()
+{
+    Settings s(dir_.filePath("first.ini"));
+    ScriptedPrompts prompts;
+    MainWindow w(s, prompts);
+    w.load({"pelorin"});
+    w.showAsStored();
+    QVERIFY(w.isMaximized());
+    QCOMPARE(w.objectName(), QStringLiteral("Form1"));
+    // The normal size behind the maximised window is the centred default.
+    w.showNormal();
+    QCOMPARE(w.width(), 640);
+    QCOMPARE(w.height(), 449);
+    QCOMPARE(w.workspace().doc.printDocName, QStringLiteral("名称未設定"));
+    QCOMPARE(w.workspace().formImage.canvasTag, QStringLiteral("OFF"));
+    QVERIFY(w.workspace().tempDir.endsWith('/'));
+    QCOMPARE(QFileInfo(w.workspace().tempDir).permissions() & (QFile::ReadOther | QFile::ReadGroup),
+             QFile::Permissions());
+}
+
+void TestAppShell::closeStoresWindowValues_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("formState");
+    QTest::newRow("maximised") << int(Qt::WindowMaximized) << "2";
+    QTest::newRow("minimised") << int(Qt::WindowMinimized) << "0";
+}
+
+void TestAppShell::closeStoresWindowValues()
+{
+    QFETCH(int, state);
+    QFETCH(QString, formState);
+    const QString ini = dir_.filePath(QStringLiteral("close%1.ini").arg(state));
+    {
+        Settings s(ini);
+        s.setStartup("FormState", "0");
+        s.setStartup("FormWidth", "12000");
+        ScriptedPrompts prompts;
+        MainWindow w(s, prompts);
+        w.load({"pelorin"});
+        w.show();
+        w.setWindowState(Qt::WindowStates(state));
+        QVERIFY(w.queryClose());
+        QVERIFY(prompts.asked.isEmpty());
+    }
+    Settings s(ini);
+    QCOMPARE(s.startup("FormState"), formState);
+    QCOMPARE(s.startup("FormWidth"), QStringLiteral("9600"));
+    QCOMPARE(s.startup("FormHeight"), QStringLiteral("6735"));
+    QCOMPARE(s.startup("FormLeft"), QStringLiteral("100000"));
+    QCOMPARE(s.startup("FormTop"), QStringLiteral("100000"));
+    QCOMPARE(s.startup("WinSizeW"), QStringLiteral("10980"));
+}
+
+void TestAppShell::closeQuestions()
+{
+    Settings s(dir_.filePath("questions.ini"));
+    ScriptedPrompts prompts;
+    MainWindow w(s, prompts);
+    w.load({"pelorin"});
+    Workspace &ws = w.workspace();
+
+    // Changed, but nothing left to save: no question.
+    ws.doc.modified = true;
+    QVERIFY(w.queryClose());
+    QVERIFY(prompts.asked.isEmpty());
+
+    // An unsaved form image: Cancel keeps the window, the settings are written anyway.
+    ws.formImage.modified = true;
+    s.setStartup("FormState", "9");
+    prompts.answers.enqueue(Prompts::Answer::Cancel);
+    QVERIFY(!w.queryClose());
+    QCOMPARE(prompts.asked.size(), 1);
+    QCOMPARE(prompts.asked[0].title, QStringLiteral("終了！"));
+    QCOMPARE(prompts.asked[0].text, QStringLiteral("閉じる前に表示中のフォームを保存しますか？"));
+    QCOMPARE(prompts.asked[0].buttons, Prompts::Buttons::YesNoCancel);
+    QVERIFY(s.startup("FormState") != QStringLiteral("9"));
+
+    // No to the form, then the overlay question.
+    ws.doc.textBoxes.append(TextBox{});
+    prompts.answers << Prompts::Answer::No << Prompts::Answer::Cancel;
+    QVERIFY(!w.queryClose());
+    QCOMPARE(prompts.asked.size(), 3);
+    QCOMPARE(prompts.asked[2].text, QStringLiteral("閉じる前に文字（図形・画像）データの変更を保存しますか？"));
+
+    // Work files are removed by a close that goes through.
+    QFile work(ws.tempDir + "Pelorin.TMP");
+    QVERIFY(work.open(QIODevice::WriteOnly));
+    work.close();
+    prompts.answers << Prompts::Answer::No << Prompts::Answer::No;
+    QVERIFY(w.queryClose());
+    QVERIFY(!QFile::exists(ws.tempDir + "Pelorin.TMP"));
+}
+
+void TestAppShell::commandsAfterStart()
+{
+    Settings s(dir_.filePath("commands.ini"));
+    ScriptedPrompts prompts;
+    MainWindow w(s, prompts);
+    w.load({"pelorin"});
+    CommandSet &c = w.commands();
+    for (const char *off : {"mnuNew", "mnuPic", "mnuFkes", "mnuFormAj", "mnuText", "mnuCGdel"})
+        QVERIFY2(!c.menu(off)->isEnabled(), off);
+    for (const char *on : {"mnuForm", "mnuOpen1", "mnuOpen2", "mnuArea", "mnuPre", "mnuPrint", "mnuPDF", "mnuCon",
+                           "mnuAbout", "mnuEnd"})
+        QVERIFY2(c.menu(on)->isEnabled(), on);
+    for (int p : {2, 6, 7, 8, 11, 12})
+        QVERIFY(!c.button1(p)->isEnabled());
+    for (int p : {4, 5, 10, 14, 15, 16, 17, 19, 20, 21})
+        QVERIFY(c.button1(p)->isEnabled());
+    for (const char *m : {"mnuFile", "mnuOption", "mnuHelp"})
+        QVERIFY(c.menu(m)->isVisible());
+    QVERIFY(c.menu("mnuDefault")->isChecked() && !c.menu("mnuUser")->isChecked());
+    QVERIFY(c.menu("mnuW_i")->isChecked() && !c.menu("mnuW_n")->isChecked());
+    QVERIFY(c.menu("mnuMiddle")->isChecked());
+    QVERIFY(c.menu("mnuVisible")->isChecked());
+
+    w.EnableDataCommands();
+    QVERIFY(c.menu("mnuText")->isEnabled() && c.button1("Del_C")->isEnabled());
+    w.mnuReset();
+    QVERIFY(!c.menu("mnuText")->isEnabled() && !c.button1(12)->isEnabled());
+
+    c.menu("mnuNotVisi")->trigger();
+    QVERIFY(!w.view().printableLinesVisible());
+    QVERIFY(c.menu("mnuNotVisi")->isChecked() && !c.menu("mnuVisible")->isChecked());
+}
+
+void TestAppShell::wheelOverCanvasScrolls()
+{
+    Settings s(dir_.filePath("wheel.ini"));
+    s.setStartup("FormState", "0");
+    ScriptedPrompts prompts;
+    MainWindow w(s, prompts);
+    w.load({"pelorin"});
+    w.showAsStored();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QScrollBar *v = w.view().vscroll();
+    QVERIFY(v->maximum() > 300);
+    v->setValue(100);
+    const QPoint at = w.view().canvas()->mapTo(&w, QPoint(50, 50));
+    QWheelEvent down(at, w.mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w.windowHandle(), &down);
+    QCOMPARE(v->value(), 250);
+    // The canvas follows the bar: 6 px - 250 twips + 240 twips from the frame's top.
+    QCOMPARE(w.view().canvas()->y(), units::PixelScale{}.pxFromTwY(6 * 15 - 250 + 240));
+}
+
+void TestAppShell::secondInstanceRefused()
+{
+    QTemporaryDir runtime;
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcess first;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", runtime.path());
+    env.insert("XDG_CONFIG_HOME", dir_.filePath("cfg"));
+    env.insert("PELORIN_REPORT_SHOWN", "1");
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    first.setProcessEnvironment(env);
+    first.start(QStringLiteral(PELORIN_BIN_DIR "/pelorin"), {});
+    QVERIFY(first.waitForStarted());
+    QByteArray out;
+    QTRY_VERIFY_WITH_TIMEOUT((out += first.readAllStandardOutput()).contains("PELORIN_SHOWN")
+                                 || first.state() == QProcess::NotRunning, 10000);
+    QCOMPARE(first.state(), QProcess::Running);
+
+    Settings s(dir_.filePath("second.ini"));
+    ScriptedPrompts prompts;
+    StartResult second = StartProgram(s, prompts, {"pelorin"}, runtime.filePath("pelorin.lock"));
+    QVERIFY(!second.window);
+    QCOMPARE(prompts.asked.size(), 1);
+    QCOMPARE(prompts.asked[0].title, QStringLiteral("警告"));
+    QCOMPARE(prompts.asked[0].text, QStringLiteral("一度に複数起動はできません。"));
+    QCOMPARE(prompts.asked[0].buttons, Prompts::Buttons::Ok);
+
+    first.kill();
+    first.waitForFinished();
+    // The owner is gone: the next start goes ahead.
+    StartResult third = StartProgram(s, prompts, {"pelorin"}, runtime.filePath("pelorin.lock"));
+    QVERIFY(third.window);
+    QCOMPARE(prompts.asked.size(), 1);
+}
+
+QTEST_MAIN(TestAppShell)
+#include "test_app_shell.moc"
