@@ -31,7 +31,14 @@ exit $status
 INNER
 chmod +x "$work/inner.sh"
 
-mkdir -p -m 700 "$work/runtime" "$work/config"
+mkdir -p -m 700 "$work/runtime" "$work/config/Pelorin"
+# Xvfb has no window manager to maximise the window: start it large and centred.
+cat > "$work/config/Pelorin/Pelorin.ini" <<'INI'
+[Startup]
+FormState=0
+FormWidth=24000
+FormHeight=15300
+INI
 XDG_RUNTIME_DIR="$work/runtime" XDG_CONFIG_HOME="${PELORIN_SHOT_CONFIG:-$work/config}" \
 PELORIN_BIN="$here/build/bin/pelorin" \
   xvfb-run -a -s "-screen 0 1920x1080x24 -dpi 96" "$work/inner.sh" "$out" "$@"

@@ -31,13 +31,15 @@ QLabel *statusLabel(QWidget *parent, const char *name, const QString &text, int 
     return l;
 }
 
-QLineEdit *readOnlyBox(QWidget *parent, const char *name, const QString &text, int widthPx)
+QLineEdit *readOnlyBox(QWidget *parent, const char *name, const QString &text, int maxWidthPx)
 {
     auto *e = new QLineEdit(text, parent);
     e->setObjectName(name);
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::NoFocus);
-    e->setFixedWidth(widthPx);
+    e->setMinimumWidth(60);
+    e->setMaximumWidth(maxWidthPx);
+    e->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return e;
 }
 
@@ -82,18 +84,18 @@ EditView::EditView(const units::PixelScale &scale, QToolBar *toolbar1, QToolBar 
     row->setContentsMargins(6, 1, 6, 1);
     row->setSpacing(8);
     row->addWidget(statusLabel(status_, "Label1", "現在位置(mm)"));
-    lblPointer_ = statusLabel(status_, "lblPointer", QString(), 110);
+    lblPointer_ = statusLabel(status_, "lblPointer", QString(), 90);
     row->addWidget(lblPointer_);
     label4_ = statusLabel(status_, "Label4", "始点");
     row->addWidget(label4_);
-    lblEnd_ = statusLabel(status_, "lblEnd", QString(), 110);
+    lblEnd_ = statusLabel(status_, "lblEnd", QString(), 90);
     row->addWidget(lblEnd_);
-    label2_ = statusLabel(status_, "Label2", QString(), 80);
+    label2_ = statusLabel(status_, "Label2", QString(), 40);
     row->addWidget(label2_);
     row->addWidget(statusLabel(status_, "Label3", "移動距離"));
-    lblMove_ = statusLabel(status_, "lblMove", QString(), 110);
+    lblMove_ = statusLabel(status_, "lblMove", QString(), 90);
     row->addWidget(lblMove_);
-    row->addStretch(1);
+    row->addStretch(0);
     row->addWidget(statusLabel(status_, "txtPrinterName", "プリンタ"));
     txtPrinter_ = readOnlyBox(status_, "txtPrinter", "Printer: not found", 220);
     row->addWidget(txtPrinter_);
