@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QHash>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -66,6 +67,10 @@ MainWindow::~MainWindow()
     deleteWorkFiles({QStringLiteral("pagelift"), QStringLiteral("NumPDF.txt")});
     if (wheelHookInstalled_ && windowHandle())
         windowHandle()->removeEventFilter(this);
+    if (ws_.helpOpen) {
+        ws_.helpOpen = false;
+        help_.closeAll();
+    }
     QGuiApplication::restoreOverrideCursor();
 }
 
@@ -297,19 +302,48 @@ void MainWindow::onMenu(const QString &name)
         ClosePalettes();
         prompts_.message(QStringLiteral("バージョン情報"), QStringLiteral("ペロリン　Ver 6.04"),
                          Prompts::Icon::Information);
+    } else if (name == QLatin1String("mnuCon")) {
+        ws_.helpOpen = true;
+        help_.showDefault();
     } else if (name == QLatin1String("mnuVisible") || name == QLatin1String("mnuNotVisi")) {
         const bool on = name == QLatin1String("mnuVisible");
         commands_->checkPair(on ? "mnuVisible" : "mnuNotVisi", on ? "mnuNotVisi" : "mnuVisible");
         view_->setPrintableLinesVisible(on);
+    } else if (name == QLatin1String("mnuCancel")) {
+        // The text box menu's own cancel: nothing to do.
+    } else {
+        notAvailableYet();
     }
+}
+
+void MainWindow::notAvailableYet()
+{
+    prompts_.message(kProgramTitle, QStringLiteral("この機能はまだ使用できません。"), Prompts::Icon::Information);
 }
 
 void MainWindow::onToolbar1(const QString &key)
 {
-    if (key == QLatin1String("End"))
-        close();
-    else if (key == QLatin1String("About"))
-        onMenu(QStringLiteral("mnuAbout"));
+    // Buttons run the menu command behind them, whatever that entry's own state.
+    static const QHash<QString, QString> menuOf = {
+        {"Scan", "mnuForm"}, {"Open_F", "mnuOpen1"}, {"FormAjust", "mnuFormAj"}, {"Close_F", "mnuPic"},
+        {"Del_F", "mnuFkes"}, {"Open_C", "mnuOpen2"}, {"Close_C", "mnuText"}, {"Del_C", "mnuCGdel"},
+        {"Limit", "mnuArea"}, {"Preview", "mnuPre"}, {"Print", "mnuPrint"}, {"About", "mnuAbout"},
+        {"End", "mnuEnd"},
+    };
+    if (key == QLatin1String("New")) {
+        ShapeFlag0();
+        onMenu(QStringLiteral("mnuNew"));
+    } else if (key == QLatin1String("toPDF")) {
+        onMenu(QStringLiteral("mnuPDF"));
+    } else if (key == QLatin1String("Help")) {
+        ClosePalettes();
+        ws_.helpOpen = true;
+        help_.showContext(60);
+    } else if (key == QLatin1String("Undo_C")) {
+        onToolbar2(QStringLiteral("Return"));
+    } else if (const auto it = menuOf.constFind(key); it != menuOf.constEnd()) {
+        onMenu(*it);
+    }
 }
 
 void MainWindow::onToolbar2(const QString &key)
@@ -317,6 +351,14 @@ void MainWindow::onToolbar2(const QString &key)
     for (const CommandHandler &handler : toolbar2Handlers_)
         if (handler(key))
             return;
+    if (key == QLatin1String("Text")) {
+        CommandChr();
+    } else if (key == QLatin1String("Picture")) {
+        ClosePalettes();
+        commands_->submenu("mnuPicSelect")->popup(QCursor::pos());
+    } else {
+        notAvailableYet();
+    }
 }
 
 void MainWindow::storeWindowSettings()

@@ -2,6 +2,7 @@
 // view over one Workspace, and runs the load and close sequences.
 #pragma once
 
+#include "help_window.h"
 #include "shell.h"
 #include "workspace.h"
 
@@ -32,6 +33,11 @@ public:
 
     Workspace &workspace() { return ws_; }
     CommandSet &commands() { return *commands_; }
+    HelpService &help() { return help_; }
+    // Runs a menu command or a Toolbar1 button by its name or key.
+    void runMenu(const QString &name) { onMenu(name); }
+    void runToolbar1(const QString &key) { onToolbar1(key); }
+    void runToolbar2(const QString &key) { onToolbar2(key); }
     EditView &view() { return *view_; }
 
     // Shell
@@ -79,6 +85,7 @@ private:
     void setEnabled(const QStringList &menus, std::initializer_list<int> positions, bool enabled);
     void relayoutView();
     void deleteWorkFiles(const QStringList &names);
+    void notAvailableYet();
 
     void openOverlayFile(const QString &path);
 
@@ -89,6 +96,7 @@ private:
     CommandSet *commands_ = nullptr;
     EditView *view_ = nullptr;
     bool wheelHookInstalled_ = false;
+    HelpService help_;
     QList<CommandHandler> menuHandlers_;
     QList<CommandHandler> toolbar2Handlers_;
 };

@@ -5,3 +5,4 @@
 #include <QString>
 
 QIcon ToolbarIcon(const QString &key);
+bool HasToolbarIcon(const QString &key);

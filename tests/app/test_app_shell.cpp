@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 
 class TestAppShell : public QObject {
     Q_OBJECT
@@ -31,6 +32,10 @@ private slots:
     void closeQuestions();
     void commandsAfterStart();
     void wheelOverCanvasScrolls();
+    void menuEntries_data();
+    void menuEntries();
+    void toolbars();
+    void helpAndAbout();
     void secondInstanceRefused();
 
 private:
@@ -343,6 +348,97 @@ void TestAppShell::secondInstanceRefused()
     StartResult third = StartProgram(s, prompts, {"pelorin"}, runtime.filePath("pelorin.lock"));
     QVERIFY(third.window);
     QCOMPARE(prompts.asked.size(), 1);
+}
+
+void TestAppShell::menuEntries_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("shortcut");
+    QTest::newRow("new") << "mnuNew" << "新規作成(&N)" << "Ctrl+N";
+    QTest::newRow("open form") << "mnuOpen1" << "フォームを開く(&R)..." << "Ctrl+R";
+    QTest::newRow("save form") << "mnuPic" << "フォームを保存(&M)..." << "Ctrl+M";
+    QTest::newRow("open data") << "mnuOpen2" << "文字（図形・画像）データを開く(&O)..." << "Ctrl+O";
+    QTest::newRow("save data") << "mnuText" << "文字（図形・画像）データを保存(&S)..." << "Ctrl+S";
+    QTest::newRow("print") << "mnuPrint" << "印刷(&P)..." << "Ctrl+P";
+    QTest::newRow("pdf") << "mnuPDF" << "PDFファイルに出力(&F)..." << "Ctrl+F";
+    QTest::newRow("help") << "mnuCon" << "トピックの検索(&C)" << "F1";
+    QTest::newRow("scanner") << "mnuShape" << "スキャナの選択...(&T)" << "";
+    QTest::newRow("place") << "mnuW_i" << "文字入力場所に合わせる" << "";
+    QTest::newRow("rotate") << "mnu270" << "左９０度回転" << "";
+    QTest::newRow("picture") << "mnuPicFromFile" << "画像ファイルから...." << "";
+    QTest::newRow("preview return") << "mnuReturn" << "戻る(&R)" << "";
+}
+
+void TestAppShell::menuEntries()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QString, shortcut);
+    Settings s(dir_.filePath("menus.ini"));
+    ScriptedPrompts prompts;
+    MainWindow w(s, prompts);
+    QAction *a = w.commands().menu(name);
+    QVERIFY(a);
+    QCOMPARE(a->text(), caption);
+    QCOMPARE(a->shortcut().toString(), shortcut);
+    QCOMPARE(w.findChild<QAction *>(name), a);
+    for (const char *hidden : {"mnuPrint2", "mnuZoom", "mnuZoomout", "mnuReturn"})
+        QVERIFY(!w.commands().menu(hidden)->isVisible());
+}
+
+void TestAppShell::toolbars()
+{
+    Settings s(dir_.filePath("toolbars.ini"));
+    ScriptedPrompts prompts;
+    MainWindow w(s, prompts);
+    CommandSet &c = w.commands();
+    const QStringList keys = {"", "New", "", "Scan", "Open_F", "FormAjust", "Close_F", "Del_F", "", "Open_C", "Close_C",
+                              "Del_C", "", "Limit", "Preview", "Print", "toPDF", "", "Help", "About", "End", ""};
+    for (int pos = 1; pos <= CommandSet::kToolbar1Positions; ++pos) {
+        QAction *a = c.button1(pos);
+        QVERIFY(a);
+        const QString key = keys.at(pos - 1);
+        QCOMPARE(a->isSeparator(), key.isEmpty());
+        if (!key.isEmpty()) {
+            QCOMPARE(a->objectName(), key);
+            QVERIFY(!a->icon().isNull());
+        }
+    }
+    QCOMPARE(c.button1(12)->toolTip(), QStringLiteral("文字（図形・画像）データを消去"));
+    QCOMPARE(c.button1(20)->toolTip(), QStringLiteral("About"));
+    QVERIFY(!c.button1(23));
+    QVERIFY(!c.button1("undo_c"));  // keys match exactly
+    QCOMPARE(c.button2("Idou")->toolTip(), QStringLiteral("図形・画像の移動・複写、縮・拡"));
+    QStringList order;
+    for (QAction *a : c.toolbar2()->actions())
+        if (!a->objectName().isEmpty() && a->objectName() != "txtOpenFileName")
+            order << a->objectName();
+    QCOMPARE(order.mid(0, 10), QStringList({"Text", "LeftAjust", "TopAjust", "Manual", "Figure", "Picture", "Idou",
+                                            "Erease", "Return", "AllMove"}));
+}
+
+void TestAppShell::helpAndAbout()
+{
+    Settings s(dir_.filePath("help.ini"));
+    ScriptedPrompts prompts;
+    MainWindow w(s, prompts);
+    w.load({"pelorin"});
+    w.runToolbar1("About");
+    QCOMPARE(prompts.asked.size(), 1);
+    QCOMPARE(prompts.asked[0].title, QStringLiteral("バージョン情報"));
+    QCOMPARE(prompts.asked[0].text, QStringLiteral("ペロリン　Ver 6.04"));
+    QCOMPARE(prompts.asked[0].icon, Prompts::Icon::Information);
+
+    QVERIFY(!w.workspace().helpOpen);
+    w.runToolbar1("Help");
+    QVERIFY(w.workspace().helpOpen);
+    QVERIFY(w.help().window());
+    QCOMPARE(w.help().window()->currentPage(), QStringLiteral("overview.html"));
+    w.runMenu("mnuCon");
+    QCOMPARE(w.help().window()->currentPage(), QStringLiteral("index.html"));
+    QCOMPARE(HelpWindow::pageForContext(20), QStringLiteral("scanner.html"));
+    QCOMPARE(HelpWindow::pageForContext(12345), QStringLiteral("index.html"));
 }
 
 QTEST_MAIN(TestAppShell)
