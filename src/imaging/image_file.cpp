@@ -1,0 +1,428 @@
+#include "image_file.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+namespace imaging {
+namespace {
+
+constexpr qint64 kHeaderBytes = 256 * 1024;
+constexpr qint64 kTrailerBytes = 4096;
+
+quint32 be32(const uchar *p) { return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3]; }
+quint16 be16(const uchar *p) { return quint16(p[0] << 8 | p[1]); }
+qint32 le32(const uchar *p) { return qint32(quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24); }
+quint16 le16(const uchar *p) { return quint16(p[0] | p[1] << 8); }
+
+double wholeDpi(double dpi) { return dpi > 0 ? std::round(dpi) : 0; }
+
+FileKind kindOfFormat(const QByteArray &format)
+{
+    if (format == "png") return FileKind::Png;
+    if (format == "bmp") return FileKind::Bmp;
+    if (format == "jpeg" || format == "jpg") return FileKind::Jpeg;
+    if (format == "gif") return FileKind::Gif;
+    return FileKind::Any;
+}
+
+struct HeaderFacts {
+    double dpiX = 0, dpiY = 0;
+    int bitsPerPixel = 0;   // from the file header, 0 when not read
+    bool complete = true;   // false when the file is evidently cut short
+};
+
+void readPngHeader(const QByteArray &head, qint64 fileSize, const QByteArray &tail, HeaderFacts &f)
+{
+    const auto *d = reinterpret_cast<const uchar *>(head.constData());
+    qint64 pos = 8;
+    while (pos + 8 <= head.size()) {
+        const quint32 len = be32(d + pos);
+        const QByteArray type = head.mid(pos + 4, 4);
+        if (pos + 12 + qint64(len) > head.size())
+            break;
+        const uchar *data = d + pos + 8;
+        if (type == "IHDR" && len >= 13) {
+            static const int channels[] = {1, 0, 3, 1, 2, 0, 4};
+            const int colourType = data[9];
+            if (colourType <= 6)
+                f.bitsPerPixel = data[8] * channels[colourType];
+        } else if (type == "pHYs" && len >= 9 && data[8] == 1) {
+            f.dpiX = wholeDpi(be32(data) * 0.0254);
+            f.dpiY = wholeDpi(be32(data + 4) * 0.0254);
+        } else if (type == "IDAT") {
+            break;
+        }
+        pos += 12 + qint64(len);
+    }
+    // A PNG ends with its IEND chunk; without it the pixel data was cut off.
+    f.complete = fileSize > 8 && tail.contains("IEND");
+}
+
+void readBmpHeader(const QByteArray &head, qint64 fileSize, HeaderFacts &f)
+{
+    if (head.size() < 54)
+        return;
+    const auto *d = reinterpret_cast<const uchar *>(head.constData());
+    const quint32 offBits = quint32(le32(d + 10));
+    const qint32 infoSize = le32(d + 14);
+    if (infoSize < 40)
+        return;
+    const qint64 width = le32(d + 18);
+    const qint64 height = std::abs(qint64(le32(d + 22)));
+    const int bits = le16(d + 28);
+    const int compression = le32(d + 30);
+    f.bitsPerPixel = bits;
+    f.dpiX = wholeDpi(le32(d + 38) * 0.0254);
+    f.dpiY = wholeDpi(le32(d + 42) * 0.0254);
+    // Uncompressed rows must all be present.
+    if ((compression == 0 || compression == 3) && width > 0 && bits > 0) {
+        const qint64 stride = ((width * bits + 31) / 32) * 4;
+        f.complete = qint64(offBits) + stride * height <= fileSize;
+    }
+}
+
+void readJpegHeader(const QByteArray &head, const QByteArray &tail, HeaderFacts &f)
+{
+    const auto *d = reinterpret_cast<const uchar *>(head.constData());
+    qint64 pos = 2;
+    while (pos + 4 <= head.size() && d[pos] == 0xFF) {
+        const int marker = d[pos + 1];
+        const int len = be16(d + pos + 2);
+        if (marker == 0xE0 && len >= 14 && pos + 2 + len <= head.size()
+            && head.mid(pos + 4, 5) == QByteArray("JFIF\0", 5)) {
+            const int unit = d[pos + 11];
+            const double x = be16(d + pos + 12), y = be16(d + pos + 14);
+            if (unit == 1) {
+                f.dpiX = x;
+                f.dpiY = y;
+            } else if (unit == 2) {
+                f.dpiX = wholeDpi(x * 2.54);
+                f.dpiY = wholeDpi(y * 2.54);
+            }
+        } else if ((marker == 0xC0 || marker == 0xC1 || marker == 0xC2) && pos + 9 < head.size()) {
+            f.bitsPerPixel = 8 * d[pos + 9];
+            break;
+        }
+        pos += 2 + len;
+    }
+    // The decoder fills a cut-off scan with grey and calls it success; the
+    // end-of-image marker tells a whole file from a truncated one.
+    f.complete = tail.contains(QByteArray("\xFF\xD9", 2));
+}
+
+HeaderFacts readHeaderFacts(QFile &file, FileKind kind)
+{
+    HeaderFacts f;
+    const qint64 size = file.size();
+    file.seek(0);
+    const QByteArray head = file.read(kHeaderBytes);
+    QByteArray tail;
+    if (size > kTrailerBytes) {
+        file.seek(size - kTrailerBytes);
+        tail = file.read(kTrailerBytes);
+    } else {
+        tail = head;
+    }
+    file.seek(0);
+    switch (kind) {
+    case FileKind::Png: readPngHeader(head, size, tail, f); break;
+    case FileKind::Bmp: readBmpHeader(head, size, f); break;
+    case FileKind::Jpeg: readJpegHeader(head, tail, f); break;
+    case FileKind::Gif: f.bitsPerPixel = 8; break;
+    case FileKind::Any: break;
+    }
+    return f;
+}
+
+bool allGrey(const QList<QRgb> &table)
+{
+    if (table.isEmpty())
+        return false;
+    for (QRgb c : table)
+        if (qRed(c) != qGreen(c) || qGreen(c) != qBlue(c))
+            return false;
+    return true;
+}
+
+bool writeAtomically(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+bool encode(const QImage &image, const char *format, QByteArray &out, int quality = -1,
+            const QString &textKey = {}, const QString &text = {})
+{
+    if (image.isNull())
+        return false;
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    if (quality >= 0)
+        writer.setQuality(quality);
+    if (!textKey.isEmpty() && !text.isEmpty())
+        writer.setText(textKey, text);
+    return writer.write(image);
+}
+
+// Alpha is flattened onto white paper; everything else becomes 24-bit.
+QImage toOpaqueRgb(const QImage &image)
+{
+    if (!image.hasAlphaChannel())
+        return image.convertToFormat(QImage::Format_RGB32);
+    QImage out(image.size(), QImage::Format_RGB32);
+    out.setDotsPerMeterX(image.dotsPerMeterX());
+    out.setDotsPerMeterY(image.dotsPerMeterY());
+    out.fill(Qt::white);
+    QPainter p(&out);
+    p.drawImage(0, 0, image);
+    return out;
+}
+
+QImage greyAsIndexed(const QImage &image)
+{
+    QList<QRgb> table(256);
+    for (int i = 0; i < 256; ++i)
+        table[i] = qRgb(i, i, i);
+    QImage out(image.size(), QImage::Format_Indexed8);
+    out.setColorTable(table);
+    out.setDotsPerMeterX(image.dotsPerMeterX());
+    out.setDotsPerMeterY(image.dotsPerMeterY());
+    const QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    for (int y = 0; y < grey.height(); ++y)
+        std::memcpy(out.scanLine(y), grey.constScanLine(y), size_t(grey.width()));
+    return out;
+}
+
+quint32 crc32(const QByteArray &bytes)
+{
+    static const auto table = [] {
+        std::array<quint32, 256> t{};
+        for (quint32 n = 0; n < 256; ++n) {
+            quint32 c = n;
+            for (int k = 0; k < 8; ++k)
+                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    quint32 c = 0xFFFFFFFFu;
+    for (char ch : bytes)
+        c = table[(c ^ uchar(ch)) & 0xFF] ^ (c >> 8);
+    return c ^ 0xFFFFFFFFu;
+}
+
+void appendBe(QByteArray &b, quint32 v, int bytes)
+{
+    for (int i = bytes - 1; i >= 0; --i)
+        b.append(char((v >> (8 * i)) & 0xFF));
+}
+
+// Puts a bKGD chunk in front of the first IDAT of an encoded PNG.
+bool insertBackground(QByteArray &png, const QColor &colour)
+{
+    const auto *d = reinterpret_cast<const uchar *>(png.constData());
+    if (png.size() < 33)
+        return false;
+    const int depth = d[24];
+    const int colourType = d[25];
+    const quint32 maxValue = (1u << std::min(depth, 16)) - 1;
+    auto scaled = [&](int v) { return quint32(std::lround(v * double(maxValue) / 255.0)); };
+
+    QByteArray data;
+    QByteArray palette;
+    qint64 pos = 8, idat = -1;
+    while (pos + 12 <= png.size()) {
+        const quint32 len = be32(d + pos);
+        const QByteArray type = png.mid(pos + 4, 4);
+        if (type == "PLTE")
+            palette = png.mid(pos + 8, len);
+        if (type == "IDAT") {
+            idat = pos;
+            break;
+        }
+        pos += 12 + qint64(len);
+    }
+    if (idat < 0)
+        return false;
+    if (colourType == 2 || colourType == 6) {
+        appendBe(data, scaled(colour.red()), 2);
+        appendBe(data, scaled(colour.green()), 2);
+        appendBe(data, scaled(colour.blue()), 2);
+    } else if (colourType == 0 || colourType == 4) {
+        appendBe(data, scaled(qGray(colour.rgb())), 2);
+    } else if (colourType == 3 && palette.size() >= 3) {
+        int best = 0;
+        long bestDistance = -1;
+        for (int i = 0; i + 2 < palette.size(); i += 3) {
+            const long dr = uchar(palette[i]) - colour.red(), dg = uchar(palette[i + 1]) - colour.green(),
+                       db = uchar(palette[i + 2]) - colour.blue();
+            const long dist = dr * dr + dg * dg + db * db;
+            if (bestDistance < 0 || dist < bestDistance) {
+                bestDistance = dist;
+                best = i / 3;
+            }
+        }
+        data.append(char(best));
+    } else {
+        return false;
+    }
+    QByteArray chunk;
+    appendBe(chunk, quint32(data.size()), 4);
+    const QByteArray body = QByteArray("bKGD") + data;
+    chunk += body;
+    appendBe(chunk, crc32(body), 4);
+    png.insert(idat, chunk);
+    return true;
+}
+
+}  // namespace
+
+void InstallReaderLimits()
+{
+    static std::once_flag once;
+    // Enough for the largest picture we accept in 32-bit pixels, with room.
+    std::call_once(once, [] { QImageReader::setAllocationLimit(1024); });
+}
+
+DecodedImage LoadImageFile(const QString &path, FileKind only)
+{
+    InstallReaderLimits();
+    DecodedImage result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+        return result;
+
+    QImageReader reader(&file);
+    reader.setDecideFormatFromContent(true);
+    const FileKind kind = kindOfFormat(reader.format());
+    if (kind == FileKind::Any || (only != FileKind::Any && kind != only))
+        return result;
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxSidePx || size.height() > kMaxSidePx
+        || qint64(size.width()) * size.height() > kMaxPixels)
+        return result;
+
+    const HeaderFacts facts = readHeaderFacts(file, kind);
+    if (!facts.complete)
+        return result;
+
+    // The header reads above moved the device; a fresh reader starts clean.
+    QImageReader pixels(&file, reader.format());
+    QImage image;
+    if (!pixels.read(&image) || image.isNull())
+        return result;
+
+    result.dpiX = facts.dpiX;
+    result.dpiY = facts.dpiY;
+    if (result.dpiX > 0 && result.dpiY > 0)
+        SetDpi(image, result.dpiX, result.dpiY);
+    result.type = ImageTypeOf(image);
+    if (facts.bitsPerPixel > 0 && facts.bitsPerPixel < result.type.bitsPerPixel)
+        result.type.bitsPerPixel = facts.bitsPerPixel;
+    result.image = std::move(image);
+    return result;
+}
+
+ImageType ImageTypeOf(const QImage &image)
+{
+    ImageType t;
+    t.widthPx = image.width();
+    t.heightPx = image.height();
+    switch (image.format()) {
+    case QImage::Format_Invalid: break;
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+        t.bitsPerPixel = 1;
+        break;
+    case QImage::Format_Indexed8:
+        t.bitsPerPixel = 8;
+        t.grey = allGrey(image.colorTable());
+        break;
+    case QImage::Format_Grayscale8:
+    case QImage::Format_Grayscale16:
+    case QImage::Format_Alpha8:
+        t.bitsPerPixel = 8;
+        t.grey = true;
+        break;
+    default:
+        t.bitsPerPixel = image.hasAlphaChannel() ? 32 : 24;
+        break;
+    }
+    return t;
+}
+
+double DpiX(const QImage &image) { return wholeDpi(image.dotsPerMeterX() * 0.0254); }
+double DpiY(const QImage &image) { return wholeDpi(image.dotsPerMeterY() * 0.0254); }
+
+void SetDpi(QImage &image, double dpiX, double dpiY)
+{
+    if (dpiX > 0)
+        image.setDotsPerMeterX(int(std::lround(dpiX / 0.0254)));
+    if (dpiY > 0)
+        image.setDotsPerMeterY(int(std::lround(dpiY / 0.0254)));
+}
+
+bool SaveBmp(const QString &path, const QImage &image)
+{
+    QImage out;
+    switch (image.format()) {
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+    case QImage::Format_Indexed8:
+        out = image;
+        break;
+    case QImage::Format_Grayscale8:
+    case QImage::Format_Grayscale16:
+        out = greyAsIndexed(image);
+        break;
+    default:
+        out = toOpaqueRgb(image);
+        break;
+    }
+    QByteArray bytes;
+    return encode(out, "bmp", bytes) && writeAtomically(path, bytes);
+}
+
+bool SaveBmp24(const QString &path, const QImage &image)
+{
+    QByteArray bytes;
+    return encode(toOpaqueRgb(image), "bmp", bytes) && writeAtomically(path, bytes);
+}
+
+bool SavePng(const QString &path, const QImage &image, const QColor &background, const QString &text)
+{
+    QByteArray bytes;
+    if (!encode(image, "png", bytes, -1, QString::fromLatin1(kPngTextKey), text))
+        return false;
+    if (background.isValid() && !insertBackground(bytes, background))
+        return false;
+    return writeAtomically(path, bytes);
+}
+
+bool SaveJpeg(const QString &path, const QImage &image, int quality)
+{
+    QImage out = image;
+    if (image.hasAlphaChannel())
+        out = toOpaqueRgb(image);
+    QByteArray bytes;
+    return encode(out, "jpeg", bytes, std::clamp(quality, 0, 100)) && writeAtomically(path, bytes);
+}
+
+}  // namespace imaging

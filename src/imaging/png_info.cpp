@@ -1,0 +1,129 @@
+#include "png_info.h"
+
+#include "image_file.h"
+
+#include <QFile>
+#include <QPainter>
+
+namespace imaging {
+namespace {
+
+quint32 be32(const uchar *p) { return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3]; }
+quint16 be16(const uchar *p) { return quint16(p[0] << 8 | p[1]); }
+
+int to8Bits(int value, int depth)
+{
+    if (depth == 16)
+        return value >> 8;
+    const int max = (1 << depth) - 1;
+    return max > 0 ? value * 255 / max : 0;
+}
+
+}  // namespace
+
+PngInfo ReadPngInfo(const QString &path)
+{
+    PngInfo info;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return info;
+    const qint64 size = file.size();
+    if (file.read(8) != QByteArray("\x89PNG\r\n\x1a\n", 8))
+        return info;
+
+    QByteArray palette, trns;
+    bool haveHeader = false;
+    while (file.pos() + 12 <= size) {
+        const QByteArray head = file.read(8);
+        if (head.size() != 8)
+            break;
+        const auto *h = reinterpret_cast<const uchar *>(head.constData());
+        const quint32 len = be32(h);
+        const QByteArray type = head.mid(4, 4);
+        // Lengths are checked against the bytes present before anything is read.
+        if (qint64(len) + 4 > size - file.pos())
+            break;
+        if (type == "IDAT" || type == "IEND")
+            break;
+        if ((type == "IHDR" || type == "PLTE" || type == "tRNS") && len <= 768) {
+            const QByteArray data = file.read(len);
+            if (type == "IHDR" && len == 13) {
+                const auto *d = reinterpret_cast<const uchar *>(data.constData());
+                info.widthPx = int(std::min<quint32>(be32(d), 0x7FFFFFFF));
+                info.heightPx = int(std::min<quint32>(be32(d + 4), 0x7FFFFFFF));
+                info.bitDepth = d[8];
+                info.colourType = d[9];
+                haveHeader = info.widthPx > 0 && info.heightPx > 0;
+            } else if (type == "PLTE") {
+                palette = data;
+            } else if (type == "tRNS") {
+                trns = data;
+            }
+            file.seek(file.pos() + 4);
+        } else {
+            file.seek(file.pos() + qint64(len) + 4);
+        }
+    }
+    if (!haveHeader)
+        return info;
+    info.valid = true;
+    info.hasAlphaChannel = info.colourType == 4 || info.colourType == 6;
+    info.hasTrns = !trns.isEmpty();
+    const auto *t = reinterpret_cast<const uchar *>(trns.constData());
+    if (info.colourType == 0 && trns.size() >= 2) {
+        const int g = to8Bits(be16(t), info.bitDepth);
+        info.hasTransparentColour = true;
+        info.transparentColour = qRgb(g, g, g);
+    } else if (info.colourType == 2 && trns.size() >= 6) {
+        info.hasTransparentColour = true;
+        info.transparentColour = qRgb(to8Bits(be16(t), info.bitDepth), to8Bits(be16(t + 2), info.bitDepth),
+                                      to8Bits(be16(t + 4), info.bitDepth));
+    } else if (info.colourType == 3) {
+        for (int i = 0; i < trns.size() && 3 * i + 2 < palette.size(); ++i) {
+            if (t[i] == 0) {
+                info.transparentIndex = i;
+                info.hasTransparentColour = true;
+                info.transparentColour = qRgb(uchar(palette[3 * i]), uchar(palette[3 * i + 1]),
+                                              uchar(palette[3 * i + 2]));
+                break;
+            }
+        }
+    }
+    return info;
+}
+
+QImage LoadPngColour(const QString &path)
+{
+    const DecodedImage decoded = LoadImageFile(path, FileKind::Png);
+    if (decoded.isNull())
+        return {};
+    QImage out(decoded.image.size(), QImage::Format_RGB32);
+    out.fill(Qt::white);
+    QPainter p(&out);
+    p.drawImage(0, 0, decoded.image);
+    p.end();
+    out.setDotsPerMeterX(decoded.image.dotsPerMeterX());
+    out.setDotsPerMeterY(decoded.image.dotsPerMeterY());
+    return out;
+}
+
+QImage LoadPngAlpha(const QString &path)
+{
+    const PngInfo info = ReadPngInfo(path);
+    if (!info.valid || !info.hasAlphaChannel)
+        return {};
+    const DecodedImage decoded = LoadImageFile(path, FileKind::Png);
+    if (decoded.isNull())
+        return {};
+    const QImage argb = decoded.image.convertToFormat(QImage::Format_ARGB32);
+    QImage alpha(argb.size(), QImage::Format_Grayscale8);
+    for (int y = 0; y < argb.height(); ++y) {
+        const auto *src = reinterpret_cast<const QRgb *>(argb.constScanLine(y));
+        uchar *dst = alpha.scanLine(y);
+        for (int x = 0; x < argb.width(); ++x)
+            dst[x] = uchar(qAlpha(src[x]));
+    }
+    return alpha;
+}
+
+}  // namespace imaging
