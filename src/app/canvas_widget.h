@@ -22,10 +22,20 @@ public:
 
 signals:
     void pointerMoved(double xTw, double yTw);
+    void pressed(Qt::MouseButton button, double xTw, double yTw, Qt::KeyboardModifiers modifiers);
+    void released(Qt::MouseButton button, double xTw, double yTw, Qt::KeyboardModifiers modifiers);
+    void doubleClicked(double xTw, double yTw);
+    // The first local file of a drop.
+    void fileDropped(const QString &path);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     units::PixelScale scale_;
