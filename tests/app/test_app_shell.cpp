@@ -9,6 +9,7 @@
 #include "view_layout.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -313,6 +314,10 @@ void TestAppShell::wheelOverCanvasScrolls()
     QCOMPARE(v->value(), 250);
     // The canvas follows the bar: 6 px - 250 twips + 240 twips from the frame's top.
     QCOMPARE(w.view().canvas()->y(), units::PixelScale{}.pxFromTwY(6 * 15 - 250 + 240));
+
+    // The pointer readout follows the pointer in millimetres: 38 px = 570 twips = 10.1 mm.
+    QTest::mouseMove(w.view().canvas(), QPoint(38, 76));
+    QCOMPARE(w.findChild<QLabel *>("lblPointer")->text(), QStringLiteral("10.1:  20.1"));
 }
 
 void TestAppShell::secondInstanceRefused()
