@@ -35,6 +35,8 @@ public:
     // stretched to the page (null: blank page), and the page orientation.
     virtual void SetFormPicture(const QImage &page) = 0;
     virtual void LayoutForPage() = 0;
+    // Both scroll bars of the canvas back to 0 (a new form image starts at the top).
+    virtual void ScrollCanvasToOrigin() {}
 
     // Save routines behind the questions of New, open and close; false when
     // the user cancelled (or the save failed), so the caller stops.

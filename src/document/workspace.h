@@ -30,6 +30,7 @@ struct PrinterMetrics {
 struct PrinterState {
     QString name;          // empty: no printer found
     int orientation = 1;   // 1 portrait, 2 landscape
+    int paperSize = 9;     // paper code of the settings block (9 = A4)
     PrinterMetrics metrics;
 };
 
@@ -67,6 +68,8 @@ struct Workspace {
     QString programDir;   // folder of the program's data, with a trailing '/'
 
     int toolState = 0;
+    // The text box the entry window, the text box menu and Undo act on.
+    int textUnderEdit = 0;
     UndoRecord undo;
     FormImageState formImage;
     PrinterState printer;

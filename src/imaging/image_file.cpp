@@ -166,19 +166,38 @@ bool writeAtomically(const QString &path, const QByteArray &bytes)
     return file.commit();
 }
 
-bool encode(const QImage &image, const char *format, QByteArray &out, int quality = -1,
+bool encode(const QImage &image, const char *format, QIODevice *device, int quality = -1,
             const QString &textKey = {}, const QString &text = {})
 {
     if (image.isNull())
         return false;
-    QBuffer buffer(&out);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, format);
+    QImageWriter writer(device, format);
     if (quality >= 0)
         writer.setQuality(quality);
     if (!textKey.isEmpty() && !text.isEmpty())
         writer.setText(textKey, text);
     return writer.write(image);
+}
+
+bool encode(const QImage &image, const char *format, QByteArray &out, const QString &textKey = {},
+            const QString &text = {})
+{
+    QBuffer buffer(&out);
+    buffer.open(QIODevice::WriteOnly);
+    return encode(image, format, &buffer, -1, textKey, text);
+}
+
+// Large pictures go straight to the file; the file appears only when whole.
+bool writeAtomically(const QString &path, const QImage &image, const char *format, int quality = -1)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (!encode(image, format, &file, quality)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 // Alpha is flattened onto white paper; everything else becomes 24-bit.
@@ -396,20 +415,18 @@ bool SaveBmp(const QString &path, const QImage &image)
         out = toOpaqueRgb(image);
         break;
     }
-    QByteArray bytes;
-    return encode(out, "bmp", bytes) && writeAtomically(path, bytes);
+    return writeAtomically(path, out, "bmp");
 }
 
 bool SaveBmp24(const QString &path, const QImage &image)
 {
-    QByteArray bytes;
-    return encode(toOpaqueRgb(image), "bmp", bytes) && writeAtomically(path, bytes);
+    return writeAtomically(path, toOpaqueRgb(image), "bmp");
 }
 
 bool SavePng(const QString &path, const QImage &image, const QColor &background, const QString &text)
 {
     QByteArray bytes;
-    if (!encode(image, "png", bytes, -1, QString::fromLatin1(kPngTextKey), text))
+    if (!encode(image, "png", bytes, QString::fromLatin1(kPngTextKey), text))
         return false;
     if (background.isValid() && !insertBackground(bytes, background))
         return false;
@@ -421,8 +438,7 @@ bool SaveJpeg(const QString &path, const QImage &image, int quality)
     QImage out = image;
     if (image.hasAlphaChannel())
         out = toOpaqueRgb(image);
-    QByteArray bytes;
-    return encode(out, "jpeg", bytes, std::clamp(quality, 0, 100)) && writeAtomically(path, bytes);
+    return writeAtomically(path, out, "jpeg", std::clamp(quality, 0, 100));
 }
 
 }  // namespace imaging

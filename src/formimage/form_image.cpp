@@ -1,0 +1,265 @@
+#include "form_image.h"
+
+#include "image_file.h"
+#include "jpeg_quality_dialog.h"
+#include "pdf_import.h"
+#include "prompts.h"
+#include "settings.h"
+#include "shell.h"
+#include "workspace.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+namespace {
+
+const QString kPicPath = QStringLiteral("PicPath");
+
+// The wait pointer for the length of a file operation.
+class WaitPointer {
+public:
+    WaitPointer() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitPointer() { QGuiApplication::restoreOverrideCursor(); }
+    WaitPointer(const WaitPointer &) = delete;
+    WaitPointer &operator=(const WaitPointer &) = delete;
+};
+
+QString filter(const QString &caption, const QString &patterns)
+{
+    // The dialog reads space-separated patterns from the last parentheses.
+    return caption + QStringLiteral(" (") + QString(patterns).replace(QLatin1Char(';'), QLatin1Char(' '))
+        + QLatin1Char(')');
+}
+
+// Endings compare on the last three characters, without regard to case.
+QString ending(const QString &path) { return path.right(3).toLower(); }
+
+QString folderOf(const QString &path)
+{
+    QString dir = QFileInfo(path).absolutePath();
+    if (!dir.endsWith(QLatin1Char('/')))
+        dir += QLatin1Char('/');
+    return dir;
+}
+
+}  // namespace
+
+QStringList FormOpenFilters()
+{
+    return {filter(QStringLiteral("Form (*.PNG;*JPG;*.BMP;*.PDF)"), QStringLiteral("*.png;*jpg;*.bmp;*.pdf")),
+            filter(QStringLiteral("Form(*.PNG)"), QStringLiteral("*.png")),
+            filter(QStringLiteral("Form(*.JPG)"), QStringLiteral("*.jpg")),
+            filter(QStringLiteral("Form(*.BMP)"), QStringLiteral("*.bmp")),
+            filter(QStringLiteral("Form(*.PDF)"), QStringLiteral("*.pdf"))};
+}
+
+QStringList FormSaveFilters()
+{
+    return {filter(QStringLiteral("フォームファイル(*.PNG)"), QStringLiteral("*.png")),
+            filter(QStringLiteral("フォームファイル(*.JPG)"), QStringLiteral("*.jpg")),
+            filter(QStringLiteral("フォームファイル(*.BMP)"), QStringLiteral("*.bmp"))};
+}
+
+FormImageCommands::FormImageCommands(Workspace &ws, Shell &shell, Prompts &prompts, Settings &settings)
+    : ws_(ws), shell_(shell), prompts_(prompts), settings_(settings)
+{
+}
+
+bool FormImageCommands::handleMenu(const QString &name)
+{
+    if (name == QLatin1String("mnuOpen1"))
+        openForm();
+    else if (name == QLatin1String("mnuPic"))
+        save(true);
+    else if (name == QLatin1String("mnuFkes"))
+        erase();
+    else if (name == QLatin1String("mnuFormAj"))
+        adjust();
+    else
+        return false;
+    return true;
+}
+
+QString FormImageCommands::workCopyPath() const { return ws_.tempDir + kWorkCopyName; }
+
+bool FormImageCommands::confirmSaveBefore(const QString &title)
+{
+    if (!ws_.formImage.modified)
+        return true;
+    switch (prompts_.ask(title, kMsgSaveShownForm, Prompts::Buttons::YesNoCancel, Prompts::Icon::Question)) {
+    case Prompts::Answer::Yes: return save();
+    case Prompts::Answer::No: return true;
+    default: return false;
+    }
+}
+
+void FormImageCommands::openForm()
+{
+    shell_.ClosePalettes();
+    if (!confirmSaveBefore(kTitleOpenForm))
+        return;
+
+    Prompts::FileRequest request;
+    request.title = kTitleOpenDialog;
+    request.folder = settings_.startup(kPicPath);
+    request.filters = FormOpenFilters();
+    const QString chosen = prompts_.openFile(request);
+    settings_.setStartup(kPicPath, chosen.isEmpty() ? QString() : folderOf(chosen));
+    if (chosen.isEmpty())
+        return;
+    if (!QFileInfo(chosen).isFile()) {
+        prompts_.beep();
+        prompts_.message(kProgramTitle, kMsgFileNotFound);
+        return;
+    }
+    openPath(chosen);
+}
+
+void FormImageCommands::openPath(const QString &path)
+{
+    QImage picture;
+    if (ending(path) == QLatin1String("pdf")) {
+        std::optional<QImage> page = ImportPdfPage(ws_, prompts_, path);
+        if (!page || page->isNull())
+            return;
+        picture = *page;
+    } else {
+        WaitPointer wait;
+        picture = imaging::LoadImageFile(path).image;
+    }
+    // A file that cannot be read leaves the shown form image and its work copy as they were.
+    if (picture.isNull())
+        return;
+
+    {
+        WaitPointer wait;
+        if (!imaging::SaveBmp24(workCopyPath(), picture))
+            return;
+        ws_.formImage.path = workCopyPath();
+        ws_.formImage.canvasTag = QStringLiteral("ON");
+        shell_.ScrollCanvasToOrigin();
+        display();
+    }
+    shell_.EnableFormCommands();
+    ws_.formImage.modified = false;
+}
+
+void FormImageCommands::display()
+{
+    if (ws_.formImage.canvasTag != QLatin1String("ON"))
+        return;
+    const imaging::DecodedImage work = imaging::LoadImageFile(ws_.formImage.path);
+    if (work.isNull())
+        return;
+    FormPageInput in;
+    in.orientation = ws_.printer.orientation;
+    in.paperSize = ws_.printer.paperSize;
+    in.paperHeightTw = ws_.printer.metrics.PaperHeight;
+    in.scale = ws_.scale;
+    const FormPage page = ComposeFormPage(work.image, in);
+    ws_.formImage.landscape = page.landscapePicture;
+    shell_.SetFormPicture(page.picture);
+    shell_.LayoutForPage();
+}
+
+std::optional<int> FormImageCommands::askJpegQuality()
+{
+    JpegQualityDialog dialog(QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.quality();
+}
+
+bool FormImageCommands::save(bool fromMenu)
+{
+    if (fromMenu)
+        shell_.ClosePalettes();
+    ws_.formImage.saveCancelled = true;
+
+    Prompts::FileRequest request;
+    request.title = kTitleSaveDialog;
+    request.folder = settings_.startup(kPicPath);
+    request.filters = FormSaveFilters();
+    QString chosen = prompts_.saveFile(request);
+    if (chosen.isEmpty())
+        return false;
+    // The dialog's default extension.
+    if (QFileInfo(chosen).suffix().isEmpty())
+        chosen += QStringLiteral(".png");
+    settings_.setStartup(kPicPath, folderOf(chosen));
+
+    const imaging::DecodedImage form = imaging::LoadImageFile(ws_.formImage.path);
+    if (form.isNull())
+        return false;
+
+    bool written = false;
+    const QString kind = ending(chosen);
+    if (kind == QLatin1String("bmp")) {
+        WaitPointer wait;
+        written = imaging::SaveBmp(chosen, form.image);
+    } else if (kind == QLatin1String("jpg")) {
+        if (form.type.bitsPerPixel < 24 && !(form.type.bitsPerPixel == 8 && form.type.grey)) {
+            prompts_.beep();
+            prompts_.message(kTitleCaution, kMsgNoJpeg, Prompts::Icon::Warning);
+            return false;
+        }
+        const std::optional<int> quality = askJpegQuality();
+        if (!quality)
+            return false;
+        WaitPointer wait;
+        written = imaging::SaveJpeg(chosen, form.image, *quality);
+    } else if (kind == QLatin1String("png")) {
+        WaitPointer wait;
+        written = imaging::SavePng(chosen, form.image, Qt::white);
+    }
+    // Any other ending writes nothing and counts as not saved.
+    if (!written)
+        return false;
+    ws_.formImage.modified = false;
+    ws_.formImage.saveCancelled = false;
+    return true;
+}
+
+void FormImageCommands::erase()
+{
+    shell_.ClosePalettes();
+    if (!confirmSaveBefore(kTitleEraseForm))
+        return;
+    shell_.SetFormPicture(QImage());
+    ws_.formImage.canvasTag = QStringLiteral("OFF");
+    if (!ws_.doc.hasOverlayItems())
+        shell_.mnuReset();
+    for (const char *command : {"mnuPic", "mnuFkes", "FormAjust", "Close_F"})
+        shell_.SetCommandEnabled(QString::fromLatin1(command), false);
+    ws_.formImage.modified = false;
+}
+
+void FormImageCommands::adjust()
+{
+    shell_.ClosePalettes();
+    const CorrectionLayout layout = CorrectionDialogLayout(ws_.formImage.landscape);
+    if (correctionDialog_)
+        correctionDialog_(layout);
+    else
+        prompts_.message(kProgramTitle, kMsgCorrectionNotAvailable, Prompts::Icon::Information);
+}
+
+bool FormImageCommands::dropFile(const QString &path)
+{
+    const QString kind = ending(path);
+    if (kind != QLatin1String("png") && kind != QLatin1String("jpg") && kind != QLatin1String("bmp")
+        && kind != QLatin1String("pdf"))
+        return false;
+    if (ws_.formImage.modified) {
+        switch (prompts_.ask(kTitleOpenForm, kMsgSaveShownForm, Prompts::Buttons::YesNoCancel,
+                             Prompts::Icon::Question)) {
+        case Prompts::Answer::Yes:
+            save();  // the dropped file is not opened after a save
+            return true;
+        case Prompts::Answer::No: break;
+        default: return true;
+        }
+    }
+    openPath(path);
+    return true;
+}

@@ -1,0 +1,78 @@
+// The form image commands: open, show, save, erase and adjust the picture
+// of the blank paper form. The form image always lives in a work copy
+// ("Pelorin.TMP", a 24-bit BMP in the run's private folder); printing,
+// saving and the correction dialog read it from there.
+#pragma once
+
+#include "form_page.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class Prompts;
+class Settings;
+class Shell;
+struct Workspace;
+
+inline const QString kWorkCopyName = QStringLiteral("Pelorin.TMP");
+inline const QString kTitleOpenForm = QStringLiteral("フォームを開く");
+inline const QString kTitleEraseForm = QStringLiteral("フォームだけ消去");
+inline const QString kTitleNew = QStringLiteral("新規作成");
+inline const QString kTitleOpenDialog = QStringLiteral("フォームファイルを開く");
+inline const QString kTitleSaveDialog = QStringLiteral("フォームファイルの保存");
+inline const QString kMsgSaveShownForm = QStringLiteral("表示中のフォームを保存しますか？");
+inline const QString kMsgFileNotFound = QStringLiteral("ファイルが見つかりません。");
+inline const QString kTitleCaution = QStringLiteral("注意！");
+inline const QString kMsgNoJpeg = QStringLiteral("このファイルはJPEG形式\r\nでは保存できません。");
+inline const QString kMsgCorrectionNotAvailable = QStringLiteral("フォームの調整は、まだ使用できません。");
+
+// File dialog filters as the prompts take them: the caption the user reads,
+// then the patterns in parentheses.
+QStringList FormOpenFilters();
+QStringList FormSaveFilters();
+
+class FormImageCommands {
+public:
+    FormImageCommands(Workspace &ws, Shell &shell, Prompts &prompts, Settings &settings);
+
+    // Answers "mnuOpen1", "mnuPic", "mnuFkes" and "mnuFormAj"; false for others.
+    bool handleMenu(const QString &name);
+
+    void openForm();                       // mnuOpen1
+    // Opens the named file as the form image (command line, drops, the open
+    // command). A file that cannot be read changes nothing.
+    void openPath(const QString &path);
+    // Shows the work copy on the canvas, turned and stretched to the page.
+    // Called again after a scan, a correction or a change of orientation.
+    void display();
+    // mnuPic and the "save first?" answers: false when nothing was saved
+    // (cancelled or failed); the save-cancelled flag says the same.
+    bool save(bool fromMenu = false);
+    void erase();                          // mnuFkes
+    void adjust();                         // mnuFormAj
+
+    // The question asked before a command replaces the form image: true to
+    // go on (not modified, "No", or "Yes" and saved), false to stop.
+    bool confirmSaveBefore(const QString &title);
+    // A file dropped on the canvas: png, jpg, bmp or pdf (any case) is taken
+    // as a form image and true returned; any other name is left to the caller.
+    bool dropFile(const QString &path);
+
+    QString workCopyPath() const;
+
+    // The correction dialog opens on the work copy with this layout; until
+    // it exists, the user is told the command is not available yet.
+    using CorrectionDialog = std::function<void(const CorrectionLayout &)>;
+    void setCorrectionDialog(CorrectionDialog dialog) { correctionDialog_ = std::move(dialog); }
+
+private:
+    std::optional<int> askJpegQuality();
+
+    Workspace &ws_;
+    Shell &shell_;
+    Prompts &prompts_;
+    Settings &settings_;
+    CorrectionDialog correctionDialog_;
+};

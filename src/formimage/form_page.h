@@ -1,0 +1,43 @@
+// How the form image sits on the A4 page: the turn chosen from the
+// picture's shape and the page orientation, and the page picture the canvas
+// shows. Pure functions over values, so the rules are checked without a window.
+#pragma once
+
+#include "units.h"
+
+#include <QImage>
+
+struct FormPageInput {
+    int orientation = 1;        // printer orientation: 2 landscape, anything else portrait
+    int paperSize = 9;          // printer paper code; 9 is A4
+    int paperHeightTw = units::kA4LongTw;  // the printer's page height
+    units::PixelScale scale;
+};
+
+struct FormPage {
+    bool landscapePicture = false;  // wider than high
+    bool landscapePage = false;
+    int turnDegrees = 0;            // counter-clockwise: 0, 90 or 270
+    int pageWidthTw = units::kA4ShortTw;
+    int pageHeightTw = units::kA4LongTw;
+    int offsetYPx = 0;              // non-A4 landscape paper: picture moved down (or up)
+    QImage picture;                 // page-sized, one pixel per TwipsPerPixel twips
+};
+
+// The page layout for a picture of `sizePx`; `picture` stays null.
+FormPage PlanFormPage(QSize sizePx, const FormPageInput &in);
+
+// The whole page: the picture turned as planned and stretched with smoothing
+// over the full A4 page, whatever its own size, aspect or resolution.
+FormPage ComposeFormPage(const QImage &picture, const FormPageInput &in);
+
+// Layout of the correction dialog for the form image's shape (twips).
+struct CorrectionLayout {
+    int pictureWidthTw = 0;   // Picture1 and picTemp
+    int pictureHeightTw = 0;
+    int dialogWidthTw = 0;
+    int dialogHeightTw = 0;
+    int okLeftTw = 0;         // Command1 (OK) and Command3 (キャンセル)
+    int command4LeftTw = 0;
+};
+CorrectionLayout CorrectionDialogLayout(bool landscapePicture);
