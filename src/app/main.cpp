@@ -1,4 +1,5 @@
 #include "main_window.h"
+#include "overlay_cli.h"
 #include "qt_prompts.h"
 #include "settings.h"
 #include "startup.h"
@@ -43,6 +44,10 @@ void reportWhenShown(MainWindow *window)
 
 int main(int argc, char **argv)
 {
+    // File conversions run without a display.
+    if (const std::optional<int> status = RunOverlayCli(argc, argv))
+        return *status;
+
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Pelorin"));
     QCoreApplication::setOrganizationName(QStringLiteral("Pelorin"));

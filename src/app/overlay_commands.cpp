@@ -1,0 +1,246 @@
+#include "overlay_commands.h"
+
+#include "prompts.h"
+#include "settings.h"
+#include "shell.h"
+#include "workspace.h"
+
+#include <QFileInfo>
+
+namespace {
+
+const QString kMsgSaveData = QStringLiteral("文字（図形・画像）データの変更を保存しますか？");
+const QString kMsgSaveForm = QStringLiteral("表示中のフォームを保存しますか？");
+const QString kTitleOpen = QStringLiteral("文字(図形・画像)データを開く");
+const QString kTitleErase = QStringLiteral("文字(図形・画像)データを消去");
+const QString kTitleNew = QStringLiteral("新規作成");
+const QString kTitleOpenForm = QStringLiteral("フォームを開く");
+const QString kTitleOpenDialog = QStringLiteral("文字(画像)データを開く");
+const QString kTitleSaveDialog = QStringLiteral("文字(画像)データの保存");
+// Qt takes the patterns from the last parentheses.
+const QString kFilterOpen = QStringLiteral("文字(図形・画像)データファイル(*.SHT) (*.sht *.zar)");
+const QString kFilterSave = QStringLiteral("文字(図形・画像)データファイル(*.sht)");
+const QString kTitleLoadError = QStringLiteral("ロードエラー");
+const QString kMsgZar = QStringLiteral("このファイルのサポートは終了しました。");
+const QString kFileNameNone = QStringLiteral("File Name");
+
+QString saveFailureText(const overlay::WriteResult &r, const QString &path)
+{
+    QString why;
+    switch (r.status) {
+    case overlay::WriteStatus::Saved: break;
+    case overlay::WriteStatus::TooManyTextBoxes:
+        why = QStringLiteral("文字の数が多すぎます（%1 個まで保存できます）。").arg(overlay::kMaxSavedTextBoxes);
+        break;
+    case overlay::WriteStatus::ValueOutOfRange:
+        why = QStringLiteral("文字の位置または大きさが保存できる範囲を超えています。");
+        break;
+    case overlay::WriteStatus::CannotWrite:
+        why = QStringLiteral("ファイルに書き込めませんでした。\n%1").arg(r.error);
+        break;
+    }
+    return QStringLiteral("文字（図形・画像）データを保存できませんでした。\n%1\n%2").arg(path, why);
+}
+
+}  // namespace
+
+OverlayCommands::OverlayCommands(Workspace &ws, Shell &shell, Prompts &prompts, Settings &settings)
+    : ws_(ws), shell_(shell), prompts_(prompts), settings_(settings)
+{
+}
+
+bool OverlayCommands::handleMenu(const QString &name)
+{
+    if (name == QLatin1String("mnuOpen2"))
+        mnuOpen2();
+    else if (name == QLatin1String("mnuText"))
+        mnuText();
+    else if (name == QLatin1String("mnuCGdel"))
+        mnuCGdel();
+    else if (name == QLatin1String("mnuNew"))
+        mnuNew();
+    else
+        return false;
+    return true;
+}
+
+void OverlayCommands::storeTxtPath(const QString &chosen)
+{
+    // The folder of the choice; an empty value after a cancelled dialog.
+    const qsizetype slash = chosen.lastIndexOf(QLatin1Char('/'));
+    settings_.setStartup(QStringLiteral("TxtPath"), slash < 0 ? QString() : chosen.left(slash));
+}
+
+bool OverlayCommands::mnuText()
+{
+    shell_.ClosePalettes();
+    Prompts::FileRequest request;
+    request.title = kTitleSaveDialog;
+    request.folder = settings_.startup(QStringLiteral("TxtPath"));
+    request.filters = {kFilterSave};
+    QString path = prompts_.saveFile(request);
+    storeTxtPath(path);
+    if (path.isEmpty()) {
+        prompts_.beep();
+        return false;
+    }
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".sht");
+
+    const overlay::WriteResult r = overlay::WriteOverlayFile(path, ws_.doc);
+    if (!r.ok()) {
+        // The layout is not on disk: it stays marked as changed.
+        prompts_.message(kProgramTitle, saveFailureText(r, path), Prompts::Icon::Critical);
+        return false;
+    }
+    ws_.doc.modified = false;
+    ws_.doc.printDocName = kDocNameUntitled;
+    return true;
+}
+
+bool OverlayCommands::askToSaveOverlay(const QString &title)
+{
+    if (!ws_.doc.modified)
+        return true;
+    switch (prompts_.ask(title, kMsgSaveData, Prompts::Buttons::YesNoCancel, Prompts::Icon::Question)) {
+    case Prompts::Answer::Yes: return mnuText();
+    case Prompts::Answer::No: return true;
+    default: return false;
+    }
+}
+
+void OverlayCommands::clearOverlay()
+{
+    ws_.doc.clearOverlay();
+    shell_.SetOpenFileName(kFileNameNone);
+}
+
+void OverlayCommands::mnuOpen2()
+{
+    shell_.ClosePalettes();
+    if (!askToSaveOverlay(kTitleOpen))
+        return;
+    Prompts::FileRequest request;
+    request.title = kTitleOpenDialog;
+    request.folder = settings_.startup(QStringLiteral("TxtPath"));
+    request.filters = {kFilterOpen};
+    const QString path = prompts_.openFile(request);
+    storeTxtPath(path);
+    if (path.isEmpty()) {
+        prompts_.beep();
+        return;
+    }
+    ws_.doc.printDocName = kDocNameUntitled;
+    openOverlayFile(path);
+}
+
+void OverlayCommands::openOverlayFile(const QString &path)
+{
+    clearOverlay();
+    readOverlayFile(path);
+}
+
+overlay::ReadResult OverlayCommands::readOverlayFile(const QString &path)
+{
+    const overlay::ReadResult r = overlay::ReadOverlayFile(path, ws_.doc);
+    if (r.status == overlay::ReadStatus::Refused) {
+        prompts_.message(kTitleLoadError, kMsgZar, Prompts::Icon::Warning);
+        shell_.OverlayChanged();
+        return r;
+    }
+    if (r.status == overlay::ReadStatus::CannotOpen) {
+        prompts_.message(kTitleLoadError,
+                         QStringLiteral("ファイルを読み込めませんでした。\n%1\n%2").arg(path, r.error),
+                         Prompts::Icon::Warning);
+        shell_.OverlayChanged();
+        return r;
+    }
+    // A damaged file shows whatever could be read, without a message.
+    shell_.EnableDataCommands();
+    ws_.toolState = 0;
+    shell_.ShapeFlag0();
+    shell_.ClosePalettes();
+    ws_.doc.modified = false;
+    ws_.doc.printDocName = kDocNameUntitled;
+    ws_.undo.lastOperation = 0;
+    shell_.ResetInputFont();
+    shell_.OverlayChanged();
+    shell_.SetOpenFileName(QFileInfo(path).fileName());
+    return r;
+}
+
+void OverlayCommands::mnuCGdel()
+{
+    shell_.ClosePalettes();
+    if (!askToSaveOverlay(kTitleErase))
+        return;
+    clearOverlay();
+    ws_.doc.modified = false;
+    ws_.undo.lastOperation = 0;
+    shell_.OverlayChanged();
+    if (ws_.formImage.canvasTag == QLatin1String("ON")) {
+        for (const char *name : {"mnuText", "mnuCGdel", "Close_C", "Del_C"})
+            shell_.SetCommandEnabled(QLatin1String(name), false);
+    } else {
+        shell_.mnuReset();
+    }
+    ws_.doc.printDocName = kDocNameAfterNew;
+}
+
+void OverlayCommands::mnuNew()
+{
+    shell_.ClosePalettes();
+    if (ws_.formImage.modified) {
+        switch (prompts_.ask(kTitleNew, kMsgSaveForm, Prompts::Buttons::YesNoCancel, Prompts::Icon::Question)) {
+        case Prompts::Answer::Yes:
+            if (!shell_.SaveFormImage())
+                return;
+            break;
+        case Prompts::Answer::No: break;
+        default: return;
+        }
+    }
+    if (!askToSaveOverlay(kTitleNew))
+        return;
+    clearOverlay();
+    if (!ws_.textEntry.userFont)  // mnuDefault is checked
+        shell_.ResetInputFont();
+    shell_.RemoveFormImage();
+    shell_.OverlayChanged();
+    shell_.mnuReset();
+    ws_.formImage.modified = false;
+    ws_.doc.modified = false;
+    ws_.undo.lastOperation = 0;
+    ws_.toolState = 0;
+    shell_.ShapeFlag0();
+    ws_.doc.printDocName = kDocNameAfterNew;
+}
+
+void OverlayCommands::dropFiles(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    const QString path = paths.first();
+    const QString ending = path.right(3).toLower();
+
+    if (ending == QLatin1String("png") || ending == QLatin1String("jpg") || ending == QLatin1String("bmp")
+        || ending == QLatin1String("pdf")) {
+        if (ws_.formImage.modified) {
+            switch (prompts_.ask(kTitleOpenForm, kMsgSaveForm, Prompts::Buttons::YesNoCancel, Prompts::Icon::Question)) {
+            case Prompts::Answer::Yes: shell_.SaveFormImage(); return;  // the dropped file is not opened
+            case Prompts::Answer::No: break;
+            default: return;
+            }
+        }
+        shell_.OpenFormImageFile(path);
+    } else if (ending == QLatin1String("sht")) {
+        if (ws_.doc.modified) {
+            switch (prompts_.ask(kTitleOpen, kMsgSaveData, Prompts::Buttons::YesNoCancel, Prompts::Icon::Question)) {
+            case Prompts::Answer::Yes: mnuText(); return;  // the dropped file is not opened
+            case Prompts::Answer::No: break;
+            default: return;
+            }
+        }
+        openOverlayFile(path);
+    }
+}
