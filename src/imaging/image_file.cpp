@@ -166,25 +166,21 @@ bool writeAtomically(const QString &path, const QByteArray &bytes)
     return file.commit();
 }
 
-bool encode(const QImage &image, const char *format, QIODevice *device, int quality = -1,
-            const QString &textKey = {}, const QString &text = {})
+bool encode(const QImage &image, const char *format, QIODevice *device, int quality = -1)
 {
     if (image.isNull())
         return false;
     QImageWriter writer(device, format);
     if (quality >= 0)
         writer.setQuality(quality);
-    if (!textKey.isEmpty() && !text.isEmpty())
-        writer.setText(textKey, text);
     return writer.write(image);
 }
 
-bool encode(const QImage &image, const char *format, QByteArray &out, const QString &textKey = {},
-            const QString &text = {})
+bool encode(const QImage &image, const char *format, QByteArray &out)
 {
     QBuffer buffer(&out);
     buffer.open(QIODevice::WriteOnly);
-    return encode(image, format, &buffer, -1, textKey, text);
+    return encode(image, format, &buffer);
 }
 
 // Large pictures go straight to the file; the file appears only when whole.
@@ -253,6 +249,32 @@ void appendBe(QByteArray &b, quint32 v, int bytes)
         b.append(char((v >> (8 * i)) & 0xFF));
 }
 
+qint64 firstIdat(const QByteArray &png)
+{
+    const auto *d = reinterpret_cast<const uchar *>(png.constData());
+    qint64 pos = 8;
+    while (pos + 12 <= png.size()) {
+        if (png.mid(pos + 4, 4) == "IDAT")
+            return pos;
+        pos += 12 + qint64(be32(d + pos));
+    }
+    return -1;
+}
+
+bool insertChunk(QByteArray &png, const char *type, const QByteArray &data)
+{
+    const qint64 at = firstIdat(png);
+    if (at < 0)
+        return false;
+    QByteArray chunk;
+    appendBe(chunk, quint32(data.size()), 4);
+    const QByteArray body = QByteArray(type) + data;
+    chunk += body;
+    appendBe(chunk, crc32(body), 4);
+    png.insert(at, chunk);
+    return true;
+}
+
 // Puts a bKGD chunk in front of the first IDAT of an encoded PNG.
 bool insertBackground(QByteArray &png, const QColor &colour)
 {
@@ -266,20 +288,12 @@ bool insertBackground(QByteArray &png, const QColor &colour)
 
     QByteArray data;
     QByteArray palette;
-    qint64 pos = 8, idat = -1;
-    while (pos + 12 <= png.size()) {
-        const quint32 len = be32(d + pos);
-        const QByteArray type = png.mid(pos + 4, 4);
-        if (type == "PLTE")
-            palette = png.mid(pos + 8, len);
-        if (type == "IDAT") {
-            idat = pos;
+    for (qint64 pos = 8; pos + 12 <= png.size(); pos += 12 + qint64(be32(d + pos))) {
+        if (png.mid(pos + 4, 4) == "PLTE")
+            palette = png.mid(pos + 8, be32(d + pos));
+        if (png.mid(pos + 4, 4) == "IDAT")
             break;
-        }
-        pos += 12 + qint64(len);
     }
-    if (idat < 0)
-        return false;
     if (colourType == 2 || colourType == 6) {
         appendBe(data, scaled(colour.red()), 2);
         appendBe(data, scaled(colour.green()), 2);
@@ -302,13 +316,7 @@ bool insertBackground(QByteArray &png, const QColor &colour)
     } else {
         return false;
     }
-    QByteArray chunk;
-    appendBe(chunk, quint32(data.size()), 4);
-    const QByteArray body = QByteArray("bKGD") + data;
-    chunk += body;
-    appendBe(chunk, crc32(body), 4);
-    png.insert(idat, chunk);
-    return true;
+    return insertChunk(png, "bKGD", data);
 }
 
 }  // namespace
@@ -426,10 +434,18 @@ bool SaveBmp24(const QString &path, const QImage &image)
 bool SavePng(const QString &path, const QImage &image, const QColor &background, const QString &text)
 {
     QByteArray bytes;
-    if (!encode(image, "png", bytes, QString::fromLatin1(kPngTextKey), text))
+    if (!encode(image, "png", bytes))
         return false;
     if (background.isValid() && !insertBackground(bytes, background))
         return false;
+    if (!text.isEmpty()) {
+        // tEXt is Latin-1, written byte for byte (Qt would make CR LF an iTXt chunk).
+        const QByteArray latin1 = text.toLatin1();
+        if (QString::fromLatin1(latin1) != text)
+            return false;
+        if (!insertChunk(bytes, "tEXt", QByteArray(kPngTextKey) + '\0' + latin1))
+            return false;
+    }
     return writeAtomically(path, bytes);
 }
 

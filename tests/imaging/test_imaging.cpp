@@ -1,0 +1,637 @@
+#include "clipboard_picture.h"
+#include "gif_file.h"
+#include "image_file.h"
+#include "image_transform.h"
+#include "png_info.h"
+
+#include <QClipboard>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include <zlib.h>
+
+using namespace imaging;
+
+namespace {
+
+QString fixture(const char *name) { return QStringLiteral(PELORIN_FIXTURES "/imaging/") + QLatin1String(name); }
+
+// A picture whose quarters differ, so turns and stretches show where each went.
+QImage quarters(int w, int h)
+{
+    QImage img(w, h, QImage::Format_RGB32);
+    QPainter p(&img);
+    p.fillRect(0, 0, w / 2, h / 2, Qt::red);
+    p.fillRect(w / 2, 0, w - w / 2, h / 2, Qt::green);
+    p.fillRect(0, h / 2, w / 2, h - h / 2, Qt::blue);
+    p.fillRect(w / 2, h / 2, w - w / 2, h - h / 2, Qt::black);
+    return img;
+}
+
+QImage palette8(int w, int h, bool grey)
+{
+    QImage img(w, h, QImage::Format_Indexed8);
+    QList<QRgb> table;
+    for (int i = 0; i < 16; ++i)
+        table.append(grey ? qRgb(i * 17, i * 17, i * 17) : qRgb(i * 17, 255 - i * 17, (i * 40) % 256));
+    img.setColorTable(table);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            img.setPixel(x, y, uint((x + y) % 16));
+    return img;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeAll(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// A PNG assembled chunk by chunk, for colour types and tRNS that Qt does not write.
+QByteArray pngChunk(const char *type, const QByteArray &data)
+{
+    QByteArray out(4, '\0');
+    qToBigEndian<quint32>(quint32(data.size()), out.data());
+    const QByteArray body = QByteArray(type) + data;
+    out += body;
+    QByteArray crc(4, '\0');
+    qToBigEndian<quint32>(quint32(crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size()))),
+                          crc.data());
+    return out + crc;
+}
+
+QByteArray buildPng(int w, int h, int colourType, const QByteArray &extraBeforeIdat, int bytesPerPixel)
+{
+    QByteArray ihdr(13, '\0');
+    qToBigEndian<quint32>(quint32(w), ihdr.data());
+    qToBigEndian<quint32>(quint32(h), ihdr.data() + 4);
+    ihdr[8] = 8;
+    ihdr[9] = char(colourType);
+    QByteArray raw;
+    for (int y = 0; y < h; ++y)
+        raw += QByteArray(1, '\0') + QByteArray(w * bytesPerPixel, char(y));
+    const QByteArray z = qCompress(raw).mid(4);  // qCompress prefixes the length to a zlib stream
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr) + extraBeforeIdat + pngChunk("IDAT", z)
+        + pngChunk("IEND", {});
+}
+
+QString tool(const char *name) { return QStandardPaths::findExecutable(QString::fromLatin1(name)); }
+
+QString identify(const QStringList &args)
+{
+    QProcess p;
+    p.start(tool("identify"), args);
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+int bmpBitsPerPixel(const QString &path)
+{
+    const QByteArray b = readAll(path);
+    return b.size() >= 30 ? qFromLittleEndian<quint16>(b.constData() + 28) : -1;
+}
+
+}  // namespace
+
+class TestImaging : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void decodeTypeAndResolution_data();
+    void decodeTypeAndResolution();
+    void hostileFilesRefused_data();
+    void hostileFilesRefused();
+    void formatRestriction();
+    void largeScanOverQtDefaultLimit();
+    void bmpWriters();
+    void pngKeepsResolutionBackgroundAndText();
+    void jpegQuality_data();
+    void jpegQuality();
+    void failedWriteLeavesOldFile();
+    void turns_data();
+    void turns();
+    void rotation_data();
+    void rotation();
+    void stretchSmoothsLikeImageMagick();
+    void copyAndCapture();
+    void pngInfo_data();
+    void pngInfo();
+    void pngAlphaChannel();
+    void gifWrittenWithTransparentColour_data();
+    void gifWrittenWithTransparentColour();
+    void gifInfoOfForeignAndDamagedFiles();
+    void clipboardPicture();
+
+private:
+    QTemporaryDir dir_;
+    QString path(const QString &name) const { return dir_.filePath(name); }
+};
+
+void TestImaging::initTestCase() { QVERIFY(dir_.isValid()); }
+
+void TestImaging::decodeTypeAndResolution_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QImage>("source");
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<int>("dpi");          // written resolution, 0: none
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<bool>("grey");
+    QTest::addColumn<double>("expectedDpi");
+
+    const QImage rgb = quarters(40, 30);
+    QTest::newRow("png 24-bit 300 dpi") << "a.png" << rgb << QByteArray("png") << 300 << 24 << false << 300.0;
+    QTest::newRow("png 8-bit grey") << "g.png" << rgb.convertToFormat(QImage::Format_Grayscale8)
+                                    << QByteArray("png") << 72 << 8 << true << 72.0;
+    QTest::newRow("png palette") << "p.png" << palette8(20, 10, false) << QByteArray("png") << 150 << 8 << false
+                                 << 150.0;
+    QTest::newRow("jpeg 200 dpi") << "a.jpg" << rgb << QByteArray("jpeg") << 200 << 24 << false << 200.0;
+    QTest::newRow("jpeg grey") << "g.jpg" << rgb.convertToFormat(QImage::Format_Grayscale8) << QByteArray("jpeg")
+                               << 96 << 8 << true << 96.0;
+    QTest::newRow("bmp 24-bit 150 dpi") << "a.bmp" << rgb << QByteArray("bmp") << 150 << 24 << false << 150.0;
+    QTest::newRow("bmp grey palette") << "g.bmp" << palette8(20, 10, true) << QByteArray("bmp") << 300 << 4 << true
+                                      << 300.0;
+    QTest::newRow("bmp without resolution") << "n.bmp" << rgb << QByteArray("bmp") << 0 << 24 << false << 0.0;
+}
+
+void TestImaging::decodeTypeAndResolution()
+{
+    QFETCH(QString, name);
+    QFETCH(QImage, source);
+    QFETCH(QByteArray, format);
+    QFETCH(int, dpi);
+    QFETCH(int, bits);
+    QFETCH(bool, grey);
+    QFETCH(double, expectedDpi);
+
+    QImage img = source;
+    if (dpi > 0)
+        SetDpi(img, dpi, dpi);
+    QImageWriter writer(path(name), format);
+    QVERIFY2(writer.write(img), qPrintable(writer.errorString()));
+    if (dpi == 0) {
+        // A BMP whose header states no resolution (both fields 0).
+        QByteArray bytes = readAll(path(name));
+        bytes.replace(38, 8, QByteArray(8, '\0'));
+        QVERIFY(writeAll(path(name), bytes));
+    }
+
+    const DecodedImage d = LoadImageFile(path(name));
+    QVERIFY(!d.isNull());
+    QCOMPARE(d.image.size(), source.size());
+    QCOMPARE(d.type.bitsPerPixel, bits);
+    QCOMPARE(d.type.grey, grey);
+    QCOMPARE(d.dpiX, expectedDpi);
+    QCOMPARE(d.dpiY, expectedDpi);
+    if (expectedDpi > 0)
+        QCOMPARE(DpiX(d.image), expectedDpi);
+}
+
+void TestImaging::hostileFilesRefused_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("truncated png") << fixture("truncated.png");
+    QTest::newRow("truncated jpeg") << fixture("truncated.jpg");
+    QTest::newRow("empty file") << fixture("empty.png");
+    QTest::newRow("text named .png") << fixture("text.png");
+    QTest::newRow("png header 100000 x 100000") << fixture("huge_header.png");
+    QTest::newRow("missing file") << path("nothing-here.png");
+
+    // A BMP cut in its pixel rows, and a GIF cut after its header.
+    QImageWriter(path("whole.bmp"), "bmp").write(quarters(64, 64));
+    writeAll(path("cut.bmp"), readAll(path("whole.bmp")).left(2000));
+    QTest::newRow("truncated bmp") << path("cut.bmp");
+    writeAll(path("cut.gif"), QByteArray("GIF89a\x10\x00\x10\x00\x80\x00\x00", 13));
+    QTest::newRow("gif without image") << path("cut.gif");
+    // A TIFF is a picture, but not one of the form formats.
+    QImageWriter(path("a.tif"), "tiff").write(quarters(8, 8));
+    QTest::newRow("tiff") << path("a.tif");
+}
+
+void TestImaging::hostileFilesRefused()
+{
+    QFETCH(QString, file);
+    const DecodedImage d = LoadImageFile(file);
+    QVERIFY(d.isNull());
+    QCOMPARE(d.type.bitsPerPixel, 0);
+}
+
+void TestImaging::formatRestriction()
+{
+    QVERIFY(QImageWriter(path("r.png"), "png").write(quarters(10, 10)));
+    QVERIFY(!LoadImageFile(path("r.png"), FileKind::Png).isNull());
+    QVERIFY(LoadImageFile(path("r.png"), FileKind::Bmp).isNull());
+    // The content decides, not the name.
+    QFile::copy(path("r.png"), path("r.bmp"));
+    QVERIFY(!LoadImageFile(path("r.bmp"), FileKind::Png).isNull());
+}
+
+void TestImaging::largeScanOverQtDefaultLimit()
+{
+    // A4 at 600 dpi: 139 MB as 32-bit pixels, over Qt's 128 MB default.
+    QImage page(4960, 7016, QImage::Format_Grayscale8);
+    page.fill(255);
+    QPainter(&page).fillRect(100, 100, 50, 50, Qt::black);
+    QVERIFY(QImageWriter(path("a4.png"), "png").write(page.convertToFormat(QImage::Format_RGB32)));
+    const DecodedImage d = LoadImageFile(path("a4.png"));
+    QVERIFY(!d.isNull());
+    QCOMPARE(d.image.size(), QSize(4960, 7016));
+    QCOMPARE(qRed(d.image.pixel(120, 120)), 0);
+}
+
+void TestImaging::bmpWriters()
+{
+    QImage pal = palette8(33, 7, false);
+    SetDpi(pal, 200, 200);
+    QVERIFY(SaveBmp(path("pal.bmp"), pal));
+    const DecodedImage back = LoadImageFile(path("pal.bmp"));
+    QCOMPARE(back.type.bitsPerPixel <= 8, true);
+    QCOMPARE(back.image.convertToFormat(QImage::Format_RGB32), pal.convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(back.dpiX, 200.0);
+
+    QVERIFY(SaveBmp24(path("pal24.bmp"), pal));
+    QCOMPARE(bmpBitsPerPixel(path("pal24.bmp")), 24);
+    QCOMPARE(LoadImageFile(path("pal24.bmp")).image.convertToFormat(QImage::Format_RGB32),
+             pal.convertToFormat(QImage::Format_RGB32));
+
+    // Transparent pixels become white paper, not black.
+    QImage argb(4, 4, QImage::Format_ARGB32);
+    argb.fill(Qt::transparent);
+    argb.setPixel(0, 0, qRgba(0, 0, 255, 255));
+    QVERIFY(SaveBmp24(path("argb.bmp"), argb));
+    const QImage flat = LoadImageFile(path("argb.bmp")).image;
+    QCOMPARE(bmpBitsPerPixel(path("argb.bmp")), 24);
+    QCOMPARE(QColor(flat.pixel(3, 3)), QColor(Qt::white));
+    QCOMPARE(QColor(flat.pixel(0, 0)), QColor(Qt::blue));
+
+    QVERIFY(!SaveBmp(path("null.bmp"), QImage()));
+    QVERIFY(!QFile::exists(path("null.bmp")));
+}
+
+void TestImaging::pngKeepsResolutionBackgroundAndText()
+{
+    QImage img = quarters(50, 40);
+    SetDpi(img, 300, 300);
+    const QString text = QStringLiteral("PelorinStamp300\r\n");
+    QVERIFY(SavePng(path("seal.png"), img, QColor(255, 0, 0), text));
+
+    const DecodedImage d = LoadImageFile(path("seal.png"));
+    QCOMPARE(d.dpiX, 300.0);
+    QCOMPARE(d.image.convertToFormat(QImage::Format_RGB32), img);
+    // The text chunk holds the text byte for byte, line end included.
+    const QByteArray bytes = readAll(path("seal.png"));
+    const QByteArray chunk = QByteArray("tEXt") + kPngTextKey + '\0' + text.toLatin1();
+    const qsizetype at = bytes.indexOf(chunk);
+    QVERIFY(at >= 4);
+    QCOMPARE(qFromBigEndian<quint32>(bytes.constData() + at - 4), quint32(chunk.size() - 4));
+
+    if (tool("identify").isEmpty())
+        QSKIP("ImageMagick's identify is not installed");
+    // ImageMagick checks the chunk and its CRC and reports the colour it holds.
+    const QString verbose = identify({QStringLiteral("-verbose"), path("seal.png")});
+    QVERIFY2(verbose.contains(QLatin1String("png:bKGD: chunk was found")), qPrintable(verbose));
+    QVERIFY(verbose.contains(QLatin1String("Background color: srgb(255,0,0)"))
+            || verbose.contains(QLatin1String("Background color: red")));
+
+    // Palette and grey pictures get a bKGD of their own kind.
+    QVERIFY(SavePng(path("pal.png"), palette8(16, 16, false)));
+    QVERIFY(SavePng(path("grey.png"), img.convertToFormat(QImage::Format_Grayscale8)));
+    for (const char *name : {"pal.png", "grey.png"}) {
+        QVERIFY(identify({QStringLiteral("-verbose"), path(QLatin1String(name))})
+                    .contains(QLatin1String("png:bKGD: chunk was found")));
+        QVERIFY(!LoadImageFile(path(QLatin1String(name))).isNull());
+    }
+}
+
+void TestImaging::jpegQuality_data()
+{
+    QTest::addColumn<int>("quality");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("80") << 80 << 80;
+    QTest::newRow("35") << 35 << 35;
+    QTest::newRow("above 100 clamps") << 150 << 100;
+}
+
+void TestImaging::jpegQuality()
+{
+    QFETCH(int, quality);
+    QFETCH(int, expected);
+    QImage img = quarters(64, 48);
+    SetDpi(img, 200, 200);
+    QVERIFY(SaveJpeg(path("q.jpg"), img, quality));
+    QCOMPARE(LoadImageFile(path("q.jpg")).dpiX, 200.0);
+    if (tool("identify").isEmpty())
+        QSKIP("ImageMagick's identify is not installed");
+    QCOMPARE(identify({QStringLiteral("-format"), QStringLiteral("%Q"), path("q.jpg")}).toInt(), expected);
+}
+
+void TestImaging::failedWriteLeavesOldFile()
+{
+    QVERIFY(SavePng(path("keep.png"), quarters(10, 10)));
+    const QByteArray before = readAll(path("keep.png"));
+    QVERIFY(!SavePng(path("keep.png"), QImage()));
+    QVERIFY(!SaveJpeg(path("no-such-folder/x.jpg"), quarters(10, 10), 80));
+    QVERIFY(!SaveBmp24(path("no-such-folder/x.bmp"), quarters(10, 10)));
+    QCOMPARE(readAll(path("keep.png")), before);
+}
+
+void TestImaging::turns_data()
+{
+    QTest::addColumn<int>("degrees");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QColor>("topLeft");
+    QTest::addColumn<QColor>("bottomLeft");
+    // 40 x 30 with red top-left, green top-right, blue bottom-left, black bottom-right.
+    QTest::newRow("90 counter-clockwise") << 90 << QSize(30, 40) << QColor(Qt::green) << QColor(Qt::red);
+    QTest::newRow("270") << 270 << QSize(30, 40) << QColor(Qt::blue) << QColor(Qt::black);
+    QTest::newRow("-90 is 270") << -90 << QSize(30, 40) << QColor(Qt::blue) << QColor(Qt::black);
+    QTest::newRow("180") << 180 << QSize(40, 30) << QColor(Qt::black) << QColor(Qt::green);
+    QTest::newRow("45 leaves it") << 45 << QSize(40, 30) << QColor(Qt::red) << QColor(Qt::blue);
+}
+
+void TestImaging::turns()
+{
+    QFETCH(int, degrees);
+    QFETCH(QSize, size);
+    QFETCH(QColor, topLeft);
+    QFETCH(QColor, bottomLeft);
+    QImage img = quarters(40, 30);
+    SetDpi(img, 100, 200);
+    const QImage t = Turn(img, degrees);
+    QCOMPARE(t.size(), size);
+    QCOMPARE(QColor(t.pixel(0, 0)), topLeft);
+    QCOMPARE(QColor(t.pixel(0, t.height() - 1)), bottomLeft);
+    const bool quarter = size.width() != 40;
+    QCOMPARE(DpiX(t), quarter ? 200.0 : 100.0);
+}
+
+void TestImaging::rotation_data()
+{
+    QTest::addColumn<int>("hundredths");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("0") << 0 << QSize(100, 50);
+    QTest::newRow("90.00") << 9000 << QSize(50, 100);
+    QTest::newRow("-90.00") << -9000 << QSize(50, 100);
+    QTest::newRow("180.00") << 18000 << QSize(100, 50);
+    QTest::newRow("45.00") << 4500 << QSize(107, 107);   // (100 + 50) / sqrt 2 = 106.07
+    QTest::newRow("-30.00") << -3000 << QSize(112, 94);  // 86.6 + 25, 50 + 43.3
+    QTest::newRow("0.50") << 50 << QSize(101, 51);
+}
+
+void TestImaging::rotation()
+{
+    QFETCH(int, hundredths);
+    QFETCH(QSize, size);
+    QImage img(100, 50, QImage::Format_RGB32);
+    img.fill(Qt::black);
+    const QImage r = Rotate(img, hundredths);
+    QCOMPARE(r.size(), size);
+    QCOMPARE(RotatedSize(img.size(), hundredths), size);
+    QCOMPARE(r.format(), QImage::Format_RGB32);
+    QCOMPARE(QColor(r.pixel(r.width() / 2, r.height() / 2)), QColor(Qt::black));
+    if (hundredths % 9000 != 0) {
+        // Uncovered corners are white paper.
+        for (QPoint corner : {QPoint(0, 0), QPoint(r.width() - 1, 0), QPoint(0, r.height() - 1),
+                              QPoint(r.width() - 1, r.height() - 1)})
+            QCOMPARE(QColor(r.pixel(corner)), QColor(Qt::white));
+    }
+}
+
+void TestImaging::stretchSmoothsLikeImageMagick()
+{
+    // Thin lines on white, as on a scanned form: a smoothing shrink keeps them grey,
+    // a nearest-pixel shrink drops most of them.
+    QImage form(1200, 1600, QImage::Format_RGB32);
+    form.fill(Qt::white);
+    {
+        QPainter p(&form);
+        p.setPen(QPen(Qt::black, 1));
+        for (int y = 5; y < 1600; y += 7)
+            p.drawLine(0, y, 1199, y);
+    }
+    const QSize target(300, 400);
+    const QImage smooth = Stretch(form, target, true);
+    QCOMPARE(smooth.size(), target);
+    const int mid = qGray(smooth.pixel(150, 200));
+    QVERIFY2(mid > 150 && mid < 250, qPrintable(QString::number(mid)));  // about 6/7 white
+
+    if (tool("convert").isEmpty())
+        QSKIP("ImageMagick is not installed");
+    QVERIFY(QImageWriter(path("lines.png"), "png").write(form));
+    QProcess p;
+    p.start(tool("convert"), {path("lines.png"), QStringLiteral("-resize"), QStringLiteral("300x400!"),
+                              path("lines-im.bmp")});
+    QVERIFY(p.waitForFinished(60000) && p.exitCode() == 0);
+    const QImage reference = QImage(path("lines-im.bmp")).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(reference.size(), target);
+    // Filters differ in detail (ImageMagick's is sharper), so compare what the
+    // eye sees: the mean tone of each 10 x 10 block.
+    double worst = 0;
+    for (int by = 0; by < target.height(); by += 10)
+        for (int bx = 0; bx < target.width(); bx += 10) {
+            double ours = 0, theirs = 0;
+            for (int y = by; y < by + 10; ++y)
+                for (int x = bx; x < bx + 10; ++x) {
+                    ours += qGray(smooth.pixel(x, y));
+                    theirs += qGray(reference.pixel(x, y));
+                }
+            worst = std::max(worst, std::abs(ours - theirs) / 100);
+        }
+    QVERIFY2(worst < 4, qPrintable(QStringLiteral("block tone differs by %1").arg(worst)));
+    // Nearest-pixel shrinking is what smoothing avoids.
+    const QImage nearest = Stretch(form, target, false);
+    QVERIFY(qGray(nearest.pixel(150, 200)) == 0 || qGray(nearest.pixel(150, 200)) == 255);
+}
+
+void TestImaging::copyAndCapture()
+{
+    const QImage src = quarters(40, 30);
+    QImage target(50, 50, QImage::Format_RGB32);
+    target.fill(Qt::white);
+    CopyUnscaled(target, QPoint(5, 5), src, QRect(20, 15, 20, 15));  // the black quarter
+    QCOMPARE(QColor(target.pixel(5, 5)), QColor(Qt::black));
+    QCOMPARE(QColor(target.pixel(24, 19)), QColor(Qt::black));
+    QCOMPARE(QColor(target.pixel(25, 20)), QColor(Qt::white));
+
+    QImage drawn(80, 60, QImage::Format_RGB32);
+    drawn.fill(Qt::white);
+    QPainter p(&drawn);
+    DrawStretched(p, QRect(0, 0, 80, 60), src);
+    p.end();
+    QCOMPARE(QColor(drawn.pixel(5, 5)), QColor(Qt::red));
+    QCOMPARE(QColor(drawn.pixel(75, 55)), QColor(Qt::black));
+
+    const QImage c = CaptureArea(src, QRect(30, 20, 20, 20));
+    QCOMPARE(c.size(), QSize(20, 20));
+    QCOMPARE(QColor(c.pixel(0, 0)), QColor(Qt::black));
+    QCOMPARE(QColor(c.pixel(15, 15)), QColor(Qt::white));  // beyond the surface
+    QCOMPARE(CaptureArea(src, QRect(0, 0, 10, 10), 8).format(), QImage::Format_Grayscale8);
+}
+
+void TestImaging::pngInfo_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("alpha");
+    QTest::addColumn<bool>("trns");
+    QTest::addColumn<bool>("keyed");
+    QTest::addColumn<QColor>("key");
+    QTest::addColumn<int>("index");
+
+    QTest::newRow("rgb") << buildPng(4, 3, 2, {}, 3) << false << false << false << QColor() << -1;
+    QTest::newRow("rgba") << buildPng(4, 3, 6, {}, 4) << true << false << false << QColor() << -1;
+    QTest::newRow("rgb with tRNS") << buildPng(4, 3, 2, pngChunk("tRNS", QByteArray("\x00\x0a\x00\x14\x00\xff", 6)), 3)
+                                   << false << true << true << QColor(10, 20, 255) << -1;
+    QTest::newRow("grey with tRNS") << buildPng(4, 3, 0, pngChunk("tRNS", QByteArray("\x00\x80", 2)), 1) << false
+                                    << true << true << QColor(128, 128, 128) << -1;
+    const QByteArray plte = pngChunk("PLTE", QByteArray("\x00\x00\x00\xff\xff\xff\x00\xff\x00", 9));
+    QTest::newRow("palette with tRNS")
+        << buildPng(4, 3, 3, plte + pngChunk("tRNS", QByteArray("\xff\x00", 2)), 1) << false << true << true
+        << QColor(255, 255, 255) << 1;
+    QTest::newRow("chunk length past the end")
+        << QByteArray("\x89PNG\r\n\x1a\n\x7f\xff\xff\xffIHDR", 16) << false << false << false << QColor() << -1;
+}
+
+void TestImaging::pngInfo()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, alpha);
+    QFETCH(bool, trns);
+    QFETCH(bool, keyed);
+    QFETCH(QColor, key);
+    QFETCH(int, index);
+    QVERIFY(writeAll(path("info.png"), bytes));
+    const PngInfo info = ReadPngInfo(path("info.png"));
+    QCOMPARE(info.hasAlphaChannel, alpha);
+    QCOMPARE(info.hasTrns, trns);
+    QCOMPARE(info.hasTransparentColour, keyed);
+    if (keyed)
+        QCOMPARE(QColor(info.transparentColour), key);
+    QCOMPARE(info.transparentIndex, index);
+    if (QByteArray(QTest::currentDataTag()) != "chunk length past the end") {
+        QVERIFY(info.valid);
+        QCOMPARE(info.widthPx, 4);
+        QVERIFY(!LoadImageFile(path("info.png")).isNull());  // the builder makes real PNGs
+    } else {
+        QVERIFY(!info.valid);
+    }
+}
+
+void TestImaging::pngAlphaChannel()
+{
+    QImage argb(3, 2, QImage::Format_ARGB32);
+    argb.fill(qRgba(0, 0, 255, 255));
+    argb.setPixel(1, 0, qRgba(255, 0, 0, 0));
+    argb.setPixel(2, 1, qRgba(0, 255, 0, 128));
+    QVERIFY(QImageWriter(path("alpha.png"), "png").write(argb));
+    const QImage alpha = LoadPngAlpha(path("alpha.png"));
+    QCOMPARE(alpha.format(), QImage::Format_Grayscale8);
+    QCOMPARE(qGray(alpha.pixel(0, 0)), 255);
+    QCOMPARE(qGray(alpha.pixel(1, 0)), 0);
+    QCOMPARE(qGray(alpha.pixel(2, 1)), 128);
+    const QImage colour = LoadPngColour(path("alpha.png"));
+    QCOMPARE(colour.format(), QImage::Format_RGB32);
+    QCOMPARE(QColor(colour.pixel(1, 0)), QColor(Qt::white));
+    QCOMPARE(QColor(colour.pixel(0, 0)), QColor(Qt::blue));
+
+    QVERIFY(QImageWriter(path("opaque.png"), "png").write(quarters(4, 4)));
+    QVERIFY(LoadPngAlpha(path("opaque.png")).isNull());
+    QVERIFY(LoadPngAlpha(fixture("text.png")).isNull());
+}
+
+void TestImaging::gifWrittenWithTransparentColour_data()
+{
+    QTest::addColumn<QImage>("picture");
+    QImage text(60, 20, QImage::Format_RGB32);
+    text.fill(Qt::white);
+    {
+        QPainter p(&text);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(QColor(200, 0, 0), 3));
+        p.drawLine(2, 2, 57, 17);  // anti-aliased: many shades
+    }
+    QTest::newRow("few colours") << quarters(16, 16).copy(0, 0, 16, 16);
+    QTest::newRow("anti-aliased line on white") << text;
+    QImage gradient(256, 4, QImage::Format_RGB32);
+    for (int x = 0; x < 256; ++x)
+        for (int y = 0; y < 4; ++y)
+            gradient.setPixel(x, y, qRgb(x, (x * 7) % 256, 255 - x));
+    gradient.setPixel(0, 0, qRgb(255, 255, 255));
+    QTest::newRow("more than 256 colours") << gradient;
+}
+
+void TestImaging::gifWrittenWithTransparentColour()
+{
+    QFETCH(QImage, picture);
+    QImage src = picture;
+    src.setPixel(1, 1, qRgb(255, 255, 255));
+    QVERIFY(SaveGifWithTransparentColour(path("t.gif"), src, qRgb(255, 255, 255)));
+
+    const GifInfo info = ReadGifInfo(path("t.gif"));
+    QVERIFY(info.valid);
+    QCOMPARE(info.widthPx, src.width());
+    QVERIFY(info.transparent);
+    QCOMPARE(QColor(info.transparentColour), QColor(Qt::white));
+
+    // Qt's own GIF reader sees exactly the white pixels as transparent.
+    const QImage back = QImage(path("t.gif")).convertToFormat(QImage::Format_ARGB32);
+    QCOMPARE(back.size(), src.size());
+    for (int y = 0; y < src.height(); ++y)
+        for (int x = 0; x < src.width(); ++x) {
+            const bool white = (src.pixel(x, y) & 0xFFFFFF) == 0xFFFFFF;
+            QCOMPARE(qAlpha(back.pixel(x, y)) == 0, white);
+        }
+    const DecodedImage decoded = LoadImageFile(path("t.gif"));
+    QVERIFY(!decoded.isNull());
+    QCOMPARE(decoded.type.bitsPerPixel, 8);
+}
+
+void TestImaging::gifInfoOfForeignAndDamagedFiles()
+{
+    if (!tool("convert").isEmpty()) {
+        QProcess p;
+        p.start(tool("convert"), {QStringLiteral("-size"), QStringLiteral("8x8"), QStringLiteral("xc:blue"),
+                                  path("plain.gif")});
+        QVERIFY(p.waitForFinished(30000) && p.exitCode() == 0);
+        const GifInfo plain = ReadGifInfo(path("plain.gif"));
+        QVERIFY(plain.valid);
+        QVERIFY(!plain.transparent);
+        QVERIFY(!LoadImageFile(path("plain.gif")).isNull());
+    }
+    QVERIFY(SaveGifWithTransparentColour(path("cut.gif"), quarters(20, 20), qRgb(0, 0, 0)));
+    const QByteArray whole = readAll(path("cut.gif"));
+    for (int n : {0, 6, 12, 13, 20, 30, int(whole.size()) - 40}) {
+        writeAll(path("cut2.gif"), whole.left(n));
+        const GifInfo info = ReadGifInfo(path("cut2.gif"));
+        if (n < 30)
+            QVERIFY(!info.valid);
+    }
+    QVERIFY(!ReadGifInfo(fixture("text.png")).valid);
+}
+
+void TestImaging::clipboardPicture()
+{
+    QGuiApplication::clipboard()->clear();
+    QVERIFY(ClipboardPicture().isNull());
+    QGuiApplication::clipboard()->setText(QStringLiteral("文字だけ"));
+    QVERIFY(ClipboardPicture().isNull());
+    const QImage img = quarters(12, 8);
+    QGuiApplication::clipboard()->setImage(img);
+    QCOMPARE(ClipboardPicture().convertToFormat(QImage::Format_RGB32), img);
+}
+
+QTEST_MAIN(TestImaging)
+#include "test_imaging.moc"
