@@ -1,0 +1,86 @@
+// The text boxes on the canvas: label widgets lblTitle(i) for upright boxes
+// and picture widgets imgTitle(i) for turned ones, positioned from the
+// model. Also the start marker imgStart and the hint label lblBoxShift.
+// The widgets are children of the canvas, whose one pixel is tppX twips.
+#pragma once
+
+#include "workspace.h"
+
+#include <QLabel>
+#include <QObject>
+#include <QPixmap>
+#include <QVector>
+
+// Shows one upright text box: its lines, no wrapping, transparent background.
+class TextLabelView : public QLabel {
+    Q_OBJECT
+public:
+    TextLabelView(const units::PixelScale &scale, QWidget *parent);
+    void setBox(const TextBox &box);
+    const TextBox &box() const { return box_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    units::PixelScale scale_;
+    TextBox box_;
+};
+
+class TextBoxViews : public QObject {
+    Q_OBJECT
+public:
+    TextBoxViews(QWidget *canvas, Workspace &ws);
+
+    QWidget *canvas() const { return canvas_; }
+    Workspace &workspace() const { return ws_; }
+
+    // Widgets of box i; element 0 always exists. Null past the created ones.
+    TextLabelView *label(int i) const { return i >= 0 && i < labels_.size() ? labels_.at(i) : nullptr; }
+    QLabel *picture(int i) const { return i >= 0 && i < pictures_.size() ? pictures_.at(i) : nullptr; }
+    int widgetCount() const { return int(labels_.size()); }
+    QLabel *startMarker() const { return imgStart_; }
+    QLabel *hintLabel() const { return lblBoxShift_; }
+
+    // Every box again from the model (after a file was read, a box deleted,
+    // the overlay cleared): extra widgets go, turned boxes are rendered again.
+    void rebuild();
+    // Box i from the model: an upright box shows its label, a turned one its
+    // rendered picture.
+    void showBox(int i);
+    // The label of box i from the model, shown or hidden.
+    void placeLabel(int i, bool visible);
+    // Creates the picture widget of box i when missing.
+    QLabel *ensurePicture(int i);
+    void removePicture(int i);
+    // Puts a rendered picture at a page position (twips) and shows it.
+    void setPicture(int i, const QPixmap &pixmap, int leftTw, int topTw);
+    void hideAll();
+
+    void showStartMarker(int leftTw, int topTw, int heightTw);
+    void hideStartMarker();
+    void showHint(int leftTw, int topTw);
+    void hideHint();
+
+signals:
+    // Pointer events of a box's widgets, in page twips relative to the box.
+    // Buttons: 1 left, 2 right, 4 middle; modifiers: bit 0 Shift, bit 1 Ctrl.
+    void pressed(int index, int button, double xTw, double yTw, int modifiers);
+    void doubleClicked(int index);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    TextLabelView *ensureLabel(int i);
+    void trimTo(int count);
+
+    QWidget *canvas_;
+    Workspace &ws_;
+    QVector<TextLabelView *> labels_;
+    QVector<QLabel *> pictures_;  // null where a box has no picture
+    QLabel *imgStart_;
+    QLabel *lblBoxShift_;
+};
+
+inline const QString kBoxShiftHint = QStringLiteral("文字入力領域をCtrl+ドラッグで文字入力ボックスを移動できます。");

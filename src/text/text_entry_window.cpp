@@ -1,0 +1,591 @@
+#include "text_entry_window.h"
+
+#include "font_substitutions.h"
+#include "settings.h"
+#include "shell.h"
+#include "status_line.h"
+#include "text_box_views.h"
+#include "text_colors.h"
+#include "text_layout.h"
+#include "text_rotation.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+namespace {
+
+constexpr int kDefaultWidthTw = 10980;
+constexpr int kDefaultHeightTw = 3180;
+
+QIcon swatch(std::uint32_t value)
+{
+    QPixmap pm(16, 12);
+    pm.fill(ColorFromRgbValue(value));
+    QPainter p(&pm);
+    p.setPen(Qt::gray);
+    p.drawRect(0, 0, 15, 11);
+    return QIcon(pm);
+}
+
+QIcon attributeIcon(int which)
+{
+    QPixmap pm(18, 18);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    QFont f(QStringLiteral("DejaVu Serif"));
+    f.setPixelSize(14);
+    f.setBold(which == 0);
+    f.setItalic(which == 1);
+    f.setStrikeOut(which == 2);
+    f.setUnderline(which == 3);
+    p.setFont(f);
+    p.setPen(Qt::black);
+    p.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("A"));
+    return QIcon(pm);
+}
+
+}  // namespace
+
+const QStringList &TextEntryWindow::sizeListItems()
+{
+    static const QStringList items = {" 8", " 9", "10", "11", "12", "14", "16", "18",
+                                      "20", "22", "24", "26", "28", "36", "48", "72"};
+    return items;
+}
+
+FontChoice TextEntryWindow::builtInFont() { return {QStringLiteral("ＭＳ Ｐ明朝"), 12, false, false, false, false, 0}; }
+
+FontChoice TextEntryWindow::defaultFont() { return {QStringLiteral("ＭＳ 明朝"), 12, false, false, false, false, 0}; }
+
+TextEntryWindow::TextEntryWindow(Workspace &ws, Shell &shell, Prompts &prompts, Settings &settings,
+                                 TextBoxViews &views, QWidget *mainWindow)
+    : QDialog(nullptr), ws_(ws), shell_(shell), prompts_(prompts), settings_(settings), views_(views),
+      mainWindow_(mainWindow), font_(builtInFont())
+{
+    setObjectName("frmInput");
+    setWindowTitle(QStringLiteral("文字入力"));
+    setModal(true);
+    setSizeGripEnabled(true);
+    buildControls();
+    buildMenus();
+    loadStartupFont();
+    SyncInputWindow();
+    setMenuBarShown(ws_.textEntry.menuBarShown);
+    resize(std::max(100, ws_.scale.pxFromTwX(ws_.textEntry.widthTw)),
+           std::max(60, ws_.scale.pxFromTwY(ws_.textEntry.heightTw)));
+}
+
+void TextEntryWindow::buildControls()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    inText_ = new QPlainTextEdit(this);
+    inText_->setObjectName("In_Text");
+    inText_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    inText_->setAttribute(Qt::WA_InputMethodEnabled, true);
+    inText_->installEventFilter(this);
+    inText_->viewport()->installEventFilter(this);
+    layout->addWidget(inText_, 1);
+
+    toolbar_ = new QToolBar(this);
+    toolbar_->setObjectName("Toolbar1");
+    toolbar_->setIconSize(QSize(18, 18));
+    layout->addWidget(toolbar_, 0);
+
+    combo1_ = new QComboBox(toolbar_);
+    combo1_->setObjectName("Combo1");
+    combo1_->setEditable(true);
+    combo1_->setInsertPolicy(QComboBox::NoInsert);
+    combo1_->setMinimumContentsLength(14);
+    // Installed faces in the order fontconfig reports them, then the
+    // Windows faces older layouts name, which are drawn with their substitutes.
+    QStringList faces = QFontDatabase::families(QFontDatabase::Any);
+    for (const QString &f : SubstitutedFaceNames())
+        if (!faces.contains(f))
+            faces.append(f);
+    combo1_->addItems(faces);
+    toolbar_->addWidget(combo1_);
+    connect(combo1_, &QComboBox::activated, this, [this] {
+        font_.name = combo1_->currentText();
+        focusEntry();
+    });
+
+    combo2_ = new QComboBox(toolbar_);
+    combo2_->setObjectName("Combo2");
+    combo2_->addItems(sizeListItems());
+    toolbar_->addWidget(combo2_);
+    connect(combo2_, &QComboBox::activated, this, [this] {
+        bool ok = false;
+        const double size = combo2_->currentText().trimmed().toDouble(&ok);
+        if (ok && size > 0)
+            font_.size = size;
+        focusEntry();
+    });
+
+    static const char *names[4] = {"Check1", "Check2", "Check3", "Check4"};
+    static const char *tips[4] = {"太字", "斜体", "取り消し線", "下線"};
+    for (int i = 0; i < 4; ++i) {
+        auto *b = new QToolButton(toolbar_);
+        b->setObjectName(names[i]);
+        b->setCheckable(true);
+        b->setIcon(attributeIcon(i));
+        b->setToolTip(QString::fromUtf8(tips[i]));
+        toolbar_->addWidget(b);
+        checks_[i] = b;
+        connect(b, &QToolButton::clicked, this, [this, i](bool on) {
+            bool *flags[4] = {&font_.bold, &font_.italic, &font_.strikethru, &font_.underline};
+            *flags[i] = on;
+            focusEntry();
+        });
+    }
+
+    colors_ = new QComboBox(toolbar_);
+    colors_->setObjectName("imgComColor");
+    for (const TextColor &c : kTextColors)
+        colors_->addItem(swatch(c.value), c.displayName(), c.keyText());
+    toolbar_->addWidget(colors_);
+    connect(colors_, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0 && index < int(kTextColors.size()))
+            font_.color = kTextColors[index].value;
+        focusEntry();
+    });
+
+    toolbar_->addSeparator();
+    QAction *ok = toolbar_->addAction(QStringLiteral("OK(Shift+Return)"));
+    ok->setObjectName("OK");
+    connect(ok, &QAction::triggered, this, &TextEntryWindow::commit);
+    QAction *cancelButton = toolbar_->addAction(QStringLiteral("キャンセル"));
+    cancelButton->setObjectName("Cancel");
+    connect(cancelButton, &QAction::triggered, this, &TextEntryWindow::cancel);
+}
+
+void TextEntryWindow::buildMenus()
+{
+    menuBar_ = new QMenuBar(this);
+    menuBar_->setObjectName("frmInputMenuBar");
+    layout()->setMenuBar(menuBar_);
+
+    mnuEdit_ = menuBar_->addMenu(QStringLiteral("編集(&E)"));
+    mnuEdit_->setObjectName("mnuEdit");
+    auto entry = [this](QMenu *menu, const char *name, const QString &caption) {
+        QAction *a = menu->addAction(caption);
+        a->setObjectName(name);
+        return a;
+    };
+    mnuCut_ = entry(mnuEdit_, "mnuCut", QStringLiteral("切り取り(&T)"));
+    mnuCopy_ = entry(mnuEdit_, "mnuCopy", QStringLiteral("コピー(&C)"));
+    mnuPaste_ = entry(mnuEdit_, "mnuPaste", QStringLiteral("貼り付け(&P)"));
+    mnuDel_ = entry(mnuEdit_, "mnuDel", QStringLiteral("削除(&D)"));
+    mnuFont_ = menuBar_->addAction(QStringLiteral("フォントの詳細(&F)"));
+    mnuFont_->setObjectName("mnuFont");
+    mnuOK_ = menuBar_->addAction(QStringLiteral("OK(Shift+Return)"));
+    mnuOK_->setObjectName("mnuOK");
+    mnuCanncel_ = menuBar_->addAction(QStringLiteral("キャンセル(&N)"));
+    mnuCanncel_->setObjectName("mnuCanncel");
+
+    connect(mnuEdit_, &QMenu::aboutToShow, this, [this] {
+        const QClipboard *clip = QGuiApplication::clipboard();
+        mnuPaste_->setEnabled(clip && !clip->text().isEmpty());
+        const bool selected = inText_->textCursor().hasSelection();
+        mnuCut_->setEnabled(selected);
+        mnuCopy_->setEnabled(selected);
+        mnuDel_->setEnabled(selected);
+    });
+    auto toClipboard = [this](bool cut) {
+        QTextCursor c = inText_->textCursor();
+        if (!c.hasSelection())
+            return;
+        QClipboard *clip = QGuiApplication::clipboard();
+        clip->clear();
+        clip->setText(c.selectedText().replace(QChar::ParagraphSeparator, QStringLiteral("\r\n")));
+        if (cut)
+            c.removeSelectedText();
+    };
+    connect(mnuCut_, &QAction::triggered, this, [toClipboard] { toClipboard(true); });
+    connect(mnuCopy_, &QAction::triggered, this, [toClipboard] { toClipboard(false); });
+    connect(mnuDel_, &QAction::triggered, this, [this] { inText_->textCursor().removeSelectedText(); });
+    connect(mnuPaste_, &QAction::triggered, this, [this] {
+        const QString text = QGuiApplication::clipboard()->text();
+        if (!text.isEmpty())
+            inText_->textCursor().insertText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    });
+    connect(mnuFont_, &QAction::triggered, this, &TextEntryWindow::chooseFontFromMenu);
+    connect(mnuOK_, &QAction::triggered, this, &TextEntryWindow::commit);
+    connect(mnuCanncel_, &QAction::triggered, this, &TextEntryWindow::cancel);
+}
+
+void TextEntryWindow::loadStartupFont()
+{
+    if (settings_.startup(QStringLiteral("UserFont")).compare(QLatin1String("True"), Qt::CaseInsensitive) != 0)
+        return;
+    auto flag = [this](const char *key) {
+        return settings_.startup(QLatin1String(key)).compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+    };
+    FontChoice f = font_;
+    f.name = settings_.startup(QStringLiteral("FontName"));
+    bool ok = false;
+    const double size = settings_.startup(QStringLiteral("FontSize")).toDouble(&ok);
+    // A damaged size keeps the built-in one rather than making text vanish.
+    if (ok && size > 0 && size <= 1638)
+        f.size = size;
+    f.bold = flag("FontBold");
+    f.italic = flag("FontItalic");
+    f.strikethru = flag("FontStrikethru");
+    f.underline = flag("FontUnderline");
+    f.color = settings_.startup(QStringLiteral("ForeColor")).toUInt(&ok) & 0xffffffu;
+    font_ = f;
+}
+
+void TextEntryWindow::setEntryFont(const FontChoice &font) { font_ = font; }
+
+QString TextEntryWindow::entryText() const
+{
+    return inText_->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+}
+
+void TextEntryWindow::setEntryText(const QString &text)
+{
+    inText_->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    inText_->moveCursor(QTextCursor::End);
+}
+
+void TextEntryWindow::SyncInputWindow()
+{
+    combo1_->setEditText(font_.name);
+    const int wanted = int(std::floor(font_.size + 0.5));
+    int match = -1;
+    for (int i = 0; i < combo2_->count() && match < 0; ++i)
+        if (combo2_->itemText(i).trimmed().toDouble() == wanted)
+            match = i;
+    if (match < 0) {
+        combo2_->addItem(QString::number(font_.size));
+        match = combo2_->count() - 1;
+    }
+    combo2_->setCurrentIndex(match);
+    for (int i = 0; i < int(kTextColors.size()); ++i)
+        if (kTextColors[i].value == font_.color)
+            colors_->setCurrentIndex(i);
+    checks_[0]->setChecked(font_.bold);
+    checks_[1]->setChecked(font_.italic);
+    checks_[2]->setChecked(font_.strikethru);
+    checks_[3]->setChecked(font_.underline);
+}
+
+void TextEntryWindow::ResetInputFont()
+{
+    font_ = defaultFont();
+    SyncInputWindow();
+}
+
+void TextEntryWindow::setMenuBarShown(bool shown)
+{
+    setWindowTitle(shown ? QStringLiteral("文字入力") : QString());
+    for (QAction *a : {mnuEdit_->menuAction(), mnuFont_, mnuOK_, mnuCanncel_})
+        a->setVisible(shown);
+    menuBar_->setVisible(shown);
+    // Without a caption the window has no title bar; Ctrl+drag moves it.
+    const bool wasVisible = isVisible();
+    setWindowFlag(Qt::FramelessWindowHint, !shown);
+    if (wasVisible)
+        show();
+}
+
+QAction *TextEntryWindow::mainMenu(const char *name) const
+{
+    return mainWindow_ ? mainWindow_->findChild<QAction *>(QLatin1String(name)) : nullptr;
+}
+
+QRect TextEntryWindow::geometryTw() const
+{
+    const auto &s = ws_.scale;
+    return QRect(x() * s.tppX, y() * s.tppY, width() * s.tppX, height() * s.tppY);
+}
+
+void TextEntryWindow::placeWindow(double anchorXTw, double anchorYTw)
+{
+    const auto &s = ws_.scale;
+    TextEntryPlacement &t = ws_.textEntry;
+    int leftTw = t.leftTw, topTw = t.topTw;
+    if (t.atText) {
+        // The anchor's place on the screen, whatever frames lie around the canvas.
+        QPoint anchor(s.pxFromTwX(anchorXTw), s.pxFromTwY(anchorYTw));
+        if (QWidget *canvas = views_.canvas())
+            anchor = canvas->mapToGlobal(anchor);
+        leftTw = anchor.x() * s.tppX - 45;
+        topTw = anchor.y() * s.tppY;
+    }
+    resize(std::max(100, s.pxFromTwX(t.widthTw)), std::max(60, s.pxFromTwY(t.heightTw)));
+    move(s.pxFromTwX(leftTw), s.pxFromTwY(topTw));
+}
+
+void TextEntryWindow::showHintIfNeeded(double xTw, double yTw)
+{
+    if (ws_.textEntry.menuBarShown)
+        return;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const int screenHeightTw = (screen ? screen->geometry().height() : 0) * ws_.scale.tppY;
+    if (screenHeightTw - y() * ws_.scale.tppY >= 3000)
+        return;
+    const int left = xTw > 1000 ? 3000 : int(units::roundHalfEven(xTw + 120));
+    views_.showHint(left, int(units::roundHalfEven(yTw - 180)));
+}
+
+void TextEntryWindow::prepareNewText(double xTw, double yTw)
+{
+    mode_ = Mode::NewText;
+    clickXTw_ = xTw;
+    clickYTw_ = yTw;
+    inText_->clear();
+    setMenuBarShown(ws_.textEntry.menuBarShown);
+    // The start marker is one font height tall, centred on the press.
+    double markerBottom = yTw + font_.size * 10;
+    if (!ws_.doc.textBoxes.isEmpty()) {
+        const TextBox &pending = ws_.doc.textBoxes.last();
+        markerBottom = pending.topTw + pending.fontSize * units::kTwipsPerPoint;
+    }
+    placeWindow(xTw, markerBottom);
+    showHintIfNeeded(xTw, yTw);
+}
+
+void TextEntryWindow::prepareEdit(int index)
+{
+    if (index < 0 || index >= ws_.doc.textBoxes.size())
+        return;
+    ws_.textUnderEdit = index;
+    const TextBox &box = ws_.doc.textBoxes.at(index);
+    setEntryText(box.caption);
+    font_ = {box.fontName, box.fontSize, box.bold, box.italic, box.strikethru, box.underline, box.foreColor};
+    SyncInputWindow();
+    mode_ = Mode::Edit;
+    setMenuBarShown(ws_.textEntry.menuBarShown);
+    placeWindow(box.leftTw, box.topTw + font_.size * units::kTwipsPerPoint);
+}
+
+void TextEntryWindow::openForNewText(double xTw, double yTw)
+{
+    prepareNewText(xTw, yTw);
+    focusEntry();
+    exec();
+}
+
+void TextEntryWindow::openForEdit(int index)
+{
+    if (index < 0 || index >= ws_.doc.textBoxes.size())
+        return;
+    prepareEdit(index);
+    focusEntry();
+    exec();
+}
+
+void TextEntryWindow::focusEntry()
+{
+    if (isVisible())
+        inText_->setFocus();
+}
+
+void TextEntryWindow::rememberGeometry()
+{
+    const QRect g = geometryTw();
+    TextEntryPlacement &t = ws_.textEntry;
+    t.widthTw = g.width();
+    t.heightTw = g.height();
+    t.leftTw = g.x();
+    t.topTw = g.y();
+    if (t.widthTw != kDefaultWidthTw || t.heightTw != kDefaultHeightTw)
+        if (QAction *a = mainMenu("mnuMiddle"))
+            a->setChecked(false);
+}
+
+void TextEntryWindow::finish(int result, bool rememberPlace)
+{
+    if (rememberPlace)
+        rememberGeometry();
+    done(result);
+    hide();
+}
+
+void TextEntryWindow::removePendingBox()
+{
+    views_.hideStartMarker();
+    if (!ws_.doc.textBoxes.isEmpty())
+        ws_.doc.textBoxes.removeLast();
+    views_.rebuild();
+    if (ws_.doc.textBoxes.isEmpty()) {
+        StatusLine(mainWindow_).clearStartPoint();
+        ApplyEmptyDocumentRule(ws_, shell_);
+    }
+}
+
+void TextEntryWindow::commitNewText()
+{
+    const QString text = entryText();
+    if (text.isEmpty() || ws_.doc.textBoxes.isEmpty()) {
+        removePendingBox();
+        return;
+    }
+    const int k = int(ws_.doc.textBoxes.size()) - 1;
+    TextBox &box = ws_.doc.textBoxes[k];
+    // The first line stays centred on the press as the size changes.
+    box.topTw = int(units::roundHalfEven(box.topTw - 10 * (font_.size - box.fontSize)));
+    box.fontName = font_.name;
+    box.fontSize = font_.size;
+    box.bold = font_.bold;
+    box.italic = font_.italic;
+    box.strikethru = font_.strikethru;
+    box.underline = font_.underline;
+    box.foreColor = font_.color;
+    box.caption = text;
+
+    StatusLine status(mainWindow_);
+    ws_.undo.label2Caption = status.label2();
+    ws_.undo.lblEndCaption = status.lblEnd();
+    views_.hideStartMarker();
+    shell_.ShowPoint(box.leftTw, box.topTw);
+    status.describeText(text);
+    ws_.undo.textIndex = k;
+    ws_.undo.lastOperation = undo_code::TextAdded;
+    views_.showBox(k);
+}
+
+void TextEntryWindow::deleteTextBox(int index)
+{
+    ws_.doc.textBoxes.removeAt(index);
+    views_.rebuild();
+}
+
+bool TextEntryWindow::commitEdit()
+{
+    const int e = ws_.textUnderEdit;
+    if (e < 0 || e >= ws_.doc.textBoxes.size())
+        return true;
+    const QString text = entryText();
+    StatusLine status(mainWindow_);
+    TextBox &box = ws_.doc.textBoxes[e];
+    box.caption = text;
+    status.describeText(text);
+    box.topTw = int(units::roundHalfEven(box.topTw - 10 * (font_.size - box.fontSize)));
+    box.fontName = font_.name;
+    box.fontSize = font_.size;
+    box.bold = font_.bold;
+    box.italic = font_.italic;
+    box.strikethru = font_.strikethru;
+    box.underline = font_.underline;
+    box.foreColor = font_.color;
+    ws_.undo.lastOperation = undo_code::TextEdited;
+
+    if (!text.isEmpty()) {
+        views_.showBox(e);
+        return true;
+    }
+    ws_.undo.lastOperation = undo_code::TextErased;
+    status.clearStartPoint();
+    if (ws_.doc.textBoxes.size() > 1) {
+        deleteTextBox(e);
+        return true;
+    }
+    ws_.doc.textBoxes.clear();
+    views_.rebuild();
+    ws_.undo.lastOperation = undo_code::LastTextErased;
+    ApplyEmptyDocumentRule(ws_, shell_);
+    return false;
+}
+
+void TextEntryWindow::commit()
+{
+    views_.hideHint();
+    bool rememberPlace = true;
+    if (mode_ == Mode::NewText)
+        commitNewText();
+    else
+        rememberPlace = commitEdit();
+    finish(QDialog::Accepted, rememberPlace);
+}
+
+void TextEntryWindow::cancel()
+{
+    views_.hideHint();
+    if (mode_ == Mode::NewText)
+        removePendingBox();
+    finish(QDialog::Rejected, true);
+}
+
+void TextEntryWindow::reject() { cancel(); }
+
+void TextEntryWindow::chooseFontFromMenu()
+{
+    FontChoice chosen = font_;
+    if (ChooseFontDialog(prompts_, chosen) != 0)
+        return;
+    font_ = chosen;
+    SyncInputWindow();
+    if (mode_ != Mode::NewText || ws_.doc.textBoxes.isEmpty())
+        return;
+    // The pending box and its marker take the new height, centred where they were.
+    const int k = int(ws_.doc.textBoxes.size()) - 1;
+    TextBox &pending = ws_.doc.textBoxes[k];
+    const double height = pending.fontSize * units::kTwipsPerPoint;
+    pending.topTw = int(units::roundHalfEven(pending.topTw - (font_.size * units::kTwipsPerPoint - height) / 2));
+    pending.fontSize = font_.size;
+    views_.showBox(k);
+    views_.showStartMarker(pending.leftTw, pending.topTw, int(units::roundHalfEven(font_.size * units::kTwipsPerPoint)));
+}
+
+bool TextEntryWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == inText_ && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && (key->modifiers() & Qt::ShiftModifier)) {
+            commit();
+            return true;
+        }
+        return false;
+    }
+    if (watched != inText_->viewport())
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        views_.hideHint();
+        const auto *e = static_cast<QMouseEvent *>(event);
+        if (e->button() == Qt::LeftButton && (e->modifiers() & Qt::ControlModifier)) {
+            dragging_ = true;
+            dragOffsetPx_ = e->globalPosition().toPoint() - frameGeometry().topLeft();
+            inText_->viewport()->setCursor(Qt::SizeAllCursor);
+            return true;
+        }
+        return false;
+    }
+    case QEvent::MouseMove:
+        if (dragging_) {
+            move(static_cast<QMouseEvent *>(event)->globalPosition().toPoint() - dragOffsetPx_);
+            return true;
+        }
+        return false;
+    case QEvent::MouseButtonRelease:
+        if (dragging_) {
+            dragging_ = false;
+            inText_->viewport()->setCursor(Qt::IBeamCursor);
+            return true;
+        }
+        return false;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,125 @@
+// frmInput "文字入力": the window in which a text box gets its text and
+// style. It is loaded once and hidden between uses; an opener prepares it
+// (new text or edit) and runs it modally; commit and cancel hide it again.
+#pragma once
+
+#include "font_dialog.h"
+#include "workspace.h"
+
+#include <QDialog>
+#include <QPoint>
+
+class Prompts;
+class QAction;
+class QComboBox;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QToolBar;
+class QToolButton;
+class Settings;
+class Shell;
+class TextBoxViews;
+
+class TextEntryWindow : public QDialog {
+    Q_OBJECT
+public:
+    enum class Mode { NewText, Edit };
+
+    // mainWindow holds the status readouts and the window menus (found by
+    // object name); it may be null.
+    TextEntryWindow(Workspace &ws, Shell &shell, Prompts &prompts, Settings &settings, TextBoxViews &views,
+                    QWidget *mainWindow);
+
+    // The font new text starts with, and its defaults.
+    static FontChoice builtInFont();   // before any stored standard font
+    static FontChoice defaultFont();   // what ResetInputFont sets
+    const FontChoice &entryFont() const { return font_; }
+    void setEntryFont(const FontChoice &font);
+
+    Mode mode() const { return mode_; }
+    QString entryText() const;          // lines separated by CR LF
+    void setEntryText(const QString &text);
+
+    // Opens for the pending (last) text box after a press at (x, y) on the
+    // page; runs modally. The entry font carries over from the last text.
+    void openForNewText(double xTw, double yTw);
+    // Opens text box i for editing; runs modally.
+    void openForEdit(int index);
+    // The two openers without the modal run, for callers that run it themselves.
+    void prepareNewText(double xTw, double yTw);
+    void prepareEdit(int index);
+
+    void commit();
+    void cancel();
+
+    void SyncInputWindow();
+    void ResetInputFont();
+    // The font dialog of the window's own menu (mnuFont).
+    void chooseFontFromMenu();
+
+    void setMenuBarShown(bool shown);
+
+    // Window frame in screen twips.
+    QRect geometryTw() const;
+
+    // Controls, for the tests and the main window.
+    QPlainTextEdit *entryField() const { return inText_; }
+    QComboBox *faceList() const { return combo1_; }
+    QComboBox *sizeList() const { return combo2_; }
+    QComboBox *colorList() const { return colors_; }
+
+    static const QStringList &sizeListItems();
+
+public slots:
+    void reject() override;  // title-bar close and Escape cancel
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    void loadStartupFont();
+    void placeWindow(double anchorXTw, double anchorYTw);
+    void showHintIfNeeded(double xTw, double yTw);
+    void rememberGeometry();
+    void finish(int result, bool rememberPlace);
+    void commitNewText();
+    bool commitEdit();  // false when the only text box was deleted
+    void removePendingBox();
+    void deleteTextBox(int index);
+    void focusEntry();
+    QAction *mainMenu(const char *name) const;
+
+    Workspace &ws_;
+    Shell &shell_;
+    Prompts &prompts_;
+    Settings &settings_;
+    TextBoxViews &views_;
+    QWidget *mainWindow_;
+
+    FontChoice font_;
+    Mode mode_ = Mode::NewText;
+    double clickXTw_ = 0;
+    double clickYTw_ = 0;
+
+    QMenuBar *menuBar_ = nullptr;
+    QMenu *mnuEdit_ = nullptr;
+    QAction *mnuCut_ = nullptr;
+    QAction *mnuCopy_ = nullptr;
+    QAction *mnuPaste_ = nullptr;
+    QAction *mnuDel_ = nullptr;
+    QAction *mnuFont_ = nullptr;
+    QAction *mnuOK_ = nullptr;
+    QAction *mnuCanncel_ = nullptr;
+    QPlainTextEdit *inText_ = nullptr;
+    QToolBar *toolbar_ = nullptr;
+    QComboBox *combo1_ = nullptr;
+    QComboBox *combo2_ = nullptr;
+    QToolButton *checks_[4] = {};
+    QComboBox *colors_ = nullptr;
+
+    bool dragging_ = false;
+    QPoint dragOffsetPx_;
+};

@@ -1,0 +1,105 @@
+#include "text_layout.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <cmath>
+
+QStringList SplitTextLines(const QString &caption)
+{
+    return caption.split(QStringLiteral("\r\n"));
+}
+
+QString JoinTextLines(const QStringList &lines) { return lines.join(QStringLiteral("\r\n")); }
+
+QColor ColorFromRgbValue(std::uint32_t value)
+{
+    return QColor(int(value & 0xff), int((value >> 8) & 0xff), int((value >> 16) & 0xff));
+}
+
+std::uint32_t RgbValueFromColor(const QColor &color)
+{
+    return std::uint32_t(color.red()) | std::uint32_t(color.green()) << 8 | std::uint32_t(color.blue()) << 16;
+}
+
+int LineHeightPx(double fontSizePt, const units::PixelScale &scale)
+{
+    return std::max(1, int(units::roundHalfEven(fontSizePt * units::kTwipsPerPoint / scale.tppY)));
+}
+
+QFont CellFont(const QString &face, int cellHeightPx, int weight, bool italic, bool underline, bool strikeOut)
+{
+    QFont font(face);
+    font.setWeight(QFont::Weight(weight));
+    font.setItalic(italic);
+    font.setUnderline(underline);
+    font.setStrikeOut(strikeOut);
+    cellHeightPx = std::max(1, cellHeightPx);
+    font.setPixelSize(cellHeightPx);
+    const double cell = QFontMetricsF(font).ascent() + QFontMetricsF(font).descent();
+    if (cell > cellHeightPx)
+        font.setPixelSize(std::max(1, int(std::floor(cellHeightPx * double(cellHeightPx) / cell))));
+    return font;
+}
+
+QFont TextBoxFont(const TextBox &box, const units::PixelScale &scale)
+{
+    return CellFont(box.fontName, LineHeightPx(box.fontSize, scale), box.bold ? 700 : 400, box.italic,
+                    box.underline, box.strikethru);
+}
+
+QSize TextBoxSizePx(const TextBox &box, const units::PixelScale &scale)
+{
+    const QStringList lines = SplitTextLines(box.caption);
+    const QFontMetricsF metrics(TextBoxFont(box, scale));
+    double widest = 0;
+    for (const QString &line : lines)
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    // Slanted glyphs reach past their advance.
+    if (box.italic && widest > 0)
+        widest += metrics.ascent() * 0.2;
+    return QSize(std::max(1, int(std::ceil(widest))), int(lines.size()) * LineHeightPx(box.fontSize, scale));
+}
+
+QSize TextBoxSizeTw(const TextBox &box, const units::PixelScale &scale)
+{
+    const QSize px = TextBoxSizePx(box, scale);
+    return QSize(px.width() * scale.tppX, px.height() * scale.tppY);
+}
+
+QFont RotatedTextFont(const QString &fontName, int lineHeightPx, bool bold, bool italic, bool strikethru,
+                      bool underline)
+{
+    return CellFont(fontName, lineHeightPx, bold ? 800 : 400, italic, underline, strikethru);
+}
+
+void DrawTextLines(QPainter &painter, double xPx, double yPx, const QFont &font, const QColor &color,
+                   const QStringList &lines, int lineHeightPx, int angle)
+{
+    const double rad = LayoutRadians(angle);
+    const double ascent = QFontMetricsF(font).ascent();
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(color);
+    for (int n = 0; n < lines.size(); ++n) {
+        if (lines.at(n).isEmpty())
+            continue;
+        const double px = units::roundHalfEven(xPx + n * lineHeightPx * std::sin(rad));
+        const double py = units::roundHalfEven(yPx + n * lineHeightPx * std::cos(rad));
+        painter.save();
+        painter.translate(px, py);
+        painter.rotate(-angle);  // counter-clockwise on a surface whose y points down
+        painter.drawText(QPointF(0, ascent), lines.at(n));
+        painter.restore();
+    }
+    painter.restore();
+}
+
+void DrawRotatedText(QPainter &painter, const units::PixelScale &scale, double xTw, double yTw,
+                     const QString &fontName, int fontSizePt, bool bold, bool italic, bool strikethru,
+                     bool underline, std::uint32_t color, const QString &text, int angle)
+{
+    const int h = LineHeightPx(fontSizePt, scale);
+    const QFont font = RotatedTextFont(fontName, h, bold, italic, strikethru, underline);
+    DrawTextLines(painter, scale.pxFromTwX(xTw), scale.pxFromTwY(yTw), font, ColorFromRgbValue(color),
+                  SplitTextLines(text), h, angle);
+}
