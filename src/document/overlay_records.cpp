@@ -194,6 +194,9 @@ ParseStatus ParseBinary(const QByteArray &bytes, OverlayRecords *out)
     if (!r.i16(&q))
         return ParseStatus::Truncated;
     out->maskCount = std::max<int>(0, q);
+    // Without picture records the writer stores the mask count alone.
+    if (out->pictures.isEmpty() && r.left() == 0)
+        return ParseStatus::Complete;
     return records(r, q, &out->masks, picture);
 }
 
