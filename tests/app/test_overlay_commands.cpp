@@ -1,0 +1,367 @@
+#include "commands.h"
+#include "main_window.h"
+#include "overlay_commands.h"
+#include "overlay_file.h"
+#include "scripted_prompts.h"
+#include "settings.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kSaveData = QStringLiteral("文字（図形・画像）データの変更を保存しますか？");
+const QString kSaveForm = QStringLiteral("表示中のフォームを保存しますか？");
+
+// The real main window; the form-image routines it would run are recorded.
+class Window : public MainWindow {
+public:
+    using MainWindow::MainWindow;
+    QStringList calls;
+    bool formSaveResult = true;
+
+    void OpenFormImageFile(const QString &path) override { calls << "OpenFormImageFile " + path; }
+    bool SaveFormImage() override
+    {
+        calls << "SaveFormImage";
+        return formSaveResult;
+    }
+    void ResetInputFont() override { calls << "ResetInputFont"; }
+    void RemoveFormImage() override
+    {
+        calls << "RemoveFormImage";
+        MainWindow::RemoveFormImage();
+    }
+};
+
+// One window, its commands and a changed layout of one text box and one line.
+struct Fixture {
+    explicit Fixture(const QString &ini) : settings(ini), window(settings, prompts)
+    {
+        window.load({"pelorin"});
+        commands = std::make_unique<OverlayCommands>(window.workspace(), window, prompts, settings);
+        TextBox box;
+        box.caption = QStringLiteral("変更");
+        ws().doc.textBoxes.append(box);
+        const int r = ws().doc.items.append();
+        ws().doc.items.Kind(r) = 1;
+        ws().doc.modified = true;
+        ws().undo.lastOperation = 1;
+        ws().toolState = 15;
+    }
+    Workspace &ws() { return window.workspace(); }
+    QString fileNameBox() { return window.findChild<QLineEdit *>("txtOpenFileName")->text(); }
+    bool enabled(const char *name) { return window.commands().menu(name)->isEnabled(); }
+
+    Settings settings;
+    ScriptedPrompts prompts;
+    Window window;
+    std::unique_ptr<OverlayCommands> commands;
+};
+
+}  // namespace
+
+class TestOverlayCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void saveThenOpen();
+    void saveCancelledOrFailed();
+    void questionBeforeReplacing_data();
+    void questionBeforeReplacing();
+    void erase_data();
+    void erase();
+    void newDocument();
+    void drop_data();
+    void drop();
+    void refusedAndUnreadableFiles();
+    void menuNames();
+
+private:
+    QString file(const QString &name) const { return dir_.filePath(name); }
+    QTemporaryDir dir_;
+    QString saved_;  // an overlay file with two text boxes
+};
+
+void TestOverlayCommands::initTestCase()
+{
+    Document doc;
+    doc.textBoxes.resize(2);
+    doc.textBoxes[1].caption = QStringLiteral("二");
+    saved_ = file("two.sht");
+    QVERIFY(overlay::WriteOverlayFile(saved_, doc).ok());
+}
+
+void TestOverlayCommands::saveThenOpen()
+{
+    Fixture f(file("save.ini"));
+    f.ws().doc.printDocName = QStringLiteral("x");
+    f.prompts.files << file("layout");  // no extension given
+    QVERIFY(f.commands->mnuText());
+    QCOMPARE(f.prompts.fileRequests.size(), 1);
+    const Prompts::FileRequest &save = f.prompts.fileRequests[0];
+    QCOMPARE(save.title, QStringLiteral("文字(画像)データの保存"));
+    QCOMPARE(save.filters, QStringList{QStringLiteral("文字(図形・画像)データファイル(*.sht)")});
+    QCOMPARE(save.folder, f.ws().programDir);  // no TxtPath stored yet
+    QVERIFY(QFile::exists(file("layout.sht")));
+    QVERIFY(!f.ws().doc.modified);
+    QCOMPARE(f.ws().doc.printDocName, QStringLiteral("名称未設定"));
+    QCOMPARE(f.settings.startup("TxtPath"), dir_.path());
+
+    // Opening it again: the state after reading.
+    f.ws().doc.clearOverlay();
+    f.ws().doc.printDocName = QStringLiteral("x");
+    f.prompts.files << file("layout.sht");
+    f.commands->mnuOpen2();
+    const Prompts::FileRequest &open = f.prompts.fileRequests[1];
+    QCOMPARE(open.title, QStringLiteral("文字(画像)データを開く"));
+    QCOMPARE(open.folder, dir_.path());
+    QVERIFY(open.filters.at(0).startsWith(QStringLiteral("文字(図形・画像)データファイル(*.SHT)")));
+    QVERIFY(open.filters.at(0).contains("*.sht") && open.filters.at(0).contains("*.zar"));
+    QCOMPARE(f.ws().doc.textBoxes.size(), 1);
+    QCOMPARE(f.ws().doc.textBoxes[0].caption, QStringLiteral("変更"));
+    QCOMPARE(f.ws().doc.items.count(), 1);
+    QVERIFY(!f.ws().doc.modified);
+    QCOMPARE(f.ws().undo.lastOperation, 0);
+    QCOMPARE(f.ws().toolState, 0);
+    QCOMPARE(f.ws().doc.printDocName, QStringLiteral("名称未設定"));
+    QVERIFY(f.window.calls.contains("ResetInputFont"));
+    QCOMPARE(f.fileNameBox(), QStringLiteral("layout.sht"));
+    QVERIFY(f.enabled("mnuText") && f.enabled("mnuCGdel") && f.enabled("mnuNew"));
+    QVERIFY(f.prompts.asked.isEmpty());
+}
+
+void TestOverlayCommands::saveCancelledOrFailed()
+{
+    Fixture f(file("cancel.ini"));
+    f.settings.setStartup("TxtPath", dir_.path());
+    QVERIFY(!f.commands->mnuText());  // the dialog is cancelled
+    QCOMPARE(f.prompts.beeps, 1);
+    QCOMPARE(f.settings.startup("TxtPath"), QString());
+    QVERIFY(f.ws().doc.modified);
+
+    // A folder that cannot exist: the user is told, the layout stays changed.
+    const QString blocker = file("blocker");
+    QFile b(blocker);
+    QVERIFY(b.open(QIODevice::WriteOnly));
+    b.close();
+    f.prompts.files << blocker + "/a.sht";
+    QVERIFY(!f.commands->mnuText());
+    QCOMPARE(f.prompts.asked.size(), 1);
+    QVERIFY(f.prompts.lastText().startsWith(QStringLiteral("文字（図形・画像）データを保存できませんでした。")));
+    QCOMPARE(f.prompts.asked[0].icon, Prompts::Icon::Critical);
+    QVERIFY(f.ws().doc.modified);
+}
+
+void TestOverlayCommands::questionBeforeReplacing_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("answer");  // Prompts::Answer
+    QTest::addColumn<bool>("saveChosen");  // Yes: a file is given to the save dialog
+    QTest::addColumn<bool>("replaced");
+
+    using A = Prompts::Answer;
+    const QString open = QStringLiteral("文字(図形・画像)データを開く");
+    const QString erase = QStringLiteral("文字(図形・画像)データを消去");
+    const QString newDoc = QStringLiteral("新規作成");
+    for (const auto &[command, title] : {std::pair{QStringLiteral("mnuOpen2"), open},
+                                         std::pair{QStringLiteral("mnuCGdel"), erase},
+                                         std::pair{QStringLiteral("mnuNew"), newDoc}}) {
+        QTest::addRow("%s no", qPrintable(command)) << command << title << int(A::No) << false << true;
+        QTest::addRow("%s cancel", qPrintable(command)) << command << title << int(A::Cancel) << false << false;
+        QTest::addRow("%s yes, save cancelled", qPrintable(command)) << command << title << int(A::Yes) << false << false;
+        QTest::addRow("%s yes, saved", qPrintable(command)) << command << title << int(A::Yes) << true << true;
+    }
+}
+
+void TestOverlayCommands::questionBeforeReplacing()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, title);
+    QFETCH(int, answer);
+    QFETCH(bool, saveChosen);
+    QFETCH(bool, replaced);
+
+    Fixture f(file("questions.ini"));
+    f.prompts.answers << Prompts::Answer(answer);
+    const QString savedTo = file(QStringLiteral("q-%1.sht").arg(QTest::currentDataTag()).replace(' ', '_'));
+    if (Prompts::Answer(answer) == Prompts::Answer::Yes)
+        f.prompts.files << (saveChosen ? savedTo : QString());
+    if (command == QLatin1String("mnuOpen2"))
+        f.prompts.files << saved_;
+    QVERIFY(f.commands->handleMenu(command));
+
+    QCOMPARE(f.prompts.asked.size(), 1);
+    QCOMPARE(f.prompts.asked[0].title, title);
+    QCOMPARE(f.prompts.asked[0].text, kSaveData);
+    QCOMPARE(f.prompts.asked[0].buttons, Prompts::Buttons::YesNoCancel);
+    QCOMPARE(f.prompts.asked[0].icon, Prompts::Icon::Question);
+    QCOMPARE(QFile::exists(savedTo), saveChosen);
+    const int boxesAfter = command == QLatin1String("mnuOpen2") ? 2 : 0;
+    QCOMPARE(f.ws().doc.textBoxes.size(), replaced ? boxesAfter : 1);
+    QCOMPARE(f.ws().doc.modified, !replaced);
+    QCOMPARE(f.ws().undo.lastOperation, replaced ? 0 : 1);
+}
+
+void TestOverlayCommands::erase_data()
+{
+    QTest::addColumn<bool>("formShown");
+    QTest::newRow("with a form image") << true;
+    QTest::newRow("without a form image") << false;
+}
+
+void TestOverlayCommands::erase()
+{
+    QFETCH(bool, formShown);
+    Fixture f(file("erase.ini"));
+    f.ws().doc.modified = false;  // no question
+    f.window.EnableFormCommands();
+    f.window.EnableDataCommands();
+    f.ws().formImage.canvasTag = formShown ? QStringLiteral("ON") : QStringLiteral("OFF");
+    f.commands->mnuCGdel();
+
+    QVERIFY(f.prompts.asked.isEmpty());
+    QVERIFY(!f.ws().doc.hasOverlayItems());
+    QCOMPARE(f.ws().undo.lastOperation, 0);
+    QCOMPARE(f.ws().doc.printDocName, QStringLiteral("名称未設置"));
+    QCOMPARE(f.fileNameBox(), QStringLiteral("File Name"));
+    QVERIFY(!f.enabled("mnuText") && !f.enabled("mnuCGdel"));
+    QVERIFY(!f.window.commands().button1("Close_C")->isEnabled());
+    QVERIFY(!f.window.commands().button1("Del_C")->isEnabled());
+    // The form commands stay with a form image; otherwise the empty state.
+    QCOMPARE(f.enabled("mnuPic"), formShown);
+    QCOMPARE(f.enabled("mnuNew"), formShown);
+}
+
+void TestOverlayCommands::newDocument()
+{
+    Fixture f(file("new.ini"));
+    f.ws().formImage.modified = true;
+    f.ws().formImage.canvasTag = QStringLiteral("ON");
+
+    // The form question comes first; a cancelled form save stops New.
+    f.window.formSaveResult = false;
+    f.commands->mnuNew();
+    QCOMPARE(f.prompts.asked.size(), 1);
+    QCOMPARE(f.prompts.asked[0].title, QStringLiteral("新規作成"));
+    QCOMPARE(f.prompts.asked[0].text, kSaveForm);
+    QCOMPARE(f.window.calls, QStringList{"SaveFormImage"});
+    QVERIFY(f.ws().doc.hasOverlayItems());
+
+    // No to the form, No to the overlay: everything goes.
+    f.window.calls.clear();
+    f.prompts.answers << Prompts::Answer::No << Prompts::Answer::No;
+    f.commands->mnuNew();
+    QCOMPARE(f.prompts.asked.size(), 3);
+    QCOMPARE(f.prompts.asked[2].text, kSaveData);
+    QVERIFY(!f.ws().doc.hasOverlayItems());
+    QCOMPARE(f.window.calls, (QStringList{"ResetInputFont", "RemoveFormImage"}));  // mnuDefault is checked
+    QCOMPARE(f.ws().formImage.canvasTag, QStringLiteral("OFF"));
+    QVERIFY(!f.ws().formImage.modified && !f.ws().doc.modified);
+    QCOMPARE(f.ws().toolState, 0);
+    QCOMPARE(f.ws().undo.lastOperation, 0);
+    QCOMPARE(f.ws().doc.printDocName, QStringLiteral("名称未設置"));
+    QVERIFY(!f.enabled("mnuNew") && !f.enabled("mnuPic"));
+
+    // With the user's own font chosen, the entry font stays.
+    f.window.calls.clear();
+    f.ws().textEntry.userFont = true;
+    f.commands->mnuNew();
+    QCOMPARE(f.window.calls, QStringList{"RemoveFormImage"});
+}
+
+void TestOverlayCommands::drop_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("formModified");
+    QTest::addColumn<bool>("dataModified");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<int>("boxes");  // text boxes afterwards
+
+    using A = Prompts::Answer;
+    QTest::newRow("x.PNG opens a form image") << "x.PNG" << false << false << 0 << QStringList{"OpenFormImageFile x.PNG"} << 1;
+    QTest::newRow("pdf after No") << "p.pdf" << true << false << int(A::No) << QStringList{"OpenFormImageFile p.pdf"} << 1;
+    QTest::newRow("jpg after Yes saves only") << "p.jpg" << true << false << int(A::Yes) << QStringList{"SaveFormImage"} << 1;
+    QTest::newRow("bmp after Cancel") << "p.Bmp" << true << false << int(A::Cancel) << QStringList{} << 1;
+    QTest::newRow("x.zar does nothing") << "x.zar" << true << true << 0 << QStringList{} << 1;
+    QTest::newRow("sht opens the overlay") << "two.sht" << false << false << 0 << QStringList{"ResetInputFont"} << 2;
+    QTest::newRow("sht after No") << "two.sht" << false << true << int(A::No) << QStringList{"ResetInputFont"} << 2;
+    QTest::newRow("sht after Yes saves only") << "two.sht" << false << true << int(A::Yes) << QStringList{} << 1;
+    QTest::newRow("sht after Cancel") << "two.sht" << false << true << int(A::Cancel) << QStringList{} << 1;
+}
+
+void TestOverlayCommands::drop()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, formModified);
+    QFETCH(bool, dataModified);
+    QFETCH(int, answer);
+    QFETCH(QStringList, calls);
+    QFETCH(int, boxes);
+
+    Fixture f(file("drop.ini"));
+    f.ws().formImage.modified = formModified;
+    f.ws().doc.modified = dataModified;
+    f.prompts.answers << Prompts::Answer(answer);
+    const QString path = name == QLatin1String("two.sht") ? saved_ : name;
+    f.commands->dropFiles({path, file("second.png")});
+    for (QString &c : calls)
+        c.replace(name, path);
+    QCOMPARE(f.window.calls, calls);
+    QCOMPARE(f.ws().doc.textBoxes.size(), boxes);
+    const bool asked = formModified && !name.endsWith("zar") && !name.endsWith("sht");
+    const bool askedData = dataModified && name.endsWith("sht");
+    QCOMPARE(f.prompts.asked.size(), int(asked || askedData));
+    if (asked)
+        QCOMPARE(f.prompts.asked[0].title, QStringLiteral("フォームを開く"));
+    if (askedData)
+        QCOMPARE(f.prompts.asked[0].title, QStringLiteral("文字(図形・画像)データを開く"));
+}
+
+void TestOverlayCommands::refusedAndUnreadableFiles()
+{
+    Fixture f(file("refused.ini"));
+    f.ws().doc.modified = false;
+    const QString zar = file("old.zar");
+    QFile z(zar);
+    QVERIFY(z.open(QIODevice::WriteOnly));
+    z.write("\"ZarFile\",2\r\n");
+    z.close();
+    f.prompts.files << zar;
+    f.commands->mnuOpen2();
+    QCOMPARE(f.prompts.asked.size(), 1);
+    QCOMPARE(f.prompts.asked[0].title, QStringLiteral("ロードエラー"));
+    QCOMPARE(f.prompts.asked[0].text, QStringLiteral("このファイルのサポートは終了しました。"));
+    QCOMPARE(f.prompts.asked[0].icon, Prompts::Icon::Warning);
+    QVERIFY(!f.ws().doc.hasOverlayItems());
+    QCOMPARE(f.fileNameBox(), QStringLiteral("File Name"));
+
+    // A file that vanished between the dialog and the read is reported.
+    f.prompts.files << file("gone.sht");
+    f.commands->mnuOpen2();
+    QCOMPARE(f.prompts.asked.size(), 2);
+    QCOMPARE(f.prompts.asked[1].title, QStringLiteral("ロードエラー"));
+    QVERIFY(f.prompts.lastText().contains(file("gone.sht")));
+
+    // Cancelling the open dialog beeps and keeps the layout.
+    f.ws().doc.textBoxes.append(TextBox{});
+    f.commands->mnuOpen2();
+    QCOMPARE(f.prompts.beeps, 1);
+    QCOMPARE(f.ws().doc.textBoxes.size(), 1);
+}
+
+void TestOverlayCommands::menuNames()
+{
+    Fixture f(file("menu.ini"));
+    QVERIFY(!f.commands->handleMenu("mnuOpen1"));
+    QVERIFY(!f.commands->handleMenu("mnuText2"));
+    QVERIFY(f.prompts.asked.isEmpty() && f.prompts.fileRequests.isEmpty());
+}
+
+QTEST_MAIN(TestOverlayCommands)
+#include "test_overlay_commands.moc"
