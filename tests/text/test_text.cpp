@@ -1,0 +1,711 @@
+#include "angle_dialog.h"
+#include "font_dialog.h"
+#include "font_substitutions.h"
+#include "text_colors.h"
+#include "text_fixture.h"
+#include "text_layout.h"
+#include "text_rotation.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QFontInfo>
+#include <QImageReader>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+// Bounding box of the non-white pixels; null when there are none.
+QRect inkBox(const QImage &image)
+{
+    QRect box;
+    const QImage img = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb p = img.pixel(x, y);
+            if (qAlpha(p) > 0 && (qRed(p) < 128 || qGreen(p) < 128 || qBlue(p) < 128))
+                box = box.united(QRect(x, y, 1, 1));
+        }
+    return box;
+}
+
+int inkCount(const QImage &img)
+{
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            n += qGray(img.pixel(x, y)) < 128;
+    return n;
+}
+
+// A prompts that also keeps the font the dialog was opened with.
+class FontPrompts : public ScriptedPrompts {
+public:
+    QFont initial;
+    std::optional<QFont> chooseFont(const QFont &f) override
+    {
+        initial = f;
+        return ScriptedPrompts::chooseFont(f);
+    }
+};
+
+}  // namespace
+
+class TestText : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        InstallFontSubstitutions();
+        QVERIFY(QImageReader::supportedImageFormats().contains("gif"));
+    }
+
+    void windowsFacesDrawWithInstalledFaces_data()
+    {
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<QString>("drawnWith");
+        QTest::newRow("mincho") << QStringLiteral("ＭＳ 明朝") << "IPAMincho";
+        QTest::newRow("p-mincho") << QStringLiteral("ＭＳ Ｐ明朝") << "IPAPMincho";
+        QTest::newRow("gothic") << QStringLiteral("ＭＳ ゴシック") << "IPAGothic";
+        QTest::newRow("p-gothic") << QStringLiteral("ＭＳ Ｐゴシック") << "IPAPGothic";
+    }
+    void windowsFacesDrawWithInstalledFaces()
+    {
+        QFETCH(QString, face);
+        QFETCH(QString, drawnWith);
+        QFont font(face);
+        QCOMPARE(QFontInfo(font).family(), drawnWith);
+        QCOMPARE(font.family(), face);  // the name itself stays
+    }
+
+    // The entry window's fixed lists, as the user sees them.
+    void entryWindowControls()
+    {
+        TextFixture f;
+        TextEntryWindow &w = f.entry();
+        QCOMPARE(w.objectName(), QString("frmInput"));
+        QCOMPARE(w.windowTitle(), QString("文字入力"));
+        QStringList sizes;
+        for (int i = 0; i < 16; ++i)
+            sizes << w.sizeList()->itemText(i);
+        QCOMPARE(sizes, QStringList({" 8", " 9", "10", "11", "12", "14", "16", "18", "20", "22", "24", "26", "28",
+                                     "36", "48", "72"}));
+        QCOMPARE(w.colorList()->count(), 16);
+        QCOMPARE(w.colorList()->itemText(1), QString("栗色"));
+        QCOMPARE(w.colorList()->itemData(13).toString(), QString("A_Murasaki"));
+        QCOMPARE(w.colorList()->itemText(15), QString("白"));
+        // Choosing a colour stores its RGB value (red in the low byte).
+        w.colorList()->setCurrentIndex(9);
+        emit w.colorList()->activated(9);
+        QCOMPARE(w.entryFont().color, 255u);
+        for (const char *name : {"In_Text", "Combo1", "Combo2", "Check1", "Check4", "imgComColor", "Toolbar1",
+                                 "mnuEdit", "mnuCut", "mnuCopy", "mnuPaste", "mnuDel", "mnuFont", "mnuOK",
+                                 "mnuCanncel"})
+            QVERIFY2(w.findChild<QObject *>(name), name);
+        // The face list offers the installed faces.
+        QVERIFY(w.faceList()->findText("IPAMincho") >= 0);
+        // The entry font before any stored standard font.
+        QCOMPARE(w.entryFont().name, QString("ＭＳ Ｐ明朝"));
+    }
+
+    void sizeListFollowsEntrySize_data()
+    {
+        QTest::addColumn<double>("size");
+        QTest::addColumn<QString>("selected");
+        QTest::addColumn<int>("count");
+        QTest::newRow("10.5 rounds to 11") << 10.5 << "11" << 16;
+        QTest::newRow("13 is appended") << 13.0 << "13" << 17;
+        QTest::newRow("8 with its blank") << 8.0 << " 8" << 16;
+        QTest::newRow("11.5 rounds up") << 11.5 << "12" << 16;
+    }
+    void sizeListFollowsEntrySize()
+    {
+        QFETCH(double, size);
+        QFETCH(QString, selected);
+        QFETCH(int, count);
+        TextFixture f;
+        FontChoice font = f.entry().entryFont();
+        font.size = size;
+        font.bold = true;
+        font.color = 32768;
+        f.entry().setEntryFont(font);
+        f.entry().SyncInputWindow();
+        f.entry().SyncInputWindow();  // a second sync appends nothing more
+        QCOMPARE(f.entry().sizeList()->currentText(), selected);
+        QCOMPARE(f.entry().sizeList()->count(), count);
+        QCOMPARE(f.entry().colorList()->currentText(), QString("緑"));
+        QVERIFY(f.entry().findChild<QToolButton *>("Check1")->isChecked());
+        QVERIFY(!f.entry().findChild<QToolButton *>("Check2")->isChecked());
+    }
+
+    // Shift+Enter commits, Enter alone starts a new line.
+    void shiftEnterCommitsNewText()
+    {
+        TextFixture f;
+        f.ws.doc.textBoxes.append(TextBox{});  // the pending box of a press
+        f.ws.doc.textBoxes[0].leftTw = 1500;
+        f.ws.doc.textBoxes[0].topTw = 2880;
+        f.entry().prepareNewText(1500, 3000);
+        QPlainTextEdit *field = f.entry().entryField();
+        QTest::keyClicks(field, "AB");
+        QTest::keyClick(field, Qt::Key_Return);
+        QTest::keyClicks(field, "C");
+        QCOMPARE(f.ws.undo.lastOperation, undo_code::None);
+        QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+
+        const TextBox &box = f.ws.doc.textBoxes.at(0);
+        QCOMPARE(box.caption, QString("AB\r\nC"));
+        QCOMPARE(box.fontName, QString("ＭＳ Ｐ明朝"));
+        QCOMPARE(f.ws.undo.lastOperation, undo_code::TextAdded);
+        QCOMPARE(f.label2->text(), QString("｛AB\r\nC"));
+        QCOMPARE(f.label4->text(), QString("････｝の始点"));
+        QVERIFY(f.shell.calls.contains("ShowPoint 1500 2880"));
+        // The label shows both lines, one pitch apart, without wrapping.
+        TextLabelView *label = f.views().label(0);
+        QVERIFY(label->isVisibleTo(&f.window));
+        QCOMPARE(label->height(), 2 * LineHeightPx(12, f.ws.scale));
+    }
+
+    void commitMovesTopBySizeChange_data()
+    {
+        QTest::addColumn<double>("boxSize");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<int>("topShift");
+        QTest::newRow("12 to 24 moves up 120") << 12.0 << "24" << -120;
+        QTest::newRow("24 to 12 moves down 120") << 24.0 << "12" << 120;
+        QTest::newRow("same size stays") << 12.0 << "12" << 0;
+    }
+    void commitMovesTopBySizeChange()
+    {
+        QFETCH(double, boxSize);
+        QFETCH(QString, chosen);
+        QFETCH(int, topShift);
+        TextFixture f;
+        f.addBox("Kanji", 2000, 4000, boxSize);
+        f.ws.textUnderEdit = 0;
+        f.entry().prepareEdit(0);
+        QComboBox *sizes = f.entry().sizeList();
+        const int index = sizes->findText(chosen);
+        sizes->setCurrentIndex(index);
+        emit sizes->activated(index);
+        f.entry().commit();
+        QCOMPARE(f.ws.doc.textBoxes.at(0).topTw, 4000 + topShift);
+        QCOMPARE(f.ws.doc.textBoxes.at(0).fontSize, chosen.toDouble());
+        QCOMPARE(f.ws.undo.lastOperation, undo_code::TextEdited);
+    }
+
+    // An emptied middle box goes; the later one moves down an index unchanged.
+    void emptiedMiddleBoxIsDeleted()
+    {
+        TextFixture f;
+        f.addBox("first", 1000, 1000);
+        f.addBox("second", 1000, 2000);
+        f.addBox("third", 3000, 5000, 18, 30);
+        TextBox third = f.ws.doc.textBoxes.at(2);
+        third.bold = true;
+        third.foreColor = 255;
+        third.fontName = QStringLiteral("ＭＳ ゴシック");
+        f.ws.doc.textBoxes[2] = third;
+        f.views().showBox(2);
+
+        f.ws.textUnderEdit = 1;
+        f.entry().prepareEdit(1);
+        f.entry().setEntryText(QString());
+        f.entry().commit();
+
+        QCOMPARE(f.ws.doc.textBoxes.size(), 2);
+        const TextBox &moved = f.ws.doc.textBoxes.at(1);
+        QCOMPARE(moved.caption, third.caption);
+        QCOMPARE(moved.fontName, third.fontName);
+        QCOMPARE(moved.fontSize, third.fontSize);
+        QCOMPARE(moved.bold, true);
+        QCOMPARE(moved.foreColor, 255u);
+        QCOMPARE(moved.leftTw, 3000);
+        QCOMPARE(moved.topTw, 5000);
+        QCOMPARE(moved.rotationAngle, 30);
+        QCOMPARE(f.ws.undo.lastOperation, undo_code::TextErased);
+        QCOMPARE(f.label4->text(), QString("始点"));
+        // Its turned picture is rendered again at the new index; the old widgets are gone.
+        QVERIFY(f.views().picture(1) && f.views().picture(1)->isVisibleTo(&f.window));
+        QVERIFY(!f.views().label(1)->isVisibleTo(&f.window));
+        QVERIFY(!f.canvas->findChild<QWidget *>("lblTitle(2)"));
+        QVERIFY(!f.canvas->findChild<QWidget *>("imgTitle(2)"));
+    }
+
+    void emptyingTheOnlyBoxEmptiesTheLayout_data()
+    {
+        QTest::addColumn<QString>("canvasTag");
+        QTest::addColumn<QStringList>("expectedCalls");
+        QTest::newRow("form image shown")
+            << "ON"
+            << QStringList({"SetCommandEnabled mnuText off", "SetCommandEnabled mnuCGdel off",
+                            "SetCommandEnabled Close_C off", "SetCommandEnabled Del_C off"});
+        QTest::newRow("no form image") << "OFF" << QStringList({"mnuReset"});
+    }
+    void emptyingTheOnlyBoxEmptiesTheLayout()
+    {
+        QFETCH(QString, canvasTag);
+        QFETCH(QStringList, expectedCalls);
+        TextFixture f;
+        f.ws.formImage.canvasTag = canvasTag;
+        f.addBox("only", 1000, 1000);
+        f.entry().prepareEdit(0);
+        f.entry().setEntryText(QString());
+        f.entry().commit();
+        QVERIFY(f.ws.doc.textBoxes.isEmpty());
+        QCOMPARE(f.ws.undo.lastOperation, undo_code::LastTextErased);
+        QCOMPARE(f.shell.calls, expectedCalls);
+        QVERIFY(!f.views().label(0)->isVisibleTo(&f.window));
+
+        // With a graphic item left the layout is not empty.
+        TextFixture g;
+        g.ws.doc.items.append();
+        g.addBox("only", 1000, 1000);
+        g.entry().prepareEdit(0);
+        g.entry().setEntryText(QString());
+        g.entry().commit();
+        QVERIFY(g.shell.calls.isEmpty());
+    }
+
+    void cancelLeavesEditedBoxAlone()
+    {
+        TextFixture f;
+        f.addBox("keep", 1000, 1000);
+        f.entry().prepareEdit(0);
+        f.entry().setEntryText("changed");
+        f.entry().cancel();
+        QCOMPARE(f.ws.doc.textBoxes.at(0).caption, QString("keep"));
+        QCOMPARE(f.ws.undo.lastOperation, undo_code::None);
+    }
+
+    void rotationPlacement_data()
+    {
+        // A 1000 x 300 twip box at (L, T) = (5000, 4000).
+        QTest::addColumn<int>("angle");
+        QTest::addColumn<QRectF>("expected");  // picture on the page, twips
+        QTest::newRow("90: bottom-left at the corner") << 90 << QRectF(5000, 3000, 300, 1000);
+        QTest::newRow("180: left of and above") << 180 << QRectF(4000, 3700, 1000, 300);
+        QTest::newRow("270: left of it and below the top") << 270 << QRectF(4700, 4000, 300, 1000);
+    }
+    void rotationPlacement()
+    {
+        QFETCH(int, angle);
+        QFETCH(QRectF, expected);
+        const QSize turned = RotatedSizePx(QSize(1000 / 20, 300 / 20), angle);
+        const double wr = turned.width() * 20.0, hr = turned.height() * 20.0;
+        const QPointF at = RotatedPictureTopLeftTw(angle, 5000, 4000, 1000, 300, wr, hr);
+        const QRectF got(at, QSizeF(wr, hr));
+        QVERIFY2(std::abs(got.left() - expected.left()) <= 2 && std::abs(got.top() - expected.top()) <= 2
+                     && got.size() == expected.size(),
+                 qPrintable(QStringLiteral("%1,%2 %3x%4").arg(got.left()).arg(got.top()).arg(got.width()).arg(got.height())));
+        // The text's corner on the picture lands on the box's corner.
+        const QPointF origin = RotationOriginTw(angle, 1000, 300, wr, hr);
+        QVERIFY(std::abs(at.x() + origin.x() - 5000) <= 2 && std::abs(at.y() + origin.y() - 4000) <= 2);
+    }
+
+    // The turned picture on the canvas, made through the work GIF.
+    void turnedBoxOnCanvas()
+    {
+        TextFixture f;
+        const int i = f.addBox(QStringLiteral("山田様"), 4500, 6000, 12);
+        const QSize upright = f.views().label(i)->size();
+        f.ws.textUnderEdit = i;
+        f.text->boxMenu().prepare(i);
+        QVERIFY(f.text->handleMenu("mnu270"));  // 左９０度回転
+
+        QCOMPARE(f.ws.doc.textBoxes.at(i).rotationAngle, 90);
+        QCOMPARE(f.ws.undo.lastOperation, undo_code::TextRotated);
+        QLabel *picture = f.views().picture(i);
+        QVERIFY(picture && picture->isVisibleTo(&f.window));
+        QVERIFY(!f.views().label(i)->isVisibleTo(&f.window));
+        QCOMPARE(picture->size(), upright.transposed());
+        QCOMPARE(picture->x(), 4500 / 15);
+        QVERIFY(std::abs(picture->geometry().bottom() + 1 - 6000 / 15) <= 1);
+
+        // The work file is a GIF whose white is transparent.
+        QImage gif(f.ws.tempDir + "TMP.gif", "GIF");
+        QVERIFY(!gif.isNull());
+        QVERIFY(gif.hasAlphaChannel());
+        QCOMPARE(qAlpha(gif.convertToFormat(QImage::Format_ARGB32).pixel(0, 0)), 0);
+        QVERIFY(!inkBox(gif).isNull());
+
+        // Absolute angles: 右９０度回転 twice stays at 270.
+        f.text->handleMenu("mnu90");
+        f.text->handleMenu("mnu90");
+        QCOMPARE(f.ws.doc.textBoxes.at(i).rotationAngle, 270);
+        // 回転なし shows the label again and names the first line's centre.
+        f.text->handleMenu("mnu0");
+        QCOMPARE(f.ws.doc.textBoxes.at(i).rotationAngle, 0);
+        QVERIFY(f.views().label(i)->isVisibleTo(&f.window));
+        QVERIFY(!f.views().picture(i) || !f.views().picture(i)->isVisibleTo(&f.window));
+        QCOMPARE(f.lblEnd->text(), units::PositionText(4500, 6120));
+    }
+
+    // Each next line sits one pitch further along the perpendicular of the base line.
+    void lineOrderWhenTurned_data()
+    {
+        QTest::addColumn<int>("angle");
+        QTest::addColumn<QString>("secondLine");  // where the second line lies from the first
+        QTest::newRow("upright") << 0 << "below";
+        QTest::newRow("90") << 90 << "right";
+        QTest::newRow("180") << 180 << "above";
+        QTest::newRow("270") << 270 << "left";
+    }
+    void lineOrderWhenTurned()
+    {
+        QFETCH(int, angle);
+        QFETCH(QString, secondLine);
+        units::PixelScale scale;
+        auto centre = [&](const QString &caption) {
+            QImage img(200, 200, QImage::Format_RGB32);
+            img.fill(Qt::white);
+            QPainter p(&img);
+            DrawRotatedText(p, scale, 1500, 1500, QStringLiteral("ＭＳ ゴシック"), 20, false, false, false, false,
+                            0, caption, angle);
+            p.end();
+            return QRectF(inkBox(img)).center();
+        };
+        const QPointF first = centre(QStringLiteral("■■"));
+        const QPointF second = centre(QStringLiteral("\r\n■■"));
+        const QPointF d = second - first;
+        const double pitch = 20 * 20 / 15.0;
+        if (secondLine == "below")
+            QVERIFY(std::abs(d.y() - pitch) <= 2 && std::abs(d.x()) <= 1);
+        else if (secondLine == "right")
+            QVERIFY(std::abs(d.x() - pitch) <= 2 && std::abs(d.y()) <= 1);
+        else if (secondLine == "above")
+            QVERIFY(std::abs(d.y() + pitch) <= 2 && std::abs(d.x()) <= 1);
+        else
+            QVERIFY(std::abs(d.x() + pitch) <= 2 && std::abs(d.y()) <= 1);
+    }
+
+    void boldTurnedTextUsesWeight800()
+    {
+        QCOMPARE(RotatedTextFont("ＭＳ 明朝", 16, true, false, false, false).weight(), QFont::Weight(800));
+        QCOMPARE(RotatedTextFont("ＭＳ 明朝", 16, false, false, false, false).weight(), QFont::Normal);
+        units::PixelScale scale;
+        auto ink = [&](bool bold) {
+            QImage img(300, 300, QImage::Format_RGB32);
+            img.fill(Qt::white);
+            QPainter p(&img);
+            DrawRotatedText(p, scale, 1500, 3000, QStringLiteral("ＭＳ 明朝"), 24, bold, false, false, false, 0,
+                            QStringLiteral("永永永"), 30);
+            p.end();
+            return inkCount(img);
+        };
+        QVERIFY(ink(true) > ink(false) * 11 / 10);
+    }
+
+    void angleFieldRules_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("400 shows 359") << "400" << "359";
+        QTest::newRow("360 stays") << "360" << "360";
+        QTest::newRow("0 empties") << "0" << "";
+        QTest::newRow("leading zero goes") << "045" << "45";
+        QTest::newRow("letters refused") << "4a5" << "45";
+        QTest::newRow("huge number") << "99999999999999999999" << "359";
+    }
+    void angleFieldRules()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        AngleDialog dialog;
+        QLineEdit *field = dialog.angleField();
+        QCOMPARE(field->text(), QString("0"));
+        field->setFocus();
+        field->end(false);
+        QTest::keyClicks(field, typed);
+        QCOMPARE(field->text(), shown);
+        QCOMPARE(field->cursorPosition(), int(shown.size()));
+    }
+
+    void angleFieldRefusesPaste()
+    {
+        AngleDialog dialog;
+        QGuiApplication::clipboard()->setText("123");
+        QTest::keyClick(dialog.angleField(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(dialog.angleField()->text(), QString("0"));
+        QTest::keyClick(dialog.angleField(), Qt::Key_Backspace);
+        QCOMPARE(dialog.angleField()->text(), QString(""));
+    }
+
+    void customRotation_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("clockwise");
+        QTest::addColumn<int>("stored");
+        QTest::newRow("clockwise 30 stores 330") << "30" << true << 330;
+        QTest::newRow("counter-clockwise 30") << "30" << false << 30;
+        QTest::newRow("counter-clockwise 360 changes nothing") << "360" << false << 0;
+        QTest::newRow("empty field changes nothing") << "" << false << 0;
+        QTest::newRow("clockwise 0 changes nothing") << "" << true << 0;
+    }
+    void customRotation()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, clockwise);
+        QFETCH(int, stored);
+        TextFixture f;
+        f.addBox("turn", 5000, 5000);
+        f.text->boxMenu().prepare(0);
+        WhenModal([&](QWidget *w) {
+            QVERIFY(w && w->objectName() == "frmAngle");
+            QCOMPARE(w->windowTitle(), QString("カスタム回転"));
+            auto *field = w->findChild<QLineEdit *>("txtAngle");
+            field->end(false);
+            QTest::keyClick(field, Qt::Key_Backspace);
+            QTest::keyClicks(field, typed);
+            w->findChild<QRadioButton *>(clockwise ? "opRight" : "opLeft")->click();
+            w->findChild<QPushButton *>("cmdOK")->click();
+        });
+        QVERIFY(f.text->handleMenu("mnuCustum"));
+        QCOMPARE(f.ws.doc.textBoxes.at(0).rotationAngle, stored);
+        QCOMPARE(f.ws.undo.lastOperation, stored ? undo_code::TextRotated : undo_code::None);
+        QCOMPARE(f.views().picture(0) && f.views().picture(0)->isVisibleTo(&f.window), stored != 0);
+    }
+
+    void noRotationOfferedOnlyForTurnedBoxes()
+    {
+        TextFixture f;
+        f.addBox("upright", 1000, 1000);
+        f.addBox("turned", 1000, 3000, 12, 90);
+        f.text->boxMenu().prepare(1);
+        QVERIFY(f.action("mnu0")->isVisible());
+        QCOMPARE(f.ws.textUnderEdit, 1);
+        f.text->boxMenu().prepare(0);
+        QVERIFY(!f.action("mnu0")->isVisible());
+    }
+
+    // The box's font change: the place stays, a turned box is rendered again.
+    void fontChangeOfTurnedBox()
+    {
+        TextFixture f;
+        f.addBox(QStringLiteral("あいう"), 5000, 5000, 12, 90);
+        const int oldHeight = f.views().picture(0)->height();
+        QFont chosen(QStringLiteral("ＭＳ ゴシック"));
+        chosen.setPointSizeF(24);
+        chosen.setBold(true);
+        f.prompts.fonts.enqueue(chosen);
+        f.text->boxMenu().prepare(0);
+        QVERIFY(f.text->handleMenu("mnuFont"));
+        const TextBox &box = f.ws.doc.textBoxes.at(0);
+        QCOMPARE(box.fontName, QString("ＭＳ ゴシック"));
+        QCOMPARE(box.fontSize, 24.0);
+        QVERIFY(box.bold);
+        QCOMPARE(box.topTw, 5000);
+        QCOMPARE(f.ws.undo.lastOperation, undo_code::TextEdited);
+        QVERIFY(f.views().picture(0)->height() > oldHeight * 3 / 2);
+
+        // Cancel changes nothing.
+        f.text->handleMenu("mnuFont");
+        QCOMPARE(f.ws.doc.textBoxes.at(0).fontSize, 24.0);
+    }
+
+    void fontDialogSizeTravelsAsHeight_data()
+    {
+        QTest::addColumn<double>("size");
+        QTest::addColumn<double>("dialogSize");
+        QTest::addColumn<double>("back");
+        QTest::newRow("12") << 12.0 << 12.0 << 12.0;
+        QTest::newRow("10.5 comes back as 10") << 10.5 << 10.5 << 10.0;
+        QTest::newRow("11 is a 15 px cell") << 11.0 << 11.25 << 11.0;
+    }
+    void fontDialogSizeTravelsAsHeight()
+    {
+        QFETCH(double, size);
+        QFETCH(double, dialogSize);
+        QFETCH(double, back);
+        FontPrompts prompts;
+        FontChoice font{QStringLiteral("ＭＳ 明朝"), size, true, false, true, false, 255};
+        QCOMPARE(ChooseFontDialog(prompts, font), 1);  // cancelled: unchanged
+        QCOMPARE(font.size, size);
+        QCOMPARE(prompts.initial.pointSizeF(), dialogSize);
+        QCOMPARE(prompts.initial.weight(), QFont::Bold);
+        QVERIFY(prompts.initial.strikeOut());
+        prompts.fonts.enqueue(prompts.initial);
+        QCOMPARE(ChooseFontDialog(prompts, font), 0);
+        QCOMPARE(font.size, back);
+        QVERIFY(font.bold && font.strikethru && !font.italic);
+        QCOMPARE(font.color, 255u);
+    }
+
+    void userFontIsStoredEvenWhenCancelled()
+    {
+        TextFixture f;
+        FontChoice font = f.entry().entryFont();
+        font.size = 10.5;
+        font.italic = true;
+        font.color = 16711680;
+        f.entry().setEntryFont(font);
+        QVERIFY(f.text->handleMenu("mnuUser"));  // the dialog is cancelled
+        Settings &s = *f.settings;
+        QCOMPARE(s.startup("UserFont"), QString("True"));
+        QCOMPARE(s.startup("FontName"), QString("ＭＳ Ｐ明朝"));
+        QCOMPARE(s.startup("FontSize"), QString("10.5"));
+        QCOMPARE(s.startup("FontItalic"), QString("True"));
+        QCOMPARE(s.startup("FontBold"), QString("False"));
+        QCOMPARE(s.startup("ForeColor"), QString("16711680"));
+        QVERIFY(f.action("mnuUser")->isChecked());
+        QVERIFY(!f.action("mnuDefault")->isChecked());
+
+        // Confirmed: the entry font takes the choice and it is stored.
+        QFont chosen(QStringLiteral("IPAGothic"));
+        chosen.setPointSizeF(16);
+        chosen.setBold(true);
+        f.prompts.fonts.enqueue(chosen);
+        f.text->handleMenu("mnuUser");
+        QCOMPARE(f.entry().entryFont().name, QString("IPAGothic"));
+        QCOMPARE(s.startup("FontSize"), QString("16"));
+        QCOMPARE(s.startup("FontBold"), QString("True"));
+        QCOMPARE(f.entry().sizeList()->currentText(), QString("16"));
+
+        // The next start begins with the stored font.
+        TextFixture g([&](Settings &gs) {
+            for (const QString &k : s.keys("Startup"))
+                gs.setStartup(k, s.startup(k));
+        });
+        QCOMPARE(g.entry().entryFont().name, QString("IPAGothic"));
+        QCOMPARE(g.entry().entryFont().size, 16.0);
+        QVERIFY(g.entry().entryFont().bold);
+    }
+
+    void defaultFontCommand()
+    {
+        TextFixture f;
+        FontChoice font = f.entry().entryFont();
+        font.size = 30;
+        font.bold = true;
+        f.entry().setEntryFont(font);
+        QVERIFY(f.text->handleMenu("mnuDefault"));
+        QCOMPARE(f.entry().entryFont().name, QString("ＭＳ 明朝"));
+        QCOMPARE(f.entry().entryFont().size, 12.0);
+        QVERIFY(!f.entry().entryFont().bold);
+        QCOMPARE(f.settings->startup("UserFont"), QString("False"));
+        QCOMPARE(f.settings->startup("FontName"), QString("ＭＳ Ｐ明朝"));
+        QVERIFY(f.action("mnuDefault")->isChecked());
+    }
+
+    void placementAndMenuBarCommands()
+    {
+        TextFixture f;
+        QVERIFY(f.text->handleMenu("mnuW_n"));
+        QVERIFY(!f.ws.textEntry.atText);
+        QVERIFY(f.action("mnuW_n")->isChecked() && !f.action("mnuW_i")->isChecked());
+        QVERIFY(f.text->handleMenu("mnuNotShowBar"));
+        QCOMPARE(f.entry().windowTitle(), QString());
+        QVERIFY(f.entry().windowFlags() & Qt::FramelessWindowHint);
+        QVERIFY(!f.entry().findChild<QMenu *>("mnuEdit")->menuAction()->isVisible());
+        QCOMPARE(f.settings->startup("MenuBarShow"), QString("False"));
+        QVERIFY(f.text->handleMenu("mnuShowBar"));
+        QCOMPARE(f.entry().windowTitle(), QString("文字入力"));
+        QVERIFY(!(f.entry().windowFlags() & Qt::FramelessWindowHint));
+        QCOMPARE(f.settings->startup("MenuBarShow"), QString("True"));
+        QVERIFY(!f.text->handleMenu("mnuOpen2"));
+
+        // A resized window unticks the default size; mnuMiddle restores it.
+        f.ws.textEntry.widthTw = 6000;
+        f.ws.doc.textBoxes.append(TextBox{});
+        f.entry().prepareNewText(1000, 1000);
+        f.entry().cancel();
+        QCOMPARE(f.ws.textEntry.widthTw, 6000);
+        QVERIFY(!f.action("mnuMiddle")->isChecked());
+        f.text->handleMenu("mnuMiddle");
+        QVERIFY(f.action("mnuMiddle")->isChecked());
+        QCOMPARE(f.ws.textEntry.widthTw, 10980);
+        QCOMPARE(f.ws.textEntry.heightTw, 3180);
+    }
+
+    // Without a title bar the hint shows only when the window opens near the screen's bottom.
+    void hintForWindowWithoutTitleBar_data()
+    {
+        QTest::addColumn<bool>("menuBar");
+        QTest::addColumn<int>("fromBottomTw");
+        QTest::addColumn<double>("clickX");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<int>("hintLeftTw");
+        QTest::newRow("near bottom") << false << 2000 << 800.0 << true << 920;
+        QTest::newRow("near bottom, right") << false << 2000 << 5000.0 << true << 3000;
+        QTest::newRow("high up") << false << 4000 << 800.0 << false << 0;
+        QTest::newRow("menu bar shown") << true << 2000 << 800.0 << false << 0;
+    }
+    void hintForWindowWithoutTitleBar()
+    {
+        QFETCH(bool, menuBar);
+        QFETCH(int, fromBottomTw);
+        QFETCH(double, clickX);
+        QFETCH(bool, shown);
+        QFETCH(int, hintLeftTw);
+        TextFixture f;
+        f.window.show();
+        f.text->handleMenu(menuBar ? "mnuShowBar" : "mnuNotShowBar");
+        f.text->handleMenu("mnuW_n");
+        const int screenTw = QGuiApplication::primaryScreen()->geometry().height() * 15;
+        f.ws.textEntry.topTw = screenTw - fromBottomTw;
+        f.ws.doc.textBoxes.append(TextBox{});
+        f.entry().prepareNewText(clickX, 3000);
+        QLabel *hint = f.views().hintLabel();
+        QCOMPARE(hint->isVisibleTo(&f.window), shown);
+        if (shown) {
+            QCOMPARE(hint->text(), kBoxShiftHint);
+            QCOMPARE(hint->pos(), QPoint(hintLeftTw / 15, 2820 / 15));
+            // A press in the entry field hides it.
+            QTest::mousePress(f.entry().entryField()->viewport(), Qt::LeftButton);
+            QVERIFY(!hint->isVisibleTo(&f.window));
+        }
+        f.entry().cancel();
+        QVERIFY(!hint->isVisibleTo(&f.window));
+    }
+
+    void viewsFollowTheModel()
+    {
+        TextFixture f;
+        f.addBox(QStringLiteral("一行目の長い行です\r\n短い"), 1000, 1000);
+        f.addBox("b", 2000, 2000, 12, 45);
+        f.addBox("c", 3000, 3000);
+        TextLabelView *first = f.views().label(0);
+        const int pitch = LineHeightPx(12, f.ws.scale);
+        QCOMPARE(first->height(), 2 * pitch);
+        QVERIFY(first->width() > 6 * pitch);  // one long line, not wrapped
+        QCOMPARE(first->pos(), QPoint(1000 / 15, 1000 / 15));
+
+        f.ws.doc.textBoxes.removeLast();
+        f.ws.doc.textBoxes.removeFirst();
+        f.views().rebuild();
+        QCOMPARE(f.views().widgetCount(), 1);
+        QVERIFY(f.views().picture(0) && f.views().picture(0)->isVisibleTo(&f.window));
+        QVERIFY(!f.canvas->findChild<QWidget *>("imgTitle(1)"));
+
+        f.ws.doc.textBoxes.clear();
+        f.views().rebuild();
+        QVERIFY(f.views().label(0));
+        QVERIFY(!f.views().label(0)->isVisibleTo(&f.window));
+        QVERIFY(!f.views().picture(0)->isVisibleTo(&f.window));
+    }
+
+    void doubleClickOnABoxIsReported()
+    {
+        TextFixture f;
+        f.addBox("x", 1000, 1000);
+        f.addBox("y", 1000, 3000, 12, 90);
+        QSignalSpy spy(&f.views(), &TextBoxViews::doubleClicked);
+        QTest::mouseDClick(f.views().label(0), Qt::LeftButton);
+        QTest::mouseDClick(f.views().picture(1), Qt::LeftButton);
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(spy.at(0).at(0).toInt(), 0);
+        QCOMPARE(spy.at(1).at(0).toInt(), 1);
+    }
+};
+
+QTEST_MAIN(TestText)
+#include "test_text.moc"
