@@ -670,14 +670,14 @@ private slots:
     void viewsFollowTheModel()
     {
         TextFixture f;
-        f.addBox(QStringLiteral("一行目の長い行です\r\n短い"), 1000, 1000);
+        f.addBox(QStringLiteral("一行目の長い行です\r\n短い"), 1500, 3000);
         f.addBox("b", 2000, 2000, 12, 45);
         f.addBox("c", 3000, 3000);
         TextLabelView *first = f.views().label(0);
         const int pitch = LineHeightPx(12, f.ws.scale);
         QCOMPARE(first->height(), 2 * pitch);
         QVERIFY(first->width() > 6 * pitch);  // one long line, not wrapped
-        QCOMPARE(first->pos(), QPoint(1000 / 15, 1000 / 15));
+        QCOMPARE(first->pos(), QPoint(100, 200));
 
         f.ws.doc.textBoxes.removeLast();
         f.ws.doc.textBoxes.removeFirst();
