@@ -188,7 +188,8 @@ QByteArray FirstField(const QByteArray &bytes)
 {
     // The keyword sits at the very start; a binary file has no reason to
     // contain a line end early, so only the head is looked at.
-    TextFields f(bytes.left(256));
+    const QByteArray head = bytes.left(256);
+    TextFields f(head);
     QByteArray field;
     f.field(&field);
     return field;
