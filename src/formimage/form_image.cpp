@@ -133,12 +133,14 @@ void FormImageCommands::openPath(const QString &path)
 
     {
         WaitPointer wait;
-        if (!imaging::SaveBmp24(workCopyPath(), picture))
+        // The page is made from the pixels just written, not read back from the file.
+        const QImage work = imaging::FlattenToRgb(picture);
+        if (!imaging::SaveBmp24(workCopyPath(), work))
             return;
         ws_.formImage.path = workCopyPath();
         ws_.formImage.canvasTag = QStringLiteral("ON");
         shell_.ScrollCanvasToOrigin();
-        display();
+        showPicture(work);
     }
     shell_.EnableFormCommands();
     ws_.formImage.modified = false;
@@ -149,14 +151,18 @@ void FormImageCommands::display()
     if (ws_.formImage.canvasTag != QLatin1String("ON"))
         return;
     const imaging::DecodedImage work = imaging::LoadImageFile(ws_.formImage.path);
-    if (work.isNull())
-        return;
+    if (!work.isNull())
+        showPicture(work.image);
+}
+
+void FormImageCommands::showPicture(const QImage &picture)
+{
     FormPageInput in;
     in.orientation = ws_.printer.orientation;
     in.paperSize = ws_.printer.paperSize;
     in.paperHeightTw = ws_.printer.metrics.PaperHeight;
     in.scale = ws_.scale;
-    const FormPage page = ComposeFormPage(work.image, in);
+    const FormPage page = ComposeFormPage(picture, in);
     ws_.formImage.landscape = page.landscapePicture;
     shell_.SetFormPicture(page.picture);
     shell_.LayoutForPage();

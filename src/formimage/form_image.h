@@ -68,6 +68,7 @@ public:
     void setCorrectionDialog(CorrectionDialog dialog) { correctionDialog_ = std::move(dialog); }
 
 private:
+    void showPicture(const QImage &picture);
     std::optional<int> askJpegQuality();
 
     Workspace &ws_;

@@ -196,8 +196,9 @@ bool writeAtomically(const QString &path, const QImage &image, const char *forma
     return file.commit();
 }
 
-// Alpha is flattened onto white paper; everything else becomes 24-bit.
-QImage toOpaqueRgb(const QImage &image)
+}  // namespace
+
+QImage FlattenToRgb(const QImage &image)
 {
     if (!image.hasAlphaChannel())
         return image.convertToFormat(QImage::Format_RGB32);
@@ -207,8 +208,11 @@ QImage toOpaqueRgb(const QImage &image)
     out.fill(Qt::white);
     QPainter p(&out);
     p.drawImage(0, 0, image);
+    p.end();
     return out;
 }
+
+namespace {
 
 QImage greyAsIndexed(const QImage &image)
 {
@@ -420,7 +424,7 @@ bool SaveBmp(const QString &path, const QImage &image)
         out = greyAsIndexed(image);
         break;
     default:
-        out = toOpaqueRgb(image);
+        out = FlattenToRgb(image);
         break;
     }
     return writeAtomically(path, out, "bmp");
@@ -428,7 +432,7 @@ bool SaveBmp(const QString &path, const QImage &image)
 
 bool SaveBmp24(const QString &path, const QImage &image)
 {
-    return writeAtomically(path, toOpaqueRgb(image), "bmp");
+    return writeAtomically(path, FlattenToRgb(image), "bmp");
 }
 
 bool SavePng(const QString &path, const QImage &image, const QColor &background, const QString &text)
@@ -453,7 +457,7 @@ bool SaveJpeg(const QString &path, const QImage &image, int quality)
 {
     QImage out = image;
     if (image.hasAlphaChannel())
-        out = toOpaqueRgb(image);
+        out = FlattenToRgb(image);
     return writeAtomically(path, out, "jpeg", std::clamp(quality, 0, 100));
 }
 

@@ -49,6 +49,10 @@ double DpiX(const QImage &image);
 double DpiY(const QImage &image);
 void SetDpi(QImage &image, double dpiX, double dpiY);
 
+// The picture as 24-bit pixels (Format_RGB32); transparency is flattened
+// onto white paper. This is what SaveBmp24 writes.
+QImage FlattenToRgb(const QImage &image);
+
 // Writers: each writes a complete new file or leaves the old one untouched,
 // and returns false on any failure. The image's resolution is written.
 // BMP keeps 1-, 8-bit palette and grey images as they are; others become 24-bit.

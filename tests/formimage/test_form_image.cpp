@@ -104,6 +104,7 @@ private slots:
 
     void openPathMakesWorkCopy();
     void openA4At600Dpi();
+    void displayRereadsWorkCopy();
     void damagedFilesLeaveFormAsItWas_data();
     void damagedFilesLeaveFormAsItWas();
     void openCommandDialog();
@@ -304,6 +305,27 @@ void TestFormImage::openA4At600Dpi()
     QCOMPARE(shell_->picture.size(), QSize(794, 1123));
     QCOMPARE(qGray(shell_->picture.pixel(400, 50)), 0);
     QCOMPARE(qGray(shell_->picture.pixel(400, 600)), 255);
+}
+
+void TestFormImage::displayRereadsWorkCopy()
+{
+    commands_->openPath(writePicture("tall.png", quarters(300, 400)));
+    QCOMPARE(shell_->picture.size(), QSize(794, 1123));
+
+    // The printer turned to landscape: the same work copy, turned onto the landscape page.
+    ws_->printer.orientation = 2;
+    commands_->display();
+    QCOMPARE(shell_->picture.size(), QSize(1123, 794));
+    QCOMPARE(QColor(shell_->picture.pixel(0, 0)), QColor(Qt::blue));
+
+    // A correction or a scan rewrites the work copy; showing it again reads the new picture.
+    QImage corrected(400, 300, QImage::Format_RGB32);
+    corrected.fill(Qt::darkGreen);
+    QVERIFY(imaging::SaveBmp24(ws_->formImage.path, corrected));
+    commands_->display();
+    QVERIFY(ws_->formImage.landscape);
+    QCOMPARE(QColor(shell_->picture.pixel(600, 400)), QColor(Qt::darkGreen));
+    QCOMPARE(shell_->pictures, 3);
 }
 
 void TestFormImage::damagedFilesLeaveFormAsItWas_data()

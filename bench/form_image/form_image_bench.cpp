@@ -1,0 +1,146 @@
+// Opens and shows an A4 form scanned at 600 dpi (4960 x 7016 PNG, made here)
+// through the form image commands, and times ImageMagick shrinking the same
+// file to the screen page (convert file.png -resize 794x1123 out.bmp) on this
+// machine. Prints both medians and their ratio.
+// Usage: bench_form_image [runs]
+#include "form_image.h"
+#include "prompts.h"
+#include "settings.h"
+#include "shell.h"
+#include "workspace.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImageWriter>
+#include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+class QuietShell : public Shell {
+public:
+    QSize shown;
+    void mnuReset() override {}
+    void EnableDataCommands() override {}
+    void EnableFormCommands() override {}
+    void SetCommandEnabled(const QString &, bool) override {}
+    void ShapeFlag0() override {}
+    void CommandChr() override {}
+    void ClosePalettes() override {}
+    void ShowPoint(int, int) override {}
+    void OverlayChanged() override {}
+    void SetOpenFileName(const QString &) override {}
+    void ResetInputFont() override {}
+    void SetFormPicture(const QImage &page) override { shown = page.size(); }
+    void LayoutForPage() override {}
+    bool SaveFormImage() override { return true; }
+    bool SaveOverlay() override { return true; }
+    void OpenFormImageFile(const QString &) override {}
+    void RemoveFormImage() override {}
+};
+
+class SilentPrompts : public Prompts {
+public:
+    Answer ask(const QString &, const QString &, Buttons, Icon) override { return Answer::Cancel; }
+    void beep() override {}
+    QString openFile(FileRequest &) override { return {}; }
+    QString saveFile(FileRequest &) override { return {}; }
+    std::optional<QFont> chooseFont(const QFont &) override { return std::nullopt; }
+};
+
+// A blank form: ruled boxes, a grey band and some text, in colour, 600 dpi.
+bool makeForm(const QString &path)
+{
+    QImage page(4960, 7016, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter p(&page);
+    p.setPen(QPen(QColor(200, 60, 60), 4));
+    for (int y = 600; y < 6800; y += 180)
+        p.drawLine(300, y, 4660, y);
+    for (int x = 300; x <= 4660; x += 1090)
+        p.drawLine(x, 600, x, 6720);
+    p.fillRect(300, 300, 4360, 200, QColor(230, 230, 240));
+    QFont font;
+    font.setPixelSize(90);
+    p.setFont(font);
+    p.setPen(Qt::black);
+    for (int y = 690; y < 6800; y += 540)
+        p.drawText(340, y, QStringLiteral("Name / Address / Date 2026-12-14  No. %1").arg(y));
+    p.end();
+    page.setDotsPerMeterX(23622);
+    page.setDotsPerMeterY(23622);
+    QImageWriter writer(path, "png");
+    return writer.write(page);
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+    QTemporaryDir dir;
+    const QString png = dir.filePath("form600.png");
+    if (!makeForm(png)) {
+        std::fprintf(stderr, "could not write the test form\n");
+        return 1;
+    }
+
+    Workspace ws;
+    ws.tempDir = dir.path() + QStringLiteral("/");
+    QuietShell shell;
+    SilentPrompts prompts;
+    Settings settings(dir.filePath("settings.ini"));
+    FormImageCommands commands(ws, shell, prompts, settings);
+
+    std::vector<double> ours;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        commands.openPath(png);
+        ours.push_back(t.nsecsElapsed() / 1e6);
+        if (shell.shown != QSize(794, 1123)) {
+            std::fprintf(stderr, "the form image was not shown\n");
+            return 1;
+        }
+    }
+
+    const QString convert = QStandardPaths::findExecutable(QStringLiteral("convert"));
+    std::vector<double> theirs;
+    for (int i = 0; !convert.isEmpty() && i < runs; ++i) {
+        QProcess p;
+        QElapsedTimer t;
+        t.start();
+        p.start(convert, {png, QStringLiteral("-resize"), QStringLiteral("794x1123"), dir.filePath("out.bmp")});
+        if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+            std::fprintf(stderr, "convert failed: %s\n", p.readAllStandardError().constData());
+            return 1;
+        }
+        theirs.push_back(t.nsecsElapsed() / 1e6);
+    }
+
+    const double a = median(ours);
+    std::printf("open + display of a 4960 x 7016 PNG, %d runs: median %.0f ms (min %.0f, max %.0f)\n", runs, a,
+                *std::min_element(ours.begin(), ours.end()), *std::max_element(ours.begin(), ours.end()));
+    if (theirs.empty()) {
+        std::printf("ImageMagick convert not found: no comparison\n");
+        return 0;
+    }
+    const double b = median(theirs);
+    std::printf("ImageMagick convert -resize 794x1123 to BMP, %d runs: median %.0f ms\n", runs, b);
+    std::printf("ratio ours / ImageMagick: %.2f (target: at most 1.00)\n", a / b);
+    return 0;
+}
