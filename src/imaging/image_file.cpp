@@ -64,8 +64,9 @@ void readPngHeader(const QByteArray &head, qint64 fileSize, const QByteArray &ta
         }
         pos += 12 + qint64(len);
     }
-    // A PNG ends with its IEND chunk; without it the pixel data was cut off.
-    f.complete = fileSize > 8 && tail.contains("IEND");
+    // A PNG ends with its whole IEND chunk; without it the pixel data was cut off.
+    const qsizetype iend = tail.lastIndexOf("IEND");
+    f.complete = fileSize > 8 && iend >= 0 && iend + 8 <= tail.size();
 }
 
 void readBmpHeader(const QByteArray &head, qint64 fileSize, HeaderFacts &f)

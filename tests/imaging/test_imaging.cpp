@@ -115,6 +115,8 @@ private slots:
     void decodeTypeAndResolution();
     void hostileFilesRefused_data();
     void hostileFilesRefused();
+    void everyTruncationIsRefused_data();
+    void everyTruncationIsRefused();
     void formatRestriction();
     void largeScanOverQtDefaultLimit();
     void bmpWriters();
@@ -228,6 +230,40 @@ void TestImaging::hostileFilesRefused()
     const DecodedImage d = LoadImageFile(file);
     QVERIFY(d.isNull());
     QCOMPARE(d.type.bitsPerPixel, 0);
+}
+
+void TestImaging::everyTruncationIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("format");
+    QTest::addColumn<bool>("mustRefuse");
+    QTest::newRow("png") << QByteArray("png") << true;
+    QTest::newRow("jpeg") << QByteArray("jpeg") << true;
+    QTest::newRow("bmp") << QByteArray("bmp") << true;
+    QTest::newRow("gif") << QByteArray("gif") << false;  // a cut GIF may show its first rows
+}
+
+void TestImaging::everyTruncationIsRefused()
+{
+    QFETCH(QByteArray, format);
+    QFETCH(bool, mustRefuse);
+    QImage img = quarters(24, 20);
+    SetDpi(img, 300, 300);
+    const QString whole = path("whole." + QString::fromLatin1(format));
+    if (format == "gif")
+        QVERIFY(SaveGifWithTransparentColour(whole, img, qRgb(255, 255, 255)));
+    else
+        QVERIFY(QImageWriter(whole, format).write(img));
+    const QByteArray bytes = readAll(whole);
+    QVERIFY(!LoadImageFile(whole).isNull());
+    // Every shorter file: no crash, and (but for GIF) no picture.
+    for (qsizetype n = 0; n < bytes.size(); ++n) {
+        QVERIFY(writeAll(path("cut"), bytes.left(n)));
+        const DecodedImage d = LoadImageFile(path("cut"));
+        if (mustRefuse && !d.isNull())
+            QFAIL(qPrintable(QStringLiteral("a file cut to %1 of %2 bytes was read").arg(n).arg(bytes.size())));
+        ReadPngInfo(path("cut"));
+        ReadGifInfo(path("cut"));
+    }
 }
 
 void TestImaging::formatRestriction()
