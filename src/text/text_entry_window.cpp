@@ -25,6 +25,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <cmath>
 
 namespace {
@@ -88,6 +89,14 @@ TextEntryWindow::TextEntryWindow(Workspace &ws, Shell &shell, Prompts &prompts, 
     setMenuBarShown(ws_.textEntry.menuBarShown);
     resize(std::max(100, ws_.scale.pxFromTwX(ws_.textEntry.widthTw)),
            std::max(60, ws_.scale.pxFromTwY(ws_.textEntry.heightTw)));
+}
+
+TextEntryWindow::~TextEntryWindow()
+{
+    // Tearing the tool bar down moves focus out of the face box, which would
+    // report a choice into a half-destroyed window.
+    for (QWidget *w : toolbar_->findChildren<QWidget *>())
+        w->blockSignals(true);
 }
 
 void TextEntryWindow::buildControls()
@@ -253,7 +262,11 @@ void TextEntryWindow::loadStartupFont()
     font_ = f;
 }
 
-void TextEntryWindow::setEntryFont(const FontChoice &font) { font_ = font; }
+void TextEntryWindow::setEntryFont(const FontChoice &font)
+{
+    font_ = font;
+    showEntryFont();
+}
 
 QString TextEntryWindow::entryText() const
 {
@@ -286,6 +299,17 @@ void TextEntryWindow::SyncInputWindow()
     checks_[1]->setChecked(font_.italic);
     checks_[2]->setChecked(font_.strikethru);
     checks_[3]->setChecked(font_.underline);
+    showEntryFont();
+}
+
+void TextEntryWindow::showEntryFont()
+{
+    // The field shows its text in the entry font and colour, as the box will.
+    inText_->setFont(CellFont(font_.name, LineHeightPx(font_.size, ws_.scale), font_.bold ? 700 : 400,
+                              font_.italic, font_.underline, font_.strikethru));
+    QPalette pal = inText_->palette();
+    pal.setColor(QPalette::Text, ColorFromRgbValue(font_.color));
+    inText_->setPalette(pal);
 }
 
 void TextEntryWindow::ResetInputFont()
@@ -378,6 +402,25 @@ void TextEntryWindow::prepareEdit(int index)
     placeWindow(box.leftTw, box.topTw + font_.size * units::kTwipsPerPoint);
 }
 
+void TextEntryWindow::keepAboveMainWindow()
+{
+    // A window of its own (its menu names must not mix with the main
+    // window's), kept above the main window like a child dialog.
+    if (!mainWindow_)
+        return;
+    QWidget *top = mainWindow_->window();
+    if (!top->windowHandle() || !isVisible())
+        return;
+    if (QWindow *own = windowHandle())
+        own->setTransientParent(top->windowHandle());
+}
+
+void TextEntryWindow::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    keepAboveMainWindow();
+}
+
 void TextEntryWindow::openForNewText(double xTw, double yTw)
 {
     prepareNewText(xTw, yTw);
@@ -396,6 +439,7 @@ void TextEntryWindow::openForEdit(int index)
 
 void TextEntryWindow::focusEntry()
 {
+    showEntryFont();
     if (isVisible())
         inText_->setFocus();
 }

@@ -30,6 +30,7 @@ public:
     // object name); it may be null.
     TextEntryWindow(Workspace &ws, Shell &shell, Prompts &prompts, Settings &settings, TextBoxViews &views,
                     QWidget *mainWindow);
+    ~TextEntryWindow() override;
 
     // The font new text starts with, and its defaults.
     static FontChoice builtInFont();   // before any stored standard font
@@ -76,6 +77,7 @@ public slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void buildControls();
@@ -90,6 +92,8 @@ private:
     void removePendingBox();
     void deleteTextBox(int index);
     void focusEntry();
+    void showEntryFont();
+    void keepAboveMainWindow();
     QAction *mainMenu(const char *name) const;
 
     Workspace &ws_;

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QFontInfo>
 #include <QImageReader>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -173,6 +174,23 @@ private slots:
         TextLabelView *label = f.views().label(0);
         QVERIFY(label->isVisibleTo(&f.window));
         QCOMPARE(label->height(), 2 * LineHeightPx(12, f.ws.scale));
+    }
+
+    // Text converted by an input method arrives as a commit string.
+    void inputMethodTextReachesTheBox()
+    {
+        TextFixture f;
+        f.ws.doc.textBoxes.append(TextBox{});
+        f.entry().prepareNewText(1500, 3000);
+        QPlainTextEdit *field = f.entry().entryField();
+        QVERIFY(field->testAttribute(Qt::WA_InputMethodEnabled));
+        QInputMethodEvent preedit(QStringLiteral("やまだ"), {});
+        QCoreApplication::sendEvent(field, &preedit);
+        QInputMethodEvent converted;
+        converted.setCommitString(QStringLiteral("山田"));
+        QCoreApplication::sendEvent(field, &converted);
+        QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(f.ws.doc.textBoxes.at(0).caption, QStringLiteral("山田"));
     }
 
     void commitMovesTopBySizeChange_data()
