@@ -4,6 +4,7 @@
 #include "overlay_text_reader.h"
 #include "units.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QSaveFile>
 
@@ -32,19 +33,48 @@ ReadResult fromParse(ParseStatus s, bool older)
     return r;
 }
 
-bool readAll(const QString &path, QByteArray *bytes, QString *error)
+bool openForReading(QFile &file, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
-        return false;
+    if (file.open(QIODevice::ReadOnly))
+        return true;
+    *error = file.errorString();
+    return false;
+}
+
+// The family by the first field; a binary file is parsed from the device
+// so that picture bits go straight into their records.
+Family recognise(QIODevice &device)
+{
+    const QByteArray first = FirstField(device.peek(256));
+    if (IsTextKeyword(first))
+        return Family::Text;
+    if (first == "ZarFile")
+        return Family::Zar;
+    return Family::CurrentBinary;  // or the older version: the parser tells
+}
+
+ReadResult readDevice(QIODevice &device, Document &doc, const QString &path)
+{
+    ReadResult r;
+    r.family = recognise(device);
+    if (r.family == Family::Text) {
+        r.status = ReadTextOverlay(device.readAll(), path, doc) ? ReadStatus::Read : ReadStatus::Damaged;
+        return r;
     }
-    *bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        *error = file.errorString();
-        return false;
+    if (r.family == Family::Zar) {
+        r.status = ReadStatus::Refused;
+        return r;
     }
-    return true;
+    const bool tooShort = device.size() < 2;
+    OverlayRecords records;
+    const ParseStatus s = ParseBinary(device, &records);
+    ApplyRecords(records, doc);
+    if (tooShort) {
+        r.family = Family::Unknown;
+        r.status = ReadStatus::Damaged;
+        return r;
+    }
+    return fromParse(s, records.olderVersion);
 }
 
 }  // namespace
@@ -156,58 +186,43 @@ void ApplyRecords(const OverlayRecords &records, Document &doc)
 
 ReadResult ReadOverlayBytes(const QByteArray &bytes, Document &doc, const QString &path)
 {
-    const QByteArray first = FirstField(bytes);
-    if (IsTextKeyword(first)) {
-        ReadResult r;
-        r.family = Family::Text;
-        r.status = ReadTextOverlay(bytes, path, doc) ? ReadStatus::Read : ReadStatus::Damaged;
-        return r;
-    }
-    if (first == "ZarFile") {
-        ReadResult r;
-        r.family = Family::Zar;
-        r.status = ReadStatus::Refused;
-        return r;
-    }
-    OverlayRecords records;
-    const ParseStatus s = ParseBinary(bytes, &records);
-    ApplyRecords(records, doc);
-    if (bytes.size() < 2) {
-        ReadResult r;
-        r.status = ReadStatus::Damaged;
-        return r;
-    }
-    return fromParse(s, records.olderVersion);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return readDevice(buffer, doc, path);
 }
 
 ReadResult ReadOverlayFile(const QString &path, Document &doc)
 {
-    QByteArray bytes;
+    QFile file(path);
     ReadResult r;
-    if (!readAll(path, &bytes, &r.error))
+    if (!openForReading(file, &r.error))
         return r;
-    return ReadOverlayBytes(bytes, doc, path);
+    return readDevice(file, doc, path);
 }
 
 ReadResult ReadRecordsFile(const QString &path, OverlayRecords *records)
 {
     *records = OverlayRecords{};
-    QByteArray bytes;
+    QFile file(path);
     ReadResult r;
-    if (!readAll(path, &bytes, &r.error))
+    if (!openForReading(file, &r.error))
         return r;
-    const QByteArray first = FirstField(bytes);
-    if (IsTextKeyword(first) || first == "ZarFile") {
-        r.family = first == "ZarFile" ? Family::Zar : Family::Text;
-        r.status = first == "ZarFile" ? ReadStatus::Refused : ReadStatus::Read;
+    r.family = recognise(file);
+    if (r.family == Family::Text) {
+        r.status = ReadStatus::Read;
         return r;
     }
-    const ParseStatus s = ParseBinary(bytes, records);
-    if (bytes.size() < 2) {
+    if (r.family == Family::Zar) {
+        r.status = ReadStatus::Refused;
+        return r;
+    }
+    if (file.size() < 2) {
+        r.family = Family::Unknown;
         r.status = ReadStatus::Damaged;
         return r;
     }
-    return fromParse(s, records->olderVersion);
+    return fromParse(ParseBinary(file, records), records->olderVersion);
 }
 
 WriteResult WriteRecordsFile(const QString &path, const OverlayRecords &records)
@@ -221,9 +236,8 @@ WriteResult WriteRecordsFile(const QString &path, const OverlayRecords &records)
         r.status = WriteStatus::ValueOutOfRange;
         return r;
     }
-    const QByteArray bytes = SerializeBinary(records);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !SerializeBinary(records, file) || !file.commit()) {
         r.status = WriteStatus::CannotWrite;
         r.error = file.errorString();
     }

@@ -1,51 +1,50 @@
 #include "overlay_records.h"
 
+#include <QBuffer>
+
 #include <cstring>
 
 namespace overlay {
 namespace {
 
+// Reads little-endian fields from a device whose size is known (a file or
+// a buffer); nothing is allocated beyond the bytes the device still holds.
 class Reader {
 public:
-    explicit Reader(const QByteArray &bytes)
-        : p_(reinterpret_cast<const unsigned char *>(bytes.constData())), left_(bytes.size()) {}
+    explicit Reader(QIODevice &device) : device_(device) {}
 
-    qsizetype left() const { return left_; }
+    qint64 left() const { return device_.size() - device_.pos(); }
 
     bool i16(std::int16_t *v)
     {
-        if (left_ < 2)
+        unsigned char b[2];
+        if (!take(b, 2))
             return false;
-        *v = std::int16_t(std::uint16_t(p_[0] | (p_[1] << 8)));
-        advance(2);
+        *v = std::int16_t(std::uint16_t(b[0] | (b[1] << 8)));
         return true;
     }
     bool i32(std::int32_t *v)
     {
-        if (left_ < 4)
+        unsigned char b[4];
+        if (!take(b, 4))
             return false;
-        *v = std::int32_t(std::uint32_t(p_[0]) | (std::uint32_t(p_[1]) << 8) | (std::uint32_t(p_[2]) << 16)
-                          | (std::uint32_t(p_[3]) << 24));
-        advance(4);
+        *v = std::int32_t(std::uint32_t(b[0]) | (std::uint32_t(b[1]) << 8) | (std::uint32_t(b[2]) << 16)
+                          | (std::uint32_t(b[3]) << 24));
         return true;
     }
-    bool bytes(qsizetype n, QByteArray *out)
+    bool bytes(qint64 n, QByteArray *out)
     {
-        if (n < 0 || n > left_)
+        if (n < 0 || n > left())
             return false;
-        *out = QByteArray(reinterpret_cast<const char *>(p_), n);
-        advance(n);
-        return true;
+        out->resize(qsizetype(n));
+        return take(out->data(), n);
     }
+    bool raw(void *dst, qint64 n) { return n >= 0 && n <= left() && take(dst, n); }
 
 private:
-    void advance(qsizetype n)
-    {
-        p_ += n;
-        left_ -= n;
-    }
-    const unsigned char *p_;
-    qsizetype left_;
+    bool take(void *dst, qint64 n) { return device_.read(static_cast<char *>(dst), n) == n; }
+
+    QIODevice &device_;
 };
 
 // Counted block: Int16 dimension count (0: nothing follows; 1: Int32 length,
@@ -103,32 +102,39 @@ ParseStatus records(Reader &r, int count, QVector<Record> *out, ReadOne readOne)
     return ParseStatus::Complete;
 }
 
+// Writes little-endian fields to a device; remembers whether every write succeeded.
 class Writer {
 public:
-    explicit Writer(qsizetype reserve) { out_.reserve(reserve); }
+    explicit Writer(QIODevice &device) : device_(device) {}
     void i16(std::int16_t v)
     {
         const auto u = std::uint16_t(v);
         const char b[2] = {char(u & 0xFF), char(u >> 8)};
-        out_.append(b, 2);
+        put(b, 2);
     }
     void i32(std::int32_t v)
     {
         const auto u = std::uint32_t(v);
         const char b[4] = {char(u & 0xFF), char((u >> 8) & 0xFF), char((u >> 16) & 0xFF), char(u >> 24)};
-        out_.append(b, 4);
+        put(b, 4);
     }
     void block(const QByteArray &bytes)
     {
         i16(1);
         i32(std::int32_t(bytes.size()));
         i32(0);
-        out_.append(bytes);
+        put(bytes.constData(), bytes.size());
     }
-    QByteArray take() { return std::move(out_); }
+    bool ok() const { return ok_; }
 
 private:
-    QByteArray out_;
+    void put(const char *data, qint64 n)
+    {
+        if (ok_ && n > 0)
+            ok_ = device_.write(data, n) == n;
+    }
+    QIODevice &device_;
+    bool ok_ = true;
 };
 
 void writePicture(Writer &w, const PictureRecord &pic)
@@ -146,8 +152,16 @@ void writePicture(Writer &w, const PictureRecord &pic)
 
 ParseStatus ParseBinary(const QByteArray &bytes, OverlayRecords *out)
 {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return ParseBinary(buffer, out);
+}
+
+ParseStatus ParseBinary(QIODevice &device, OverlayRecords *out)
+{
     *out = OverlayRecords{};
-    Reader r(bytes);
+    Reader r(device);
 
     std::int16_t first = 0;
     if (!r.i16(&first))
@@ -163,20 +177,22 @@ ParseStatus ParseBinary(const QByteArray &bytes, OverlayRecords *out)
         return ParseStatus::Truncated;
     if (m > 0) {
         const int columns = out->olderVersion ? kOlderItemColumns : int(kItemColumns);
-        const qsizetype rowBytes = qsizetype(columns) * (out->olderVersion ? 2 : 4);
+        const int width = out->olderVersion ? 2 : 4;
+        const qint64 rowBytes = qint64(columns) * width;
         // Whole rows only: a row cut off by the end of the file is dropped.
-        const int rows = int(std::min<qsizetype>(m, r.left() / rowBytes));
+        const int rows = int(std::min<qint64>(m, r.left() / rowBytes));
+        QByteArray table(qsizetype(rows * rowBytes), Qt::Uninitialized);
+        r.raw(table.data(), table.size());
+        const auto *in = reinterpret_cast<const unsigned char *>(table.constData());
         out->itemCells.assign(std::size_t(rows) * kItemColumns, 0);
         for (int row = 0; row < rows; ++row) {
             std::int32_t *cells = out->itemCells.data() + std::size_t(row) * kItemColumns;
-            for (int c = 0; c < columns; ++c) {
-                if (out->olderVersion) {
-                    std::int16_t v = 0;
-                    r.i16(&v);
-                    cells[c] = v;  // widened with its sign
-                } else {
-                    r.i32(&cells[c]);
-                }
+            for (int c = 0; c < columns; ++c, in += width) {
+                if (out->olderVersion)
+                    cells[c] = std::int16_t(std::uint16_t(in[0] | (in[1] << 8)));  // widened with its sign
+                else
+                    cells[c] = std::int32_t(std::uint32_t(in[0]) | (std::uint32_t(in[1]) << 8)
+                                            | (std::uint32_t(in[2]) << 16) | (std::uint32_t(in[3]) << 24));
             }
         }
         if (rows < m)
@@ -216,8 +232,17 @@ QByteArray SerializeBinary(const OverlayRecords &rec)
         size += 22 + pic.bits.size();
     for (const PictureRecord &pic : rec.masks)
         size += 22 + pic.bits.size();
+    QByteArray bytes;
+    bytes.reserve(size);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    SerializeBinary(rec, buffer);
+    return bytes;
+}
 
-    Writer w(size);
+bool SerializeBinary(const OverlayRecords &rec, QIODevice &device)
+{
+    Writer w(device);
     w.i16(std::int16_t(rec.textBoxes.size() + kCountOffset));
     for (const TextBoxRecord &t : rec.textBoxes) {
         w.block(t.caption);
@@ -244,7 +269,7 @@ QByteArray SerializeBinary(const OverlayRecords &rec)
         for (int k = 0; k < rec.maskCount; ++k)
             writePicture(w, k < rec.masks.size() ? rec.masks.at(k) : PictureRecord{});
     }
-    return w.take();
+    return w.ok();
 }
 
 }  // namespace overlay

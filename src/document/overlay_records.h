@@ -6,6 +6,7 @@
 #include "document.h"
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QVector>
 #include <cstdint>
 #include <vector>
@@ -53,9 +54,13 @@ enum class ParseStatus {
 // Reads as much as the bytes allow and keeps every complete record before
 // the first failure. Allocates only for bytes that are actually present.
 ParseStatus ParseBinary(const QByteArray &bytes, OverlayRecords *out);
+// The same from a file or buffer, from its current position to its end.
+ParseStatus ParseBinary(QIODevice &device, OverlayRecords *out);
 
 // The current version only; the caller checks the counts (see CheckCounts).
 QByteArray SerializeBinary(const OverlayRecords &records);
+// Streams the same bytes to device; false when a write failed.
+bool SerializeBinary(const OverlayRecords &records, QIODevice &device);
 
 // Whether every count fits its Int16 field (the text-box count with its offset).
 bool CountsFit(const OverlayRecords &records);
