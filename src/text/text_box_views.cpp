@@ -73,6 +73,17 @@ QLabel *TextBoxViews::ensurePicture(int i)
     return pictures_.at(i);
 }
 
+void TextBoxViews::retire(QWidget *w)
+{
+    // A box can be removed from inside its own widget's event (a double click
+    // that empties it), so the widget goes out of sight now and away later.
+    w->hide();
+    w->setObjectName(QString());
+    w->setProperty("textIndex", QVariant());
+    w->removeEventFilter(this);
+    w->deleteLater();
+}
+
 void TextBoxViews::removePicture(int i)
 {
     if (i < 0 || i >= pictures_.size() || !pictures_.at(i))
@@ -83,7 +94,7 @@ void TextBoxViews::removePicture(int i)
         pictures_.at(0)->hide();
         return;
     }
-    delete pictures_.at(i);
+    retire(pictures_.at(i));
     pictures_[i] = nullptr;
 }
 
@@ -92,7 +103,7 @@ void TextBoxViews::trimTo(int count)
     count = std::max(1, count);
     while (labels_.size() > count) {
         removePicture(int(labels_.size()) - 1);
-        delete labels_.takeLast();
+        retire(labels_.takeLast());
         pictures_.removeLast();
     }
 }

@@ -74,6 +74,7 @@ protected:
 private:
     TextLabelView *ensureLabel(int i);
     void trimTo(int count);
+    void retire(QWidget *w);
 
     QWidget *canvas_;
     Workspace &ws_;

@@ -169,6 +169,19 @@ private slots:
         // Rendered again: two lines side by side now.
         const int pitch = LineHeightPx(12, f.ws.scale);
         QCOMPARE(f.views().picture(1)->width(), 2 * pitch);
+
+        // Emptying the clicked box removes it from under its own double click.
+        WhenModal([&](QWidget *w) {
+            auto *field = w->findChild<QPlainTextEdit *>("In_Text");
+            field->clear();
+            QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+        });
+        QTest::mouseDClick(f.views().picture(1), Qt::LeftButton);
+        QCOMPARE(f.ws.doc.textBoxes.size(), 1);
+        QCOMPARE(f.ws.undo.lastOperation, undo_code::TextErased);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!f.canvas->findChild<QWidget *>("imgTitle(1)"));
+        QCOMPARE(f.views().widgetCount(), 1);
     }
 };
 
