@@ -150,6 +150,7 @@ void FormImageCommands::display()
 {
     if (ws_.formImage.canvasTag != QLatin1String("ON"))
         return;
+    WaitPointer wait;
     const imaging::DecodedImage work = imaging::LoadImageFile(ws_.formImage.path);
     if (!work.isNull())
         showPicture(work.image);
