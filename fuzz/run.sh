@@ -10,8 +10,10 @@ build="$here/build-fuzz"
 if [ ! -f "$build/build.ninja" ]; then
   CXX=clang++ cmake -S "$here/fuzz" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 fi
-cmake --build "$build" --target fuzz_overlay_reader | grep -vE '^\[[0-9]+/[0-9]+\] ' || true
-test -x "$build/fuzz_overlay_reader"
+if ! cmake --build "$build" --target fuzz_overlay_reader >"$build/build.log" 2>&1; then
+  cat "$build/build.log"
+  exit 1
+fi
 
 # The seeds stay untouched; new inputs collect in the build folder.
 mkdir -p "$build/corpus" "$build/artifacts"

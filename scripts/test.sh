@@ -8,3 +8,19 @@ export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 chmod 700 "$XDG_RUNTIME_DIR"
 cd "$here/build"
 ctest --output-on-failure --timeout 900 -j"$(nproc)"
+
+# The overlay reader under libFuzzer for a minute (fuzz/run.sh N for longer).
+"$here/fuzz/run.sh" 60
+
+# The file-format tests again under AddressSanitizer and UBSan.
+asan="$here/build-asan"
+if [ ! -f "$asan/build.ninja" ]; then
+  cmake -S "$here" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELORIN_SANITIZE=ON >/dev/null
+fi
+if ! cmake --build "$asan" --target test_overlay_file test_overlay_json >"$asan/build.log" 2>&1; then
+  cat "$asan/build.log"
+  exit 1
+fi
+cd "$asan"
+ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1}" UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}" \
+  ctest --output-on-failure --timeout 900 -R '^test_overlay_(file|json)$'
