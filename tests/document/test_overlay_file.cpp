@@ -46,6 +46,7 @@ private slots:
     void textBoxRecordLayout();
     void roundTrip();
     void unusedBufferIsZeroRecord();
+    void zeroDimensionStringIsEmpty();
     void olderBinaryVersion();
     void textFiles_data();
     void textFiles();
@@ -186,6 +187,24 @@ void TestOverlayFile::unusedBufferIsZeroRecord()
     QCOMPARE(fileBytes(path), OverlayBytes().i16(10000).i16(0).i16(0).i16(1).bytes());
     Document back;
     QCOMPARE(overlay::ReadOverlayFile(path, back).status, overlay::ReadStatus::Read);
+}
+
+void TestOverlayFile::zeroDimensionStringIsEmpty()
+{
+    // A caption that never had a value is the dimension count 0 alone.
+    const QByteArray bytes = OverlayBytes()
+                                 .i16(10002)
+                                 .i16(0).block("F").i16(9).i16(0).i16(0).i16(0).i16(0).i32(5).i16(1).i16(2).i16(1000)
+                                 .textBox("next", "G")
+                                 .i16(0).i16(0).i16(0)
+                                 .bytes();
+    Document doc;
+    QCOMPARE(overlay::ReadOverlayBytes(bytes, doc).status, overlay::ReadStatus::Read);
+    QCOMPARE(doc.textBoxes.size(), 2);
+    QCOMPARE(doc.textBoxes[0].caption, QString());
+    QCOMPARE(doc.textBoxes[0].fontName, QStringLiteral("F"));
+    QCOMPARE(doc.textBoxes[0].foreColor, 5u);
+    QCOMPARE(doc.textBoxes[1].caption, QStringLiteral("next"));
 }
 
 void TestOverlayFile::olderBinaryVersion()
