@@ -25,6 +25,24 @@ bool restoresPicture(int kind)
 
 std::int16_t flag(bool b) { return b ? -1 : 0; }
 
+// Whether the bits hold exactly RowPx x HeightPx pixels of 3 bytes, decided
+// without multiplying sizes that a damaged file may set near the Int32 limit.
+bool bitsMatchSizes(const PictureRecord &pic)
+{
+    if (pic.widthPx <= 0 || pic.heightPx <= 0 || pic.rowPx < pic.widthPx)
+        return false;
+    const qsizetype size = pic.bits.size();
+    if (size % 3 != 0)
+        return false;
+    const qsizetype pixels = size / 3;
+    return pixels % pic.rowPx == 0 && pixels / pic.rowPx == pic.heightPx;
+}
+
+QImage restore(const PictureRecord &pic)
+{
+    return bitsMatchSizes(pic) ? RestorePicture(pic) : QImage();
+}
+
 ReadResult fromParse(ParseStatus s, bool older)
 {
     ReadResult r;
@@ -177,10 +195,10 @@ void ApplyRecords(const OverlayRecords &records, Document &doc)
             continue;
         const int slot = doc.items.StyleOrSlot(row);
         if (slot >= 0 && slot < p)
-            doc.pictures[slot] = RestorePicture(records.pictures.at(slot));
+            doc.pictures[slot] = restore(records.pictures.at(slot));
         const int mask = doc.items.ColorOrKey(row);
         if (kind == 51 && mask >= 0 && mask < q)
-            doc.masks[mask] = RestorePicture(records.masks.at(mask));
+            doc.masks[mask] = restore(records.masks.at(mask));
     }
 }
 

@@ -375,6 +375,10 @@ void TestOverlayFile::hostileBinary_data()
         << OverlayBytes().i16(10000).i16(1).i32(12).i32(0).i32(0).i32(0).i32(0).i32(0).i32(0).i32(0).i32(0).i32(0)
                .i16(1).i32(-7).i32(-1).i32(0x40000000).block("abcdef").i16(0).bytes()
         << 0 << 1 << 1;
+    QTest::newRow("picture sizes whose product overflows")
+        << OverlayBytes().i16(10000).i16(1).i32(12).i32(0).i32(0).i32(0).i32(0).i32(0).i32(0).i32(0).i32(0).i32(0)
+               .i16(1).i32(0x7FFFFFFE).i32(0x7FFFFFFF).i32(0x7FFFFFFF).block("abc").i16(0).bytes()
+        << 0 << 1 << 1;
     QTest::newRow("bad code page bytes")
         << OverlayBytes().i16(10001).textBox(QByteArray("\x81\xFF\x80\xFD\x82", 5), "\xEF").i16(0).i16(0).i16(0).bytes()
         << 1 << 0 << 0;
