@@ -5,7 +5,33 @@
 #include "text_items.h"
 #include "workspace.h"
 
-CanvasTools::CanvasTools(Workspace &ws, Shell &shell, TextItems &text) : ws_(ws), shell_(shell), text_(text) {}
+#include <QCursor>
+
+CanvasTools::CanvasTools(Workspace &ws, Shell &shell, TextItems &text) : ws_(ws), shell_(shell), text_(text)
+{
+    TextBoxViews *views = &text_.views();
+    doubleClicks_ = QObject::connect(views, &TextBoxViews::doubleClicked, views,
+                                     [this](int i) { textBoxDoubleClicked(i); });
+    presses_ = QObject::connect(views, &TextBoxViews::pressed, views, [this](int i, int button, double, double, int) {
+        if (button == 2)
+            textBoxRightPressed(i, QCursor::pos());
+    });
+}
+
+CanvasTools::~CanvasTools()
+{
+    QObject::disconnect(doubleClicks_);
+    QObject::disconnect(presses_);
+}
+
+void CanvasTools::textBoxRightPressed(int index, QPoint globalPos)
+{
+    if (index < 0 || index >= ws_.doc.textBoxes.size())
+        return;
+    const TextBox &box = ws_.doc.textBoxes.at(index);
+    shell_.ShowPoint(box.leftTw, box.topTw);
+    text_.boxMenu().popup(index, globalPos);
+}
 
 bool CanvasTools::press(int button, double xTw, double yTw, int modifiers)
 {

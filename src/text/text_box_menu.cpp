@@ -9,6 +9,7 @@
 #include "workspace.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QWidget>
 
 TextBoxMenu::TextBoxMenu(Workspace &ws, Shell &shell, Prompts &prompts, TextBoxViews &views, QWidget *menuRoot)
@@ -30,6 +31,16 @@ void TextBoxMenu::prepare(int index)
     ws_.undo.keepText(index, box);
     if (QAction *zero = menuRoot_ ? menuRoot_->findChild<QAction *>(QStringLiteral("mnu0")) : nullptr)
         zero->setVisible(box.rotationAngle != 0);
+}
+
+void TextBoxMenu::popup(int index, QPoint globalPos)
+{
+    prepare(index);
+    if (!validIndex())
+        return;
+    StatusLine(menuRoot_).describeText(ws_.doc.textBoxes.at(index).caption);
+    if (QMenu *menu = menuRoot_ ? menuRoot_->findChild<QMenu *>(QStringLiteral("mnuShushoku")) : nullptr)
+        menu->exec(globalPos);
 }
 
 bool TextBoxMenu::handleMenu(const QString &name)

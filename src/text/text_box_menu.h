@@ -2,6 +2,7 @@
 // commands, the custom angle and the font change, acting on the text under edit.
 #pragma once
 
+#include <QPoint>
 #include <QString>
 
 class Prompts;
@@ -18,6 +19,9 @@ public:
     // Before the menu pops up for box i: it becomes the text under edit and
     // "回転なし" is offered only when the box is turned.
     void prepare(int index);
+    // Prepares and pops up the menu "mnuShushoku" (found under menuRoot) at
+    // globalPos; its entries come back through handleMenu.
+    void popup(int index, QPoint globalPos);
 
     // True when the command was one of this menu's.
     bool handleMenu(const QString &name);

@@ -4,6 +4,7 @@
 #include "text_layout.h"
 
 #include <QComboBox>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -147,7 +148,6 @@ private slots:
         CanvasTools tools(f.ws, f.shell, *f.text);
         f.addBox("one", 1000, 1000);
         f.addBox(QStringLiteral("二"), 2000, 4000, 12, 90);
-        QObject::connect(&f.views(), &TextBoxViews::doubleClicked, [&](int i) { tools.textBoxDoubleClicked(i); });
 
         WhenModal([&](QWidget *w) {
             auto *field = w->findChild<QPlainTextEdit *>("In_Text");
@@ -182,6 +182,32 @@ private slots:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!f.canvas->findChild<QWidget *>("imgTitle(1)"));
         QCOMPARE(f.views().widgetCount(), 1);
+    }
+
+    // A right press on a box pops up its menu; 回転なし only for a turned box.
+    void rightPressOpensTheBoxMenu()
+    {
+        TextFixture f;
+        auto *menu = new QMenu(&f.window);
+        menu->setObjectName("mnuShushoku");
+        menu->addAction(f.action("mnu0"));
+        CanvasTools tools(f.ws, f.shell, *f.text);
+        f.addBox("upright", 1500, 1500);
+        f.addBox(QStringLiteral("turned"), 1500, 4500, 12, 90);
+        for (int i : {1, 0}) {
+            bool zeroShown = false;
+            QTimer::singleShot(0, [&] {
+                QWidget *popup = QApplication::activePopupWidget();
+                QVERIFY(popup == menu);
+                zeroShown = f.action("mnu0")->isVisible();
+                popup->close();
+            });
+            QWidget *target = i == 1 ? static_cast<QWidget *>(f.views().picture(1)) : f.views().label(0);
+            QTest::mousePress(target, Qt::RightButton);
+            QCOMPARE(zeroShown, i == 1);
+            QCOMPARE(f.ws.textUnderEdit, i);
+            QCOMPARE(f.label2->text(), QStringLiteral("｛") + f.ws.doc.textBoxes.at(i).caption.left(5));
+        }
     }
 };
 
