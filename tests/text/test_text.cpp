@@ -1,6 +1,7 @@
 #include "angle_dialog.h"
 #include "font_dialog.h"
 #include "font_substitutions.h"
+#include "input_method.h"
 #include "text_colors.h"
 #include "text_fixture.h"
 #include "text_layout.h"
@@ -683,6 +684,74 @@ private slots:
         }
         f.entry().cancel();
         QVERIFY(!hint->isVisibleTo(&f.window));
+    }
+
+    // The window opens just under the text: below the start marker for new
+    // text, below the box's first line for an edit, 45 twips to the left.
+    void windowOpensAtTheText_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::addColumn<QPoint>("anchorTw");
+        QTest::newRow("new text under the marker") << false << QPoint(1500, 3000 + 120);
+        QTest::newRow("edit under the first line") << true << QPoint(3000, 4500 + 480);
+    }
+    void windowOpensAtTheText()
+    {
+        QFETCH(bool, edit);
+        QFETCH(QPoint, anchorTw);
+        TextFixture f;
+        f.window.move(40, 30);
+        f.window.show();
+        if (edit) {
+            f.addBox("box", 3000, 4500, 24);
+            f.entry().prepareEdit(0);
+        } else {
+            TextBox pending;
+            pending.leftTw = 1500;
+            pending.topTw = 3000 - 120;
+            f.ws.doc.textBoxes.append(pending);
+            f.entry().prepareNewText(1500, 3000);
+        }
+        const QPoint anchor = f.canvas->mapToGlobal(QPoint(anchorTw.x() / 15, anchorTw.y() / 15));
+        QCOMPARE(f.entry().pos(), anchor - QPoint(3, 0));
+        QCOMPARE(f.entry().size(), QSize(10980 / 15, 3180 / 15));
+
+        // User position: where the window was last left.
+        f.entry().move(120, 90);
+        f.entry().cancel();
+        f.text->handleMenu("mnuW_n");
+        f.ws.doc.textBoxes.append(TextBox{});
+        f.entry().prepareNewText(1500, 3000);
+        QCOMPARE(f.entry().pos(), QPoint(120, 90));
+        f.entry().cancel();
+    }
+
+    void inputMethodFromTheDesktop_data()
+    {
+        QTest::addColumn<QByteArray>("preset");
+        QTest::addColumn<QByteArray>("xmodifiers");
+        QTest::addColumn<QByteArray>("chosen");
+        QTest::newRow("fcitx5") << QByteArray() << QByteArray("@im=fcitx") << QByteArray("fcitx");
+        QTest::newRow("ibus") << QByteArray() << QByteArray("@im=ibus") << QByteArray("ibus");
+        QTest::newRow("user's choice stays") << QByteArray("ibus") << QByteArray("@im=fcitx") << QByteArray("ibus");
+        QTest::newRow("none") << QByteArray() << QByteArray() << QByteArray();
+    }
+    void inputMethodFromTheDesktop()
+    {
+        QFETCH(QByteArray, preset);
+        QFETCH(QByteArray, xmodifiers);
+        QFETCH(QByteArray, chosen);
+        const QByteArray savedIm = qgetenv("QT_IM_MODULE"), savedX = qgetenv("XMODIFIERS"),
+                         savedGtk = qgetenv("GTK_IM_MODULE");
+        qputenv("QT_IM_MODULE", preset);
+        qputenv("XMODIFIERS", xmodifiers);
+        qunsetenv("GTK_IM_MODULE");
+        ChooseInputMethod();
+        const QByteArray got = qgetenv("QT_IM_MODULE");
+        qputenv("QT_IM_MODULE", savedIm);
+        qputenv("XMODIFIERS", savedX);
+        qputenv("GTK_IM_MODULE", savedGtk);
+        QCOMPARE(got, chosen);
     }
 
     void viewsFollowTheModel()
