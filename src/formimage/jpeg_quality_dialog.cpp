@@ -36,6 +36,7 @@ JpegQualityDialog::JpegQualityDialog(QWidget *parent) : QDialog(parent)
         b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("∧∧")) + 12);
 
     auto *grid = new QGridLayout(this);
+    grid->setSizeConstraint(QLayout::SetFixedSize);
     grid->addWidget(label, 0, 0, 1, 3);
     grid->addWidget(text1_, 1, 0);
     grid->addWidget(cmdUp_, 1, 1);

@@ -53,7 +53,10 @@ PngInfo ReadPngInfo(const QString &path)
                 info.heightPx = int(std::min<quint32>(be32(d + 4), 0x7FFFFFFF));
                 info.bitDepth = d[8];
                 info.colourType = d[9];
-                haveHeader = info.widthPx > 0 && info.heightPx > 0;
+                const bool depthKnown = info.bitDepth == 1 || info.bitDepth == 2 || info.bitDepth == 4
+                    || info.bitDepth == 8 || info.bitDepth == 16;
+                const bool typeKnown = info.colourType == 0 || (info.colourType >= 2 && info.colourType <= 6);
+                haveHeader = info.widthPx > 0 && info.heightPx > 0 && depthKnown && typeKnown;
             } else if (type == "PLTE") {
                 palette = data;
             } else if (type == "tRNS") {

@@ -537,6 +537,9 @@ void TestImaging::pngInfo_data()
     QTest::newRow("palette with tRNS")
         << buildPng(4, 3, 3, plte + pngChunk("tRNS", QByteArray("\xff\x00", 2)), 1) << false << true << true
         << QColor(255, 255, 255) << 1;
+    QByteArray badDepth = buildPng(4, 3, 2, pngChunk("tRNS", QByteArray("\x00\x0a\x00\x14\x00\xff", 6)), 3);
+    badDepth[24] = char(246);  // bit depth in IHDR (the CRC no longer matches either)
+    QTest::newRow("impossible bit depth") << badDepth << false << false << false << QColor() << -1;
     QTest::newRow("chunk length past the end")
         << QByteArray("\x89PNG\r\n\x1a\n\x7f\xff\xff\xffIHDR", 16) << false << false << false << QColor() << -1;
 }
@@ -557,7 +560,8 @@ void TestImaging::pngInfo()
     if (keyed)
         QCOMPARE(QColor(info.transparentColour), key);
     QCOMPARE(info.transparentIndex, index);
-    if (QByteArray(QTest::currentDataTag()) != "chunk length past the end") {
+    const QByteArray tag(QTest::currentDataTag());
+    if (tag != "chunk length past the end" && tag != "impossible bit depth") {
         QVERIFY(info.valid);
         QCOMPARE(info.widthPx, 4);
         QVERIFY(!LoadImageFile(path("info.png")).isNull());  // the builder makes real PNGs
