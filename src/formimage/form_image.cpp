@@ -190,9 +190,16 @@ bool FormImageCommands::save(bool fromMenu)
     QString chosen = prompts_.saveFile(request);
     if (chosen.isEmpty())
         return false;
-    // The dialog's default extension.
-    if (QFileInfo(chosen).suffix().isEmpty())
+    // The dialog's default extension. The dialog asked about overwriting the
+    // name as typed, so a file under the completed name is asked about here.
+    if (QFileInfo(chosen).suffix().isEmpty()) {
         chosen += QStringLiteral(".png");
+        if (QFileInfo::exists(chosen)
+            && prompts_.ask(kTitleSaveDialog, kMsgOverwrite.arg(QFileInfo(chosen).fileName()),
+                            Prompts::Buttons::YesNo, Prompts::Icon::Warning)
+                != Prompts::Answer::Yes)
+            return false;
+    }
     settings_.setStartup(kPicPath, folderOf(chosen));
 
     const imaging::DecodedImage form = imaging::LoadImageFile(ws_.formImage.path);

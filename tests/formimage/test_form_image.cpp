@@ -582,6 +582,25 @@ void TestFormImage::saveCancelledOrUnwritten()
     QVERIFY(!commands_->save());
     QVERIFY(!QFile::exists(file("x.tif")));
     QVERIFY(prompts_->asked.isEmpty());
+    // A name typed without an ending becomes .png; an existing .png is not
+    // overwritten unasked.
+    QFile existing(file("kept.png"));
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.write("precious");
+    existing.close();
+    prompts_->files.enqueue(file("kept"));
+    prompts_->answers.enqueue(Prompts::Answer::No);
+    QVERIFY(!commands_->save());
+    QCOMPARE(prompts_->lastText(), QStringLiteral("kept.png は既に存在します。\n上書きしますか？"));
+    QCOMPARE(digest(file("kept.png")), QCryptographicHash::hash("precious", QCryptographicHash::Sha1));
+    QVERIFY(ws_->formImage.modified);
+    prompts_->files.enqueue(file("kept"));
+    prompts_->answers.enqueue(Prompts::Answer::Yes);
+    QVERIFY(commands_->save());
+    QCOMPARE(QImageReader(file("kept.png")).format(), QByteArray("png"));
+    ws_->formImage.modified = true;
+    prompts_->asked.clear();
+
     // A folder that cannot be written.
     prompts_->files.enqueue(file("no-folder/x.png"));
     QVERIFY(!commands_->save());
