@@ -69,6 +69,38 @@ void readPngHeader(const QByteArray &head, qint64 fileSize, const QByteArray &ta
     f.complete = fileSize > 8 && iend >= 0 && iend + 8 <= tail.size();
 }
 
+// Deflate packs at most 1032 bytes into one, so a PNG's pixel data cannot be
+// smaller than its rows / 1032: a header claiming more rows than the file
+// can hold is refused before the picture's memory is taken.
+bool pngDataCanHold(QFile &file, const QByteArray &head)
+{
+    if (head.size() < 33)
+        return false;
+    const auto *h = reinterpret_cast<const uchar *>(head.constData());
+    static const int channels[] = {1, 0, 3, 1, 2, 0, 4};
+    const qint64 width = be32(h + 16), height = be32(h + 20);
+    const int colourType = h[25];
+    const qint64 bits = colourType <= 6 ? qint64(h[24]) * channels[colourType] : 0;
+    const qint64 rawBytes = height * (1 + (width * bits + 7) / 8);
+
+    qint64 idatBytes = 0;
+    const qint64 size = file.size();
+    for (qint64 pos = 8; pos + 12 <= size;) {
+        file.seek(pos);
+        const QByteArray chunk = file.read(8);
+        if (chunk.size() != 8)
+            break;
+        const qint64 len = be32(reinterpret_cast<const uchar *>(chunk.constData()));
+        if (chunk.mid(4, 4) == "IDAT")
+            idatBytes += len;
+        if (chunk.mid(4, 4) == "IEND")
+            break;
+        pos += 12 + len;
+    }
+    file.seek(0);
+    return idatBytes * 1032 + 1024 >= rawBytes;
+}
+
 void readBmpHeader(const QByteArray &head, qint64 fileSize, HeaderFacts &f)
 {
     if (head.size() < 54)
@@ -136,7 +168,10 @@ HeaderFacts readHeaderFacts(QFile &file, FileKind kind)
     }
     file.seek(0);
     switch (kind) {
-    case FileKind::Png: readPngHeader(head, size, tail, f); break;
+    case FileKind::Png:
+        readPngHeader(head, size, tail, f);
+        f.complete = f.complete && pngDataCanHold(file, head);
+        break;
     case FileKind::Bmp: readBmpHeader(head, size, f); break;
     case FileKind::Jpeg: readJpegHeader(head, tail, f); break;
     case FileKind::Gif: f.bitsPerPixel = 8; break;

@@ -213,6 +213,16 @@ void TestImaging::hostileFilesRefused_data()
     QTest::newRow("png header 100000 x 100000") << fixture("huge_header.png");
     QTest::newRow("missing file") << path("nothing-here.png");
 
+    // Within the size limits, but far more rows than its few data bytes can hold.
+    QByteArray ihdr(13, '\0');
+    qToBigEndian<quint32>(20000, ihdr.data());
+    qToBigEndian<quint32>(7000, ihdr.data() + 4);
+    ihdr[8] = 8;
+    ihdr[9] = 2;
+    writeAll(path("thin.png"), QByteArray("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", ihdr)
+                                   + pngChunk("IDAT", qCompress(QByteArray(60001, '\0')).mid(4)) + pngChunk("IEND", {}));
+    QTest::newRow("png claiming 20000 x 7000 with 100 data bytes") << path("thin.png");
+
     // A BMP cut in its pixel rows, and a GIF cut after its header.
     QImageWriter(path("whole.bmp"), "bmp").write(quarters(64, 64));
     writeAll(path("cut.bmp"), readAll(path("whole.bmp")).left(2000));
