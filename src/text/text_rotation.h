@@ -12,8 +12,8 @@
 
 class TextBoxViews;
 
-// Size of a w x h pixel picture turned by angle degrees (0..359): its
-// bounding box, rounded to whole pixels, never smaller than 1 x 1.
+// Size of a w x h pixel picture turned by angle degrees (0..359): the
+// bounding box the imaging layer's rotation gives.
 QSize RotatedSizePx(QSize sizePx, int angle);
 
 // Where the text's top-left corner lies on the turned picture, in twips from
@@ -29,10 +29,6 @@ struct RotatedText {
 };
 // Renders box at angle (1..359) as RotateText3 shows it.
 RotatedText RenderRotatedText(const TextBox &box, int angle, const units::PixelScale &scale);
-
-// Writes image as a GIF in which the colour `transparent` is transparent.
-// False when the file could not be written.
-bool WriteGifWithTransparentColor(const QImage &image, const QString &path, QRgb transparent);
 
 // Renders text box index at angle into its picture widget (which the caller
 // has made exist) through the work file "TMP.gif" of the temporary folder,
