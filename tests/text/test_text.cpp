@@ -14,6 +14,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -723,6 +724,26 @@ private slots:
         f.ws.doc.textBoxes.append(TextBox{});
         f.entry().prepareNewText(1500, 3000);
         QCOMPARE(f.entry().pos(), QPoint(120, 90));
+        f.entry().cancel();
+    }
+
+    // Ctrl + drag in the entry field moves the whole window.
+    void ctrlDragMovesTheWindow()
+    {
+        TextFixture f;
+        f.ws.doc.textBoxes.append(TextBox{});
+        f.entry().prepareNewText(1500, 3000);
+        f.entry().show();
+        const QPoint start = f.entry().pos();
+        QWidget *viewport = f.entry().entryField()->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::ControlModifier, QPoint(10, 10));
+        QCOMPARE(viewport->cursor().shape(), Qt::SizeAllCursor);
+        QMouseEvent move(QEvent::MouseMove, QPointF(50, 30), viewport->mapToGlobal(QPointF(50, 30)), Qt::NoButton,
+                         Qt::LeftButton, Qt::ControlModifier);
+        QCoreApplication::sendEvent(viewport, &move);
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::ControlModifier, QPoint(50, 30));
+        QCOMPARE(f.entry().pos(), start + QPoint(40, 20));
+        QVERIFY(f.entry().entryText().isEmpty());  // the drag typed or selected nothing
         f.entry().cancel();
     }
 
