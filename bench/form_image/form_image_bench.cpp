@@ -106,7 +106,9 @@ int main(int argc, char **argv)
     Settings settings(dir.filePath("settings.ini"));
     FormImageCommands commands(ws, shell, prompts, settings);
 
-    std::vector<double> ours;
+    // The two are timed in turn, so a busy machine slows both alike.
+    const QString convert = QStandardPaths::findExecutable(QStringLiteral("convert"));
+    std::vector<double> ours, theirs;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
         t.start();
@@ -116,14 +118,10 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "the form image was not shown\n");
             return 1;
         }
-    }
-
-    const QString convert = QStandardPaths::findExecutable(QStringLiteral("convert"));
-    std::vector<double> theirs;
-    for (int i = 0; !convert.isEmpty() && i < runs; ++i) {
+        if (convert.isEmpty())
+            continue;
         QProcess p;
-        QElapsedTimer t;
-        t.start();
+        t.restart();
         p.start(convert, {png, QStringLiteral("-resize"), QStringLiteral("794x1123"), dir.filePath("out.bmp")});
         if (!p.waitForFinished(120000) || p.exitCode() != 0) {
             std::fprintf(stderr, "convert failed: %s\n", p.readAllStandardError().constData());
