@@ -3,10 +3,10 @@
 // file to the screen page (convert file.png -resize 794x1123 out.bmp) on this
 // machine. Prints both medians and their ratio.
 // Usage: bench_form_image [runs]
+#include "null_shell.h"
 #include "form_image.h"
 #include "prompts.h"
 #include "settings.h"
-#include "shell.h"
 #include "workspace.h"
 
 #include <QApplication>
@@ -23,26 +23,10 @@
 
 namespace {
 
-class QuietShell : public Shell {
+class QuietShell : public NullShell {
 public:
     QSize shown;
-    void mnuReset() override {}
-    void EnableDataCommands() override {}
-    void EnableFormCommands() override {}
-    void SetCommandEnabled(const QString &, bool) override {}
-    void ShapeFlag0() override {}
-    void CommandChr() override {}
-    void ClosePalettes() override {}
-    void ShowPoint(int, int) override {}
-    void OverlayChanged() override {}
-    void SetOpenFileName(const QString &) override {}
-    void ResetInputFont() override {}
     void SetFormPicture(const QImage &page) override { shown = page.size(); }
-    void LayoutForPage() override {}
-    bool SaveFormImage() override { return true; }
-    bool SaveOverlay() override { return true; }
-    void OpenFormImageFile(const QString &) override {}
-    void RemoveFormImage() override {}
 };
 
 class SilentPrompts : public Prompts {

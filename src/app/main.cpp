@@ -1,3 +1,5 @@
+#include "font_substitutions.h"
+#include "input_method.h"
 #include "main_window.h"
 #include "overlay_cli.h"
 #include "qt_prompts.h"
@@ -48,7 +50,9 @@ int main(int argc, char **argv)
     if (const std::optional<int> status = RunOverlayCli(argc, argv))
         return *status;
 
+    ChooseInputMethod();
     QApplication app(argc, argv);
+    InstallFontSubstitutions();
     QCoreApplication::setApplicationName(QStringLiteral("Pelorin"));
     QCoreApplication::setOrganizationName(QStringLiteral("Pelorin"));
 

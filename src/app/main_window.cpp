@@ -1,11 +1,15 @@
 #include "main_window.h"
 
+#include "canvas_tools.h"
 #include "canvas_widget.h"
 #include "command_line.h"
 #include "commands.h"
 #include "edit_view.h"
+#include "form_image.h"
+#include "overlay_commands.h"
 #include "prompts.h"
 #include "settings.h"
+#include "text_items.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -60,6 +64,23 @@ MainWindow::MainWindow(Settings &settings, Prompts &prompts, QWidget *parent)
     connect(commands_, &CommandSet::toolbar2Clicked, this, &MainWindow::onToolbar2);
     connect(view_->canvas(), &CanvasWidget::pointerMoved, this,
             [this](double x, double y) { view_->setPointerText(units::PositionText(x, y)); });
+
+    form_ = std::make_unique<FormImageCommands>(ws_, *this, prompts_, settings_);
+    overlay_ = std::make_unique<OverlayCommands>(ws_, *this, prompts_, settings_);
+    text_ = std::make_unique<TextItems>(ws_, *this, prompts_, settings_, view_->canvas(), this);
+    tools_ = std::make_unique<CanvasTools>(ws_, *this, *text_);
+    addMenuHandler([this](const QString &n) { return form_->handleMenu(n); });
+    addMenuHandler([this](const QString &n) { return overlay_->handleMenu(n); });
+    addMenuHandler([this](const QString &n) { return text_->handleMenu(n); });
+
+    connect(view_->canvas(), &CanvasWidget::pressed, this,
+            [this](Qt::MouseButton button, double x, double y, Qt::KeyboardModifiers mods) {
+                const int b = button == Qt::LeftButton ? 1 : button == Qt::RightButton ? 2 : 4;
+                const int m = (mods & Qt::ShiftModifier ? 1 : 0) | (mods & Qt::ControlModifier ? 2 : 0);
+                tools_->press(b, x, y, m);
+            });
+    connect(view_->canvas(), &CanvasWidget::fileDropped, this,
+            [this](const QString &path) { overlay_->dropFiles({path}); });
 }
 
 MainWindow::~MainWindow()
@@ -249,16 +270,8 @@ void MainWindow::ShowPoint(int leftTw, int topTw)
     view_->setMoveText(QString());
 }
 
-void MainWindow::ClearOverlay()
-{
-    ws_.doc.clearOverlay();
-    view_->canvas()->update();
-    view_->setOpenFileName(QStringLiteral("File Name"));
-}
-
 void MainWindow::openFromCommandLine(const QString &path)
 {
-    ws_.formImage.path = path;
     switch (CommandLineKind(path)) {
     case CommandLineTarget::Overlay: openOverlayFile(path); break;
     case CommandLineTarget::FormImage: OpenFormImageFile(path); break;
@@ -266,11 +279,19 @@ void MainWindow::openFromCommandLine(const QString &path)
     }
 }
 
-void MainWindow::openOverlayFile(const QString &) {}
-void MainWindow::OpenFormImageFile(const QString &) {}
-bool MainWindow::SaveFormImage() { return true; }
-bool MainWindow::SaveOverlay() { return true; }
-void MainWindow::ResetInputFont() {}
+void MainWindow::openOverlayFile(const QString &path) { overlay_->openOverlayFile(path); }
+void MainWindow::OpenFormImageFile(const QString &path) { form_->openPath(path); }
+bool MainWindow::DropFormImageFile(const QString &path) { return form_->dropFile(path); }
+bool MainWindow::SaveFormImage() { return form_->save(); }
+bool MainWindow::ConfirmSaveFormImage(const QString &title) { return form_->confirmSaveBefore(title); }
+bool MainWindow::SaveOverlay() { return overlay_->mnuText(); }
+void MainWindow::ResetInputFont() { text_->entryWindow().ResetInputFont(); }
+
+void MainWindow::ScrollCanvasToOrigin()
+{
+    view_->hscroll()->setValue(0);
+    view_->vscroll()->setValue(0);
+}
 
 void MainWindow::RemoveFormImage()
 {
@@ -286,7 +307,11 @@ void MainWindow::SetCommandEnabled(const QString &nameOrKey, bool enabled)
         b->setEnabled(enabled);
 }
 
-void MainWindow::OverlayChanged() { view_->canvas()->update(); }
+void MainWindow::OverlayChanged()
+{
+    text_->views().rebuild();
+    view_->canvas()->update();
+}
 void MainWindow::SetOpenFileName(const QString &name) { view_->setOpenFileName(name); }
 void MainWindow::SetFormPicture(const QImage &page) { view_->canvas()->setBackground(page); }
 void MainWindow::LayoutForPage() { relayoutView(); }

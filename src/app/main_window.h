@@ -11,8 +11,12 @@
 #include <QTemporaryDir>
 #include <memory>
 
+class CanvasTools;
 class CommandSet;
 class EditView;
+class FormImageCommands;
+class OverlayCommands;
+class TextItems;
 class Prompts;
 class Settings;
 class QAction;
@@ -34,6 +38,10 @@ public:
     Workspace &workspace() { return ws_; }
     CommandSet &commands() { return *commands_; }
     HelpService &help() { return help_; }
+    FormImageCommands &formImage() { return *form_; }
+    OverlayCommands &overlay() { return *overlay_; }
+    TextItems &text() { return *text_; }
+    CanvasTools &canvasTools() { return *tools_; }
     // Runs a menu command or a Toolbar1 button by its name or key.
     void runMenu(const QString &name) { onMenu(name); }
     void runToolbar1(const QString &key) { onToolbar1(key); }
@@ -55,9 +63,12 @@ public:
     void SetFormPicture(const QImage &page) override;
     void LayoutForPage() override;
     bool SaveFormImage() override;
+    bool ConfirmSaveFormImage(const QString &title) override;
     bool SaveOverlay() override;
     void OpenFormImageFile(const QString &path) override;
+    bool DropFormImageFile(const QString &path) override;
     void RemoveFormImage() override;
+    void ScrollCanvasToOrigin() override;
 
     // Subsystems answer the commands they perform: a handler returns true
     // when it took the menu name or toolbar key.
@@ -68,7 +79,6 @@ public:
     // Opens what the command line names; the routines of the file formats
     // decide what is shown.
     void openFromCommandLine(const QString &path);
-    void ClearOverlay();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -97,6 +107,10 @@ private:
     EditView *view_ = nullptr;
     bool wheelHookInstalled_ = false;
     HelpService help_;
+    std::unique_ptr<FormImageCommands> form_;
+    std::unique_ptr<OverlayCommands> overlay_;
+    std::unique_ptr<TextItems> text_;
+    std::unique_ptr<CanvasTools> tools_;
     QList<CommandHandler> menuHandlers_;
     QList<CommandHandler> toolbar2Handlers_;
 };

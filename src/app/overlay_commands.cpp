@@ -10,11 +10,9 @@
 namespace {
 
 const QString kMsgSaveData = QStringLiteral("文字（図形・画像）データの変更を保存しますか？");
-const QString kMsgSaveForm = QStringLiteral("表示中のフォームを保存しますか？");
 const QString kTitleOpen = QStringLiteral("文字(図形・画像)データを開く");
 const QString kTitleErase = QStringLiteral("文字(図形・画像)データを消去");
 const QString kTitleNew = QStringLiteral("新規作成");
-const QString kTitleOpenForm = QStringLiteral("フォームを開く");
 const QString kTitleOpenDialog = QStringLiteral("文字(画像)データを開く");
 const QString kTitleSaveDialog = QStringLiteral("文字(画像)データの保存");
 // Qt takes the patterns from the last parentheses.
@@ -190,16 +188,8 @@ void OverlayCommands::mnuCGdel()
 void OverlayCommands::mnuNew()
 {
     shell_.ClosePalettes();
-    if (ws_.formImage.modified) {
-        switch (prompts_.ask(kTitleNew, kMsgSaveForm, Prompts::Buttons::YesNoCancel, Prompts::Icon::Question)) {
-        case Prompts::Answer::Yes:
-            if (!shell_.SaveFormImage())
-                return;
-            break;
-        case Prompts::Answer::No: break;
-        default: return;
-        }
-    }
+    if (!shell_.ConfirmSaveFormImage(kTitleNew))
+        return;
     if (!askToSaveOverlay(kTitleNew))
         return;
     clearOverlay();
@@ -221,19 +211,9 @@ void OverlayCommands::dropFiles(const QStringList &paths)
     if (paths.isEmpty())
         return;
     const QString path = paths.first();
-    const QString ending = path.right(3).toLower();
-
-    if (ending == QLatin1String("png") || ending == QLatin1String("jpg") || ending == QLatin1String("bmp")
-        || ending == QLatin1String("pdf")) {
-        if (ws_.formImage.modified) {
-            switch (prompts_.ask(kTitleOpenForm, kMsgSaveForm, Prompts::Buttons::YesNoCancel, Prompts::Icon::Question)) {
-            case Prompts::Answer::Yes: shell_.SaveFormImage(); return;  // the dropped file is not opened
-            case Prompts::Answer::No: break;
-            default: return;
-            }
-        }
-        shell_.OpenFormImageFile(path);
-    } else if (ending == QLatin1String("sht")) {
+    if (shell_.DropFormImageFile(path))
+        return;
+    if (path.right(3).compare(QLatin1String("sht"), Qt::CaseInsensitive) == 0) {
         if (ws_.doc.modified) {
             switch (prompts_.ask(kTitleOpen, kMsgSaveData, Prompts::Buttons::YesNoCancel, Prompts::Icon::Question)) {
             case Prompts::Answer::Yes: mnuText(); return;  // the dropped file is not opened

@@ -41,9 +41,15 @@ public:
     // Save routines behind the questions of New, open and close; false when
     // the user cancelled (or the save failed), so the caller stops.
     virtual bool SaveFormImage() = 0;
+    // "表示中のフォームを保存しますか？" under title when the form image is
+    // unsaved: true to go on (not modified, No, or saved), false to stop.
+    virtual bool ConfirmSaveFormImage(const QString &title) = 0;
     virtual bool SaveOverlay() = 0;
     // Opens a form image file (a PDF goes to the PDF page import).
     virtual void OpenFormImageFile(const QString &path) = 0;
+    // A form image file dropped on the canvas: asks about the shown form
+    // first; false when the name is not a form image's.
+    virtual bool DropFormImageFile(const QString &path) = 0;
     // Removes the form image: blank canvas, tag "OFF".
     virtual void RemoveFormImage() = 0;
 };

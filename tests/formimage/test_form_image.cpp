@@ -1,3 +1,4 @@
+#include "null_shell.h"
 #include "form_image.h"
 #include "form_page.h"
 #include "image_file.h"
@@ -5,7 +6,6 @@
 #include "pdf_import.h"
 #include "scripted_prompts.h"
 #include "settings.h"
-#include "shell.h"
 #include "workspace.h"
 
 #include <QApplication>
@@ -26,7 +26,7 @@
 namespace {
 
 // The main window as the form commands see it: records what they asked for.
-class RecordingShell : public Shell {
+class RecordingShell : public NullShell {
 public:
     QStringList calls;
     QImage picture;
@@ -37,13 +37,7 @@ public:
     void EnableDataCommands() override { calls << "EnableDataCommands"; }
     void EnableFormCommands() override { calls << "EnableFormCommands"; }
     void SetCommandEnabled(const QString &name, bool on) override { enabled[name] = on; }
-    void ShapeFlag0() override {}
-    void CommandChr() override {}
     void ClosePalettes() override { calls << "ClosePalettes"; }
-    void ShowPoint(int, int) override {}
-    void OverlayChanged() override {}
-    void SetOpenFileName(const QString &) override {}
-    void ResetInputFont() override {}
     void SetFormPicture(const QImage &page) override
     {
         picture = page;
@@ -51,10 +45,6 @@ public:
     }
     void LayoutForPage() override { calls << "LayoutForPage"; }
     void ScrollCanvasToOrigin() override { calls << "ScrollCanvasToOrigin"; }
-    bool SaveFormImage() override { return true; }
-    bool SaveOverlay() override { return true; }
-    void OpenFormImageFile(const QString &) override {}
-    void RemoveFormImage() override {}
 };
 
 QImage quarters(int w, int h)

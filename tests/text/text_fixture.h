@@ -3,9 +3,9 @@
 // private settings file and work folder, and the real text items on top.
 #pragma once
 
+#include "null_shell.h"
 #include "scripted_prompts.h"
 #include "settings.h"
-#include "shell.h"
 #include "text_items.h"
 #include "workspace.h"
 
@@ -19,7 +19,7 @@
 #include <functional>
 #include <memory>
 
-class RecordingShell : public Shell {
+class RecordingShell : public NullShell {
 public:
     explicit RecordingShell(Workspace &ws) : ws_(ws) {}
     QStringList calls;
@@ -40,14 +40,7 @@ public:
     void ClosePalettes() override { calls << "ClosePalettes"; }
     void ShowPoint(int l, int t) override { calls << QStringLiteral("ShowPoint %1 %2").arg(l).arg(t); }
     void OverlayChanged() override { calls << "OverlayChanged"; }
-    void SetOpenFileName(const QString &) override {}
     void ResetInputFont() override { calls << "ResetInputFont"; }
-    void SetFormPicture(const QImage &) override {}
-    void LayoutForPage() override {}
-    bool SaveFormImage() override { return true; }
-    bool SaveOverlay() override { return true; }
-    void OpenFormImageFile(const QString &) override {}
-    void RemoveFormImage() override {}
 
 private:
     Workspace &ws_;
