@@ -225,6 +225,8 @@ void EditView::setStartPoint(const QString &caption, const QString &value, const
     label2_->setText(description);
 }
 
+void EditView::setEndText(const QString &text) { lblEnd_->setText(text); }
+
 void EditView::setMoveText(const QString &text) { lblMove_->setText(text); }
 
 void EditView::setPrinterTexts(const QString &printer, const QString &paper)

@@ -38,6 +38,7 @@ public:
 
     void setPointerText(const QString &text);
     void setStartPoint(const QString &caption, const QString &value, const QString &description);
+    void setEndText(const QString &text);
     void setMoveText(const QString &text);
     void setPrinterTexts(const QString &printer, const QString &paper);
     void setOpenFileName(const QString &text);

@@ -266,7 +266,7 @@ void MainWindow::ClosePalettes()
 
 void MainWindow::ShowPoint(int leftTw, int topTw)
 {
-    view_->setStartPoint(QStringLiteral("始点"), units::PositionText(leftTw, topTw), QString());
+    view_->setEndText(units::PositionText(leftTw, topTw));
     view_->setMoveText(QString());
 }
 

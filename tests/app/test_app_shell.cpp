@@ -290,6 +290,14 @@ void TestAppShell::commandsAfterStart()
     w.mnuReset();
     QVERIFY(!c.menu("mnuText")->isEnabled() && !c.button1(12)->isEnabled());
 
+    // ShowPoint writes the start point and clears the move distance, nothing else.
+    w.findChild<QLabel *>("Label2")->setText("｛山田");
+    w.findChild<QLabel *>("lblMove")->setText("1:  1");
+    w.ShowPoint(567, -100);
+    QCOMPARE(w.findChild<QLabel *>("lblEnd")->text(), QStringLiteral("10:  -1.8"));
+    QCOMPARE(w.findChild<QLabel *>("lblMove")->text(), QString());
+    QCOMPARE(w.findChild<QLabel *>("Label2")->text(), QStringLiteral("｛山田"));
+
     c.menu("mnuNotVisi")->trigger();
     QVERIFY(!w.view().printableLinesVisible());
     QVERIFY(c.menu("mnuNotVisi")->isChecked() && !c.menu("mnuVisible")->isChecked());
