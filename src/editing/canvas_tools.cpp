@@ -59,13 +59,7 @@ void CanvasTools::newTextAt(double xTw, double yTw)
 
     // The pending box: empty, one entry-font line tall, centred on the press.
     TextBox pending;
-    pending.fontName = font.name;
-    pending.fontSize = font.size;
-    pending.bold = font.bold;
-    pending.italic = font.italic;
-    pending.strikethru = font.strikethru;
-    pending.underline = font.underline;
-    pending.foreColor = font.color;
+    ApplyFont(pending, font);
     const double heightTw = font.size * units::kTwipsPerPoint;
     pending.leftTw = int(units::roundHalfEven(xTw));
     pending.topTw = int(units::roundHalfEven(yTw - heightTw / 2));

@@ -6,6 +6,17 @@
 #include <QFont>
 #include <cmath>
 
+void ApplyFont(TextBox &box, const FontChoice &font)
+{
+    box.fontName = font.name;
+    box.fontSize = font.size;
+    box.bold = font.bold;
+    box.italic = font.italic;
+    box.strikethru = font.strikethru;
+    box.underline = font.underline;
+    box.foreColor = font.color;
+}
+
 int FontHeightFromSize(double sizePt) { return int(units::roundHalfEven(sizePt / 0.75)); }
 
 int SizeFromFontHeight(int height) { return int(units::roundHalfEven(std::abs(height) * 0.75)); }

@@ -2,6 +2,8 @@
 // height in pixels at 96 dpi (points / 0.75) and come back in whole points.
 #pragma once
 
+#include "document.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -16,6 +18,9 @@ struct FontChoice {
     bool underline = false;
     std::uint32_t color = 0;  // 0x00BBGGRR
 };
+
+// Gives a text box the face, size, attributes and colour of a font choice.
+void ApplyFont(TextBox &box, const FontChoice &font);
 
 int FontHeightFromSize(double sizePt);
 int SizeFromFontHeight(int height);

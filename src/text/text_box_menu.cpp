@@ -119,13 +119,7 @@ void TextBoxMenu::changeFont()
     if (ChooseFontDialog(prompts_, font) != 0)
         return;
     TextBox &changed = ws_.doc.textBoxes[i];
-    changed.fontName = font.name;
-    changed.fontSize = font.size;
-    changed.bold = font.bold;
-    changed.italic = font.italic;
-    changed.strikethru = font.strikethru;
-    changed.underline = font.underline;
-    changed.foreColor = font.color;
+    ApplyFont(changed, font);
     ws_.doc.modified = true;
     views_.showBox(i);
 }

@@ -488,13 +488,7 @@ void TextEntryWindow::commitNewText()
     TextBox &box = ws_.doc.textBoxes[k];
     // The first line stays centred on the press as the size changes.
     box.topTw = int(units::roundHalfEven(box.topTw - 10 * (font_.size - box.fontSize)));
-    box.fontName = font_.name;
-    box.fontSize = font_.size;
-    box.bold = font_.bold;
-    box.italic = font_.italic;
-    box.strikethru = font_.strikethru;
-    box.underline = font_.underline;
-    box.foreColor = font_.color;
+    ApplyFont(box, font_);
     box.caption = text;
 
     StatusLine status(mainWindow_);
@@ -525,13 +519,7 @@ bool TextEntryWindow::commitEdit()
     box.caption = text;
     status.describeText(text);
     box.topTw = int(units::roundHalfEven(box.topTw - 10 * (font_.size - box.fontSize)));
-    box.fontName = font_.name;
-    box.fontSize = font_.size;
-    box.bold = font_.bold;
-    box.italic = font_.italic;
-    box.strikethru = font_.strikethru;
-    box.underline = font_.underline;
-    box.foreColor = font_.color;
+    ApplyFont(box, font_);
     ws_.undo.lastOperation = undo_code::TextEdited;
 
     if (!text.isEmpty()) {

@@ -1,3 +1,4 @@
+#include "test_pictures.h"
 #include "null_shell.h"
 #include "form_image.h"
 #include "form_page.h"
@@ -47,16 +48,6 @@ public:
     void ScrollCanvasToOrigin() override { calls << "ScrollCanvasToOrigin"; }
 };
 
-QImage quarters(int w, int h)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    QPainter p(&img);
-    p.fillRect(0, 0, w / 2, h / 2, Qt::red);
-    p.fillRect(w / 2, 0, w - w / 2, h / 2, Qt::green);
-    p.fillRect(0, h / 2, w / 2, h - h / 2, Qt::blue);
-    p.fillRect(w / 2, h / 2, w - w / 2, h - h / 2, Qt::black);
-    return img;
-}
 
 QByteArray digest(const QString &path)
 {

@@ -1,3 +1,4 @@
+#include "test_pictures.h"
 #include "clipboard_picture.h"
 #include "gif_file.h"
 #include "image_file.h"
@@ -24,17 +25,6 @@ namespace {
 
 QString fixture(const char *name) { return QStringLiteral(PELORIN_FIXTURES "/imaging/") + QLatin1String(name); }
 
-// A picture whose quarters differ, so turns and stretches show where each went.
-QImage quarters(int w, int h)
-{
-    QImage img(w, h, QImage::Format_RGB32);
-    QPainter p(&img);
-    p.fillRect(0, 0, w / 2, h / 2, Qt::red);
-    p.fillRect(w / 2, 0, w - w / 2, h / 2, Qt::green);
-    p.fillRect(0, h / 2, w / 2, h - h / 2, Qt::blue);
-    p.fillRect(w / 2, h / 2, w - w / 2, h - h / 2, Qt::black);
-    return img;
-}
 
 QImage palette8(int w, int h, bool grey)
 {
