@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
+#include <optional>
+
 namespace overlay {
 namespace {
 
@@ -51,6 +54,75 @@ ReadResult fromParse(ParseStatus s, bool older)
     return r;
 }
 
+void applyTextAndItems(const OverlayRecords &records, Document &doc)
+{
+    doc.textBoxes.reserve(doc.textBoxes.size() + records.textBoxes.size());
+    for (const TextBoxRecord &t : records.textBoxes) {
+        TextBox box;
+        box.caption = cp932::decode(t.caption);
+        box.fontName = cp932::decode(t.fontName);
+        box.fontSize = t.fontSize;
+        box.bold = t.fontBold != 0;
+        box.italic = t.fontItalic != 0;
+        box.strikethru = t.fontStrikethru != 0;
+        box.underline = t.fontUnderline != 0;
+        box.foreColor = std::uint32_t(t.foreColor);
+        box.leftTw = t.left;
+        box.topTw = t.top;
+        box.rotationAngle = units::DecodeRotationCode(t.rotationCode);
+        doc.textBoxes.append(std::move(box));
+    }
+
+    const int m = records.itemCount();
+    for (int row = 0; row < m; ++row) {
+        const int r = doc.items.append();
+        if (r < 0)
+            break;
+        for (int c = 0; c < kItemColumns; ++c)
+            doc.items.at(r, ItemColumn(c)) = records.itemCells[std::size_t(row) * kItemColumns + c];
+    }
+}
+
+// Only the records actually present are counted: a buffer index past them
+// would name a picture the file does not hold.
+void setBufferCounts(const OverlayRecords &records, Document &doc)
+{
+    const int p = int(records.pictures.size());
+    const int q = int(records.masks.size());
+    doc.pictureCount = p;
+    doc.maskCount = q;
+    doc.pictures.resize(std::max(1, p));
+    doc.masks.resize(std::max(1, q));
+}
+
+// Which picture and mask buffers the items restore from the file.
+struct RestoredSlots {
+    std::vector<int> pictures;
+    std::vector<int> masks;
+
+    explicit RestoredSlots(const OverlayRecords &records)
+    {
+        const int m = records.itemCount();
+        for (int row = 0; row < m; ++row) {
+            const std::int32_t *cells = records.itemCells.data() + std::size_t(row) * kItemColumns;
+            if (!restoresPicture(cells[colKind]))
+                continue;
+            pictures.push_back(cells[colStyleOrSlot]);
+            if (cells[colKind] == 51)
+                masks.push_back(cells[colColorOrKey]);
+        }
+        for (auto *v : {&pictures, &masks}) {
+            std::sort(v->begin(), v->end());
+            v->erase(std::unique(v->begin(), v->end()), v->end());
+        }
+    }
+    bool uses(bool mask, int index) const
+    {
+        const std::vector<int> &v = mask ? masks : pictures;
+        return std::binary_search(v.begin(), v.end(), index);
+    }
+};
+
 bool openForReading(QFile &file, QString *error)
 {
     if (file.open(QIODevice::ReadOnly))
@@ -84,9 +156,28 @@ ReadResult readDevice(QIODevice &device, Document &doc, const QString &path)
         return r;
     }
     const bool tooShort = device.size() < 2;
+    // Pictures are restored as they are read; their bits are then dropped.
+    // The items come before the pictures in the file, so the slots in use
+    // are known by then.
     OverlayRecords records;
-    const ParseStatus s = ParseBinary(device, &records);
-    ApplyRecords(records, doc);
+    std::optional<RestoredSlots> used;
+    QVector<QImage> pictures, masks;
+    const ParseStatus s = ParseBinary(device, &records, [&](bool mask, int index, const PictureRecord &pic) {
+        if (!used)
+            used.emplace(records);
+        if (records.itemCount() > 0 && (!mask || !records.pictures.isEmpty()) && used->uses(mask, index)) {
+            QVector<QImage> &list = mask ? masks : pictures;
+            list.resize(index + 1);
+            list[index] = restore(pic);
+        }
+        return true;
+    });
+    applyTextAndItems(records, doc);
+    setBufferCounts(records, doc);
+    for (int k = 0; k < pictures.size(); ++k)
+        doc.pictures[k] = std::move(pictures[k]);
+    for (int k = 0; k < masks.size(); ++k)
+        doc.masks[k] = std::move(masks[k]);
     if (tooShort) {
         r.family = Family::Unknown;
         r.status = ReadStatus::Damaged;
@@ -153,53 +244,17 @@ WriteStatus BuildRecords(const Document &doc, OverlayRecords *out)
 
 void ApplyRecords(const OverlayRecords &records, Document &doc)
 {
-    doc.textBoxes.reserve(doc.textBoxes.size() + records.textBoxes.size());
-    for (const TextBoxRecord &t : records.textBoxes) {
-        TextBox box;
-        box.caption = cp932::decode(t.caption);
-        box.fontName = cp932::decode(t.fontName);
-        box.fontSize = t.fontSize;
-        box.bold = t.fontBold != 0;
-        box.italic = t.fontItalic != 0;
-        box.strikethru = t.fontStrikethru != 0;
-        box.underline = t.fontUnderline != 0;
-        box.foreColor = std::uint32_t(t.foreColor);
-        box.leftTw = t.left;
-        box.topTw = t.top;
-        box.rotationAngle = units::DecodeRotationCode(t.rotationCode);
-        doc.textBoxes.append(std::move(box));
-    }
-
-    const int m = records.itemCount();
-    for (int row = 0; row < m; ++row) {
-        const int r = doc.items.append();
-        if (r < 0)
-            break;
-        for (int c = 0; c < kItemColumns; ++c)
-            doc.items.at(r, ItemColumn(c)) = records.itemCells[std::size_t(row) * kItemColumns + c];
-    }
-
-    // Only the records actually present are counted: a buffer index past
-    // them would name a picture the file does not hold.
-    const int p = int(records.pictures.size());
-    const int q = int(records.masks.size());
-    doc.pictureCount = p;
-    doc.maskCount = q;
-    doc.pictures.resize(std::max(1, p));
-    doc.masks.resize(std::max(1, q));
-    if (m == 0 || p == 0)
+    applyTextAndItems(records, doc);
+    setBufferCounts(records, doc);
+    if (records.itemCount() == 0 || records.pictures.isEmpty())
         return;
-    for (int row = 0; row < doc.items.count(); ++row) {
-        const int kind = doc.items.Kind(row);
-        if (!restoresPicture(kind))
-            continue;
-        const int slot = doc.items.StyleOrSlot(row);
-        if (slot >= 0 && slot < p)
-            doc.pictures[slot] = restore(records.pictures.at(slot));
-        const int mask = doc.items.ColorOrKey(row);
-        if (kind == 51 && mask >= 0 && mask < q)
-            doc.masks[mask] = restore(records.masks.at(mask));
-    }
+    const RestoredSlots used(records);
+    for (int k = 0; k < records.pictures.size(); ++k)
+        if (used.uses(false, k))
+            doc.pictures[k] = restore(records.pictures.at(k));
+    for (int k = 0; k < records.masks.size(); ++k)
+        if (used.uses(true, k))
+            doc.masks[k] = restore(records.masks.at(k));
 }
 
 ReadResult ReadOverlayBytes(const QByteArray &bytes, Document &doc, const QString &path)

@@ -102,6 +102,16 @@ ParseStatus records(Reader &r, int count, QVector<Record> *out, ReadOne readOne)
     return ParseStatus::Complete;
 }
 
+ParseStatus pictureRecords(Reader &r, int count, bool mask, QVector<PictureRecord> *out, const PictureSink &sink)
+{
+    return records(r, count, out, [&](Reader &reader, PictureRecord *pic) {
+        const ParseStatus s = picture(reader, pic);
+        if (s == ParseStatus::Complete && sink && sink(mask, int(out->size()), *pic))
+            pic->bits = QByteArray();
+        return s;
+    });
+}
+
 // Writes little-endian fields to a device; remembers whether every write succeeded.
 class Writer {
 public:
@@ -158,7 +168,7 @@ ParseStatus ParseBinary(const QByteArray &bytes, OverlayRecords *out)
     return ParseBinary(buffer, out);
 }
 
-ParseStatus ParseBinary(QIODevice &device, OverlayRecords *out)
+ParseStatus ParseBinary(QIODevice &device, OverlayRecords *out, const PictureSink &sink)
 {
     *out = OverlayRecords{};
     Reader r(device);
@@ -202,7 +212,7 @@ ParseStatus ParseBinary(QIODevice &device, OverlayRecords *out)
     std::int16_t p = 0;
     if (!r.i16(&p))
         return ParseStatus::Truncated;
-    s = records(r, p, &out->pictures, picture);
+    s = pictureRecords(r, p, false, &out->pictures, sink);
     if (s != ParseStatus::Complete || out->olderVersion)
         return s;
 
@@ -213,7 +223,7 @@ ParseStatus ParseBinary(QIODevice &device, OverlayRecords *out)
     // Without picture records the writer stores the mask count alone.
     if (out->pictures.isEmpty() && r.left() == 0)
         return ParseStatus::Complete;
-    return records(r, q, &out->masks, picture);
+    return pictureRecords(r, q, true, &out->masks, sink);
 }
 
 bool CountsFit(const OverlayRecords &records)

@@ -9,6 +9,7 @@
 #include <QIODevice>
 #include <QVector>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace overlay {
@@ -54,8 +55,13 @@ enum class ParseStatus {
 // Reads as much as the bytes allow and keeps every complete record before
 // the first failure. Allocates only for bytes that are actually present.
 ParseStatus ParseBinary(const QByteArray &bytes, OverlayRecords *out);
+// Sees each picture (mask false) or mask (mask true) record as soon as it has
+// been read whole. Returning true keeps the record without its bits, so a
+// reader that restores pictures as they come never holds all the bits at once.
+using PictureSink = std::function<bool(bool mask, int index, const PictureRecord &record)>;
+
 // The same from a file or buffer, from its current position to its end.
-ParseStatus ParseBinary(QIODevice &device, OverlayRecords *out);
+ParseStatus ParseBinary(QIODevice &device, OverlayRecords *out, const PictureSink &sink = {});
 
 // The current version only; the caller checks the counts (see CheckCounts).
 QByteArray SerializeBinary(const OverlayRecords &records);
