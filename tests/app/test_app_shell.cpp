@@ -37,6 +37,7 @@ private slots:
     void menuEntries();
     void toolbars();
     void helpAndAbout();
+    void formImageCommandStates();
     void secondInstanceRefused();
 
 private:
@@ -452,6 +453,42 @@ void TestAppShell::helpAndAbout()
     QCOMPARE(w.help().window()->currentPage(), QStringLiteral("index.html"));
     QCOMPARE(HelpWindow::pageForContext(20), QStringLiteral("scanner.html"));
     QCOMPARE(HelpWindow::pageForContext(12345), QStringLiteral("index.html"));
+}
+
+void TestAppShell::formImageCommandStates()
+{
+    const QString picture = dir_.filePath("form.png");
+    QImage(300, 400, QImage::Format_RGB32).save(picture);
+    Settings s(dir_.filePath("form.ini"));
+    ScriptedPrompts prompts;
+    MainWindow w(s, prompts);
+    w.load({"pelorin", picture});
+    CommandSet &c = w.commands();
+    QCOMPARE(w.workspace().formImage.canvasTag, QStringLiteral("ON"));
+    QCOMPARE(w.view().canvas()->background().size(), QSize(794, 1123));
+    for (const char *on : {"mnuNew", "mnuPic", "mnuFkes", "mnuFormAj"})
+        QVERIFY2(c.menu(on)->isEnabled(), on);
+    for (int p : {2, 6, 7, 8})
+        QVERIFY(c.button1(p)->isEnabled());
+
+    // With an overlay item on the page, erasing the form keeps the page's other commands.
+    w.workspace().doc.textBoxes.append(TextBox{});
+    w.EnableDataCommands();
+    w.runMenu("mnuFkes");
+    QCOMPARE(w.workspace().formImage.canvasTag, QStringLiteral("OFF"));
+    QVERIFY(w.view().canvas()->background().isNull());
+    QVERIFY(!c.menu("mnuFkes")->isEnabled());
+    QVERIFY(c.button1("Del_F")->isEnabled());
+    QVERIFY(c.menu("mnuFormAj")->isEnabled());
+    QVERIFY(!c.button1("FormAjust")->isEnabled());
+    QVERIFY(!c.menu("mnuPic")->isEnabled() && !c.button1("Close_F")->isEnabled());
+    QVERIFY(prompts.asked.isEmpty());
+
+    // Without items the window goes back to its empty state.
+    w.OpenFormImageFile(picture);
+    w.workspace().doc.textBoxes.clear();
+    w.runMenu("mnuFkes");
+    QVERIFY(!c.button1("Del_F")->isEnabled() && !c.menu("mnuFormAj")->isEnabled());
 }
 
 QTEST_MAIN(TestAppShell)
