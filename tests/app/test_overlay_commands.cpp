@@ -14,20 +14,26 @@
 namespace {
 
 const QString kSaveData = QStringLiteral("文字（図形・画像）データの変更を保存しますか？");
-const QString kSaveForm = QStringLiteral("表示中のフォームを保存しますか？");
 
-// The real main window; the form-image routines it would run are recorded.
+// The real main window; what it would do with the form image is recorded.
 class Window : public MainWindow {
 public:
     using MainWindow::MainWindow;
     QStringList calls;
-    bool formSaveResult = true;
+    bool formConfirmResult = true;
 
-    void OpenFormImageFile(const QString &path) override { calls << "OpenFormImageFile " + path; }
-    bool SaveFormImage() override
+    bool ConfirmSaveFormImage(const QString &title) override
     {
-        calls << "SaveFormImage";
-        return formSaveResult;
+        calls << "ConfirmSaveFormImage " + title;
+        return formConfirmResult;
+    }
+    bool DropFormImageFile(const QString &path) override
+    {
+        static const QStringList images{"png", "jpg", "bmp", "pdf"};
+        const bool image = images.contains(path.right(3).toLower());
+        if (image)
+            calls << "DropFormImageFile " + path;
+        return image;
     }
     void ResetInputFont() override { calls << "ResetInputFont"; }
     void RemoveFormImage() override
@@ -243,23 +249,24 @@ void TestOverlayCommands::newDocument()
     f.ws().formImage.modified = true;
     f.ws().formImage.canvasTag = QStringLiteral("ON");
 
-    // The form question comes first; a cancelled form save stops New.
-    f.window.formSaveResult = false;
+    // The form image is asked about first; when that stops, nothing changes.
+    f.window.formConfirmResult = false;
+    f.commands->mnuNew();
+    QCOMPARE(f.window.calls, QStringList{"ConfirmSaveFormImage 新規作成"});
+    QVERIFY(f.prompts.asked.isEmpty());
+    QVERIFY(f.ws().doc.hasOverlayItems());
+
+    // Then the overlay question; No empties everything.
+    f.window.calls.clear();
+    f.window.formConfirmResult = true;
+    f.prompts.answers << Prompts::Answer::No;
     f.commands->mnuNew();
     QCOMPARE(f.prompts.asked.size(), 1);
     QCOMPARE(f.prompts.asked[0].title, QStringLiteral("新規作成"));
-    QCOMPARE(f.prompts.asked[0].text, kSaveForm);
-    QCOMPARE(f.window.calls, QStringList{"SaveFormImage"});
-    QVERIFY(f.ws().doc.hasOverlayItems());
-
-    // No to the form, No to the overlay: everything goes.
-    f.window.calls.clear();
-    f.prompts.answers << Prompts::Answer::No << Prompts::Answer::No;
-    f.commands->mnuNew();
-    QCOMPARE(f.prompts.asked.size(), 3);
-    QCOMPARE(f.prompts.asked[2].text, kSaveData);
+    QCOMPARE(f.prompts.asked[0].text, kSaveData);
     QVERIFY(!f.ws().doc.hasOverlayItems());
-    QCOMPARE(f.window.calls, (QStringList{"ResetInputFont", "RemoveFormImage"}));  // mnuDefault is checked
+    // mnuDefault is checked, so the entry font is reset.
+    QCOMPARE(f.window.calls, (QStringList{"ConfirmSaveFormImage 新規作成", "ResetInputFont", "RemoveFormImage"}));
     QCOMPARE(f.ws().formImage.canvasTag, QStringLiteral("OFF"));
     QVERIFY(!f.ws().formImage.modified && !f.ws().doc.modified);
     QCOMPARE(f.ws().toolState, 0);
@@ -271,54 +278,53 @@ void TestOverlayCommands::newDocument()
     f.window.calls.clear();
     f.ws().textEntry.userFont = true;
     f.commands->mnuNew();
-    QCOMPARE(f.window.calls, QStringList{"RemoveFormImage"});
+    QCOMPARE(f.window.calls, (QStringList{"ConfirmSaveFormImage 新規作成", "RemoveFormImage"}));
 }
 
 void TestOverlayCommands::drop_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("formModified");
     QTest::addColumn<bool>("dataModified");
     QTest::addColumn<int>("answer");
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<int>("boxes");  // text boxes afterwards
 
     using A = Prompts::Answer;
-    QTest::newRow("x.PNG opens a form image") << "x.PNG" << false << false << 0 << QStringList{"OpenFormImageFile x.PNG"} << 1;
-    QTest::newRow("pdf after No") << "p.pdf" << true << false << int(A::No) << QStringList{"OpenFormImageFile p.pdf"} << 1;
-    QTest::newRow("jpg after Yes saves only") << "p.jpg" << true << false << int(A::Yes) << QStringList{"SaveFormImage"} << 1;
-    QTest::newRow("bmp after Cancel") << "p.Bmp" << true << false << int(A::Cancel) << QStringList{} << 1;
-    QTest::newRow("x.zar does nothing") << "x.zar" << true << true << 0 << QStringList{} << 1;
-    QTest::newRow("sht opens the overlay") << "two.sht" << false << false << 0 << QStringList{"ResetInputFont"} << 2;
-    QTest::newRow("sht after No") << "two.sht" << false << true << int(A::No) << QStringList{"ResetInputFont"} << 2;
-    QTest::newRow("sht after Yes saves only") << "two.sht" << false << true << int(A::Yes) << QStringList{} << 1;
-    QTest::newRow("sht after Cancel") << "two.sht" << false << true << int(A::Cancel) << QStringList{} << 1;
+    // Form images go to the form image routines, whatever the overlay's state.
+    QTest::newRow("x.PNG is a form image") << "x.PNG" << true << 0 << QStringList{"DropFormImageFile x.PNG"} << 1;
+    QTest::newRow("p.pdf is a form image") << "p.pdf" << false << 0 << QStringList{"DropFormImageFile p.pdf"} << 1;
+    QTest::newRow("x.zar does nothing") << "x.zar" << true << 0 << QStringList{} << 1;
+    QTest::newRow("sht opens the overlay") << "two.sht" << false << 0 << QStringList{"ResetInputFont"} << 2;
+    QTest::newRow("SHT in capitals") << "TWO.SHT" << false << 0 << QStringList{"ResetInputFont"} << 2;
+    QTest::newRow("sht after No") << "two.sht" << true << int(A::No) << QStringList{"ResetInputFont"} << 2;
+    QTest::newRow("sht after Yes saves only") << "two.sht" << true << int(A::Yes) << QStringList{} << 1;
+    QTest::newRow("sht after Cancel") << "two.sht" << true << int(A::Cancel) << QStringList{} << 1;
 }
 
 void TestOverlayCommands::drop()
 {
     QFETCH(QString, name);
-    QFETCH(bool, formModified);
     QFETCH(bool, dataModified);
     QFETCH(int, answer);
     QFETCH(QStringList, calls);
     QFETCH(int, boxes);
 
     Fixture f(file("drop.ini"));
-    f.ws().formImage.modified = formModified;
     f.ws().doc.modified = dataModified;
     f.prompts.answers << Prompts::Answer(answer);
-    const QString path = name == QLatin1String("two.sht") ? saved_ : name;
+    QString path = name;
+    if (name == QLatin1String("TWO.SHT")) {
+        path = file("TWO.SHT");
+        QFile::remove(path);
+        QVERIFY(QFile::copy(saved_, path));
+    } else if (name == QLatin1String("two.sht")) {
+        path = saved_;
+    }
     f.commands->dropFiles({path, file("second.png")});
-    for (QString &c : calls)
-        c.replace(name, path);
     QCOMPARE(f.window.calls, calls);
     QCOMPARE(f.ws().doc.textBoxes.size(), boxes);
-    const bool asked = formModified && !name.endsWith("zar") && !name.endsWith("sht");
-    const bool askedData = dataModified && name.endsWith("sht");
-    QCOMPARE(f.prompts.asked.size(), int(asked || askedData));
-    if (asked)
-        QCOMPARE(f.prompts.asked[0].title, QStringLiteral("フォームを開く"));
+    const bool askedData = dataModified && name.endsWith("sht", Qt::CaseInsensitive);
+    QCOMPARE(f.prompts.asked.size(), int(askedData));
     if (askedData)
         QCOMPARE(f.prompts.asked[0].title, QStringLiteral("文字(図形・画像)データを開く"));
 }
