@@ -38,5 +38,13 @@ build_type="${PELORIN_BUILD_TYPE:-RelWithDebInfo}"
 if [ ! -f build/build.ninja ]; then
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="$build_type" >/dev/null
 fi
-cmake --build build -- -j"$(nproc)" | grep -vE '^\[[0-9]+/[0-9]+\] ' || true
+# Quiet on success; the whole log when the build fails.
+log="$(mktemp)"
+if ! cmake --build build -- -j"$(nproc)" >"$log" 2>&1; then
+  cat "$log"
+  rm -f "$log"
+  echo "setup: the build failed" >&2
+  exit 1
+fi
+rm -f "$log"
 test -x build/bin/pelorin

@@ -56,8 +56,9 @@ QImage RestorePicture(const PictureRecord &rec)
 {
     if (rec.widthPx <= 0 || rec.heightPx <= 0 || rec.rowPx < rec.widthPx)
         return {};
-    const qint64 need = qint64(rec.rowPx) * rec.heightPx * 3;
-    if (need != rec.bits.size())
+    // Sizes come from files: compare by division, so no product can overflow.
+    const qint64 rowBytes = qint64(rec.rowPx) * 3;
+    if (rec.bits.size() % rowBytes != 0 || rec.bits.size() / rowBytes != rec.heightPx)
         return {};
     QImage img(rec.widthPx, rec.heightPx, QImage::Format_RGB32);
     if (img.isNull())

@@ -166,6 +166,9 @@ void TestDocument::pictureRecordRejectsInconsistentSizes()
     rec.rowPx = 4;  // narrower than the picture
     QVERIFY(RestorePicture(rec).isNull());
     QVERIFY(RestorePicture(PictureRecord{}).isNull());
+    // Sizes whose product overflows 64 bits must not pass for the bits present.
+    rec.widthPx = rec.rowPx = rec.heightPx = 2147483647;
+    QVERIFY(RestorePicture(rec).isNull());
     QVERIFY(CapturePicture(QImage()).isZero());
 }
 
