@@ -231,8 +231,10 @@ void MainWindow::setEnabled(const QStringList &menus, std::initializer_list<int>
 void MainWindow::mnuReset()
 {
     setEnabled({"mnuNew", "mnuPic", "mnuFkes", "mnuFormAj", "mnuText", "mnuCGdel"}, {2, 6, 7, 8, 11, 12}, false);
-    view_->setStartPoint(QStringLiteral("始点"), QString(), QString());
+    ClearStatusReadouts();
 }
+
+void MainWindow::ClearStatusReadouts() { view_->setStartPoint(QStringLiteral("始点"), QString(), QString()); }
 
 void MainWindow::EnableDataCommands()
 {

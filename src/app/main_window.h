@@ -55,6 +55,7 @@ public:
     void ShapeFlag0() override;
     void CommandChr() override;
     void ClosePalettes() override;
+    void ClearStatusReadouts() override;
     void ShowPoint(int leftTw, int topTw) override;
     void SetCommandEnabled(const QString &nameOrKey, bool enabled) override;
     void OverlayChanged() override;

@@ -163,6 +163,7 @@ overlay::ReadResult OverlayCommands::readOverlayFile(const QString &path)
     ws_.undo.lastOperation = 0;
     shell_.ResetInputFont();
     shell_.OverlayChanged();
+    shell_.ClearStatusReadouts();
     shell_.SetOpenFileName(QFileInfo(path).fileName());
     return r;
 }
@@ -173,6 +174,7 @@ void OverlayCommands::mnuCGdel()
     if (!askToSaveOverlay(kTitleErase))
         return;
     clearOverlay();
+    shell_.ClearStatusReadouts();
     ws_.doc.modified = false;
     ws_.undo.lastOperation = 0;
     shell_.OverlayChanged();

@@ -20,6 +20,8 @@ public:
     // Cancels the current tool and repaints the whole canvas.
     virtual void CommandChr() = 0;
     virtual void ClosePalettes() = 0;
+    // Status readouts back to their empty state: "始点" and no values.
+    virtual void ClearStatusReadouts() = 0;
     // Shows the start point of a text box (its top-left corner, page twips).
     virtual void ShowPoint(int leftTw, int topTw) = 0;
 

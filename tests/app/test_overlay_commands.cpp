@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -120,6 +121,9 @@ void TestOverlayCommands::saveThenOpen()
     // Opening it again: the state after reading.
     f.ws().doc.clearOverlay();
     f.ws().doc.printDocName = QStringLiteral("x");
+    f.window.findChild<QLabel *>("Label2")->setText("｛変更");
+    f.window.findChild<QLabel *>("Label4")->setText("終点");
+    f.window.ShowPoint(100, 100);
     f.prompts.files << file("layout.sht");
     f.commands->mnuOpen2();
     const Prompts::FileRequest &open = f.prompts.fileRequests[1];
@@ -136,6 +140,9 @@ void TestOverlayCommands::saveThenOpen()
     QCOMPARE(f.ws().doc.printDocName, QStringLiteral("名称未設定"));
     QVERIFY(f.window.calls.contains("ResetInputFont"));
     QCOMPARE(f.fileNameBox(), QStringLiteral("layout.sht"));
+    QCOMPARE(f.window.findChild<QLabel *>("Label2")->text(), QString());
+    QCOMPARE(f.window.findChild<QLabel *>("lblEnd")->text(), QString());
+    QCOMPARE(f.window.findChild<QLabel *>("Label4")->text(), QStringLiteral("始点"));
     QVERIFY(f.enabled("mnuText") && f.enabled("mnuCGdel") && f.enabled("mnuNew"));
     QVERIFY(f.prompts.asked.isEmpty());
 }

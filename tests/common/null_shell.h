@@ -13,6 +13,7 @@ public:
     void ShapeFlag0() override {}
     void CommandChr() override {}
     void ClosePalettes() override {}
+    void ClearStatusReadouts() override {}
     void ShowPoint(int, int) override {}
     void OverlayChanged() override {}
     void SetOpenFileName(const QString &) override {}
