@@ -21,6 +21,7 @@
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStandardPaths>
 #include <QWheelEvent>
 #include <QWindow>
 
@@ -37,6 +38,17 @@ units::PixelScale screenScale()
     if (!screen)
         return {};
     return units::PixelScale::fromLogicalDpi(screen->logicalDotsPerInchX(), screen->logicalDotsPerInchY());
+}
+
+// Used only when the system's temporary folder cannot take a private folder:
+// one of the user's own, never a shared one.
+QString privateFallbackFolder()
+{
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
+                        + QStringLiteral("/work-") + QString::number(QCoreApplication::applicationPid());
+    QDir().mkpath(dir);
+    QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return dir;
 }
 
 QString withSlash(QString dir)
@@ -105,7 +117,7 @@ void MainWindow::load(const QStringList &arguments)
     }
 
     // Work files live in a private folder of this run, removed on exit.
-    ws_.tempDir = tempDir_.isValid() ? withSlash(tempDir_.path()) : withSlash(QDir::tempPath());
+    ws_.tempDir = withSlash(tempDir_.isValid() ? tempDir_.path() : privateFallbackFolder());
     ws_.programDir = withSlash(QCoreApplication::applicationDirPath());
     settings_.setProgramDir(ws_.programDir);
     ws_.formImage.canvasTag = QStringLiteral("OFF");
