@@ -48,12 +48,6 @@ void CanvasWidget::mousePressEvent(QMouseEvent *event)
     emit pressed(event->button(), pos.x() * scale_.tppX, pos.y() * scale_.tppY, event->modifiers());
 }
 
-void CanvasWidget::mouseReleaseEvent(QMouseEvent *event)
-{
-    const QPointF pos = event->position();
-    emit released(event->button(), pos.x() * scale_.tppX, pos.y() * scale_.tppY, event->modifiers());
-}
-
 void CanvasWidget::mouseDoubleClickEvent(QMouseEvent *event)
 {
     const QPointF pos = event->position();

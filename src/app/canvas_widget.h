@@ -23,7 +23,6 @@ public:
 signals:
     void pointerMoved(double xTw, double yTw);
     void pressed(Qt::MouseButton button, double xTw, double yTw, Qt::KeyboardModifiers modifiers);
-    void released(Qt::MouseButton button, double xTw, double yTw, Qt::KeyboardModifiers modifiers);
     void doubleClicked(double xTw, double yTw);
     // The first local file of a drop.
     void fileDropped(const QString &path);
@@ -32,7 +31,6 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;

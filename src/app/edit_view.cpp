@@ -150,25 +150,25 @@ void EditView::relayout(bool landscape, bool maximised)
                                                 landscape, scale_);
     if (!layout)
         return;
-    layout_ = *layout;
+    const EditLayout &l = *layout;
 
-    frame_->setGeometry(toPx(layout_.picture1));
-    grayBottom_->setGeometry(toPx(layout_.grayBottom));
-    for (auto [bar, l] : {std::pair{hscroll_, &layout_.hscroll}, std::pair{vscroll_, &layout_.vscroll}}) {
-        bar->setVisible(l->shown);
-        if (!l->shown)
+    frame_->setGeometry(toPx(l.picture1));
+    grayBottom_->setGeometry(toPx(l.grayBottom));
+    for (auto [bar, b] : {std::pair{hscroll_, &l.hscroll}, std::pair{vscroll_, &l.vscroll}}) {
+        bar->setVisible(b->shown);
+        if (!b->shown)
             continue;
-        bar->setGeometry(toPx(l->rect));
+        bar->setGeometry(toPx(b->rect));
         // A page that fits entirely leaves nothing to scroll.
-        bar->setRange(0, std::max(0, l->maximum));
-        bar->setPageStep(std::max(1, l->largeStep));
-        bar->setSingleStep(std::max(1, l->smallStep));
+        bar->setRange(0, std::max(0, b->maximum));
+        bar->setPageStep(std::max(1, b->largeStep));
+        bar->setSingleStep(std::max(1, b->smallStep));
     }
-    if (!layout_.hscroll.shown)
+    if (!l.hscroll.shown)
         hscroll_->setValue(0);
-    corner_->setVisible(layout_.cornerShown);
-    if (layout_.cornerShown)
-        corner_->setGeometry(toPx(layout_.corner));
+    corner_->setVisible(l.cornerShown);
+    if (l.cornerShown)
+        corner_->setGeometry(toPx(l.corner));
     if (maximised) {
         hscroll_->setValue(0);
         vscroll_->setValue(0);

@@ -27,7 +27,6 @@ public:
     // Lays the view out for the page orientation; keeps the previous places
     // when the area is too low. Maximised windows scroll back to the origin.
     void relayout(bool landscape, bool maximised);
-    const EditLayout &lastLayout() const { return layout_; }
 
     // One wheel notch: the sign of the delta picks the direction.
     void wheel(int delta);
@@ -54,7 +53,6 @@ private:
     units::PixelScale scale_;
     bool landscape_ = false;
     bool maximised_ = false;
-    EditLayout layout_;
 
     QToolBar *toolbar1_;
     QToolBar *toolbar2_;

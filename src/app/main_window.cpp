@@ -232,7 +232,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void MainWindow::setEnabled(const QStringList &menus, std::initializer_list<int> positions, bool enabled)
+void MainWindow::setCommandsEnabled(const QStringList &menus, std::initializer_list<int> positions, bool enabled)
 {
     for (const QString &m : menus)
         commands_->menu(m)->setEnabled(enabled);
@@ -242,7 +242,7 @@ void MainWindow::setEnabled(const QStringList &menus, std::initializer_list<int>
 
 void MainWindow::mnuReset()
 {
-    setEnabled({"mnuNew", "mnuPic", "mnuFkes", "mnuFormAj", "mnuText", "mnuCGdel"}, {2, 6, 7, 8, 11, 12}, false);
+    setCommandsEnabled({"mnuNew", "mnuPic", "mnuFkes", "mnuFormAj", "mnuText", "mnuCGdel"}, {2, 6, 7, 8, 11, 12}, false);
     ClearStatusReadouts();
 }
 
@@ -250,12 +250,12 @@ void MainWindow::ClearStatusReadouts() { view_->setStartPoint(QStringLiteral("å§
 
 void MainWindow::EnableDataCommands()
 {
-    setEnabled({"mnuNew", "mnuText", "mnuCGdel"}, {2, 10, 11, 12}, true);
+    setCommandsEnabled({"mnuNew", "mnuText", "mnuCGdel"}, {2, 10, 11, 12}, true);
 }
 
 void MainWindow::EnableFormCommands()
 {
-    setEnabled({"mnuNew", "mnuPic", "mnuFkes", "mnuFormAj"}, {2, 6, 7, 8}, true);
+    setCommandsEnabled({"mnuNew", "mnuPic", "mnuFkes", "mnuFormAj"}, {2, 6, 7, 8}, true);
 }
 
 void MainWindow::ShapeFlag0()
@@ -348,8 +348,6 @@ void MainWindow::onMenu(const QString &name)
         const bool on = name == QLatin1String("mnuVisible");
         commands_->checkPair(on ? "mnuVisible" : "mnuNotVisi", on ? "mnuNotVisi" : "mnuVisible");
         view_->setPrintableLinesVisible(on);
-    } else if (name == QLatin1String("mnuCancel")) {
-        // The text box menu's own cancel: nothing to do.
     } else {
         notAvailableYet();
     }
@@ -387,9 +385,6 @@ void MainWindow::onToolbar1(const QString &key)
 
 void MainWindow::onToolbar2(const QString &key)
 {
-    for (const CommandHandler &handler : toolbar2Handlers_)
-        if (handler(key))
-            return;
     if (key == QLatin1String("Text")) {
         CommandChr();
     } else if (key == QLatin1String("Picture")) {

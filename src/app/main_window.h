@@ -45,7 +45,6 @@ public:
     // Runs a menu command or a Toolbar1 button by its name or key.
     void runMenu(const QString &name) { onMenu(name); }
     void runToolbar1(const QString &key) { onToolbar1(key); }
-    void runToolbar2(const QString &key) { onToolbar2(key); }
     EditView &view() { return *view_; }
 
     // Shell
@@ -71,11 +70,10 @@ public:
     void RemoveFormImage() override;
     void ScrollCanvasToOrigin() override;
 
-    // Subsystems answer the commands they perform: a handler returns true
-    // when it took the menu name or toolbar key.
+    // Subsystems answer the menu commands they perform: a handler returns
+    // true when it took the name.
     using CommandHandler = std::function<bool(const QString &)>;
     void addMenuHandler(CommandHandler handler) { menuHandlers_.append(std::move(handler)); }
-    void addToolbar2Handler(CommandHandler handler) { toolbar2Handlers_.append(std::move(handler)); }
 
     // Opens what the command line names; the routines of the file formats
     // decide what is shown.
@@ -93,7 +91,7 @@ private:
     void onMenu(const QString &name);
     void onToolbar1(const QString &key);
     void onToolbar2(const QString &key);
-    void setEnabled(const QStringList &menus, std::initializer_list<int> positions, bool enabled);
+    void setCommandsEnabled(const QStringList &menus, std::initializer_list<int> positions, bool enabled);
     void relayoutView();
     void deleteWorkFiles(const QStringList &names);
     void notAvailableYet();
@@ -113,5 +111,4 @@ private:
     std::unique_ptr<TextItems> text_;
     std::unique_ptr<CanvasTools> tools_;
     QList<CommandHandler> menuHandlers_;
-    QList<CommandHandler> toolbar2Handlers_;
 };

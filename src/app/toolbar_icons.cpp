@@ -390,5 +390,3 @@ private:
 }  // namespace
 
 QIcon ToolbarIcon(const QString &key) { return QIcon(new KeyIconEngine(key)); }
-
-bool HasToolbarIcon(const QString &key) { return drawers().contains(key); }

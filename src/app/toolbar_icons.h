@@ -5,4 +5,3 @@
 #include <QString>
 
 QIcon ToolbarIcon(const QString &key);
-bool HasToolbarIcon(const QString &key);

@@ -84,13 +84,6 @@ bool Settings::contains(const QString &section, const QString &key) const
     return !storedKey(section, key).isEmpty();
 }
 
-void Settings::remove(const QString &section, const QString &key)
-{
-    const QString k = storedKey(section, key);
-    if (!k.isEmpty())
-        store_->remove(section + QLatin1Char('/') + k);
-}
-
 QStringList Settings::keys(const QString &section) const
 {
     store_->beginGroup(section);

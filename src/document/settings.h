@@ -16,7 +16,6 @@ public:
     QString get(const QString &section, const QString &key, const QString &fallback = {}) const;
     void set(const QString &section, const QString &key, const QString &value);
     bool contains(const QString &section, const QString &key) const;
-    void remove(const QString &section, const QString &key);
     QStringList keys(const QString &section) const;
 
     // "Startup" with the program's defaults (folder keys fall back to programDir).

@@ -43,7 +43,6 @@ PixelScale PixelScale::fromLogicalDpi(double dpiX, double dpiY)
 }
 
 double mmToTwips(double mm) { return mm * kTwipsPerMm; }
-double twipsToMm(double tw) { return tw / kTwipsPerMm; }
 
 QString TwipsToMmText(double tw)
 {

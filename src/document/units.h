@@ -28,12 +28,9 @@ struct PixelScale {
     static PixelScale fromLogicalDpi(double dpiX, double dpiY);
     int pxFromTwX(double tw) const { return int(roundHalfEven(tw / tppX)); }
     int pxFromTwY(double tw) const { return int(roundHalfEven(tw / tppY)); }
-    int twFromPxX(double px) const { return int(roundHalfEven(px * tppX)); }
-    int twFromPxY(double px) const { return int(roundHalfEven(px * tppY)); }
 };
 
 double mmToTwips(double mm);
-double twipsToMm(double tw);
 
 // Tenths of a millimetre, halves away from zero, without trailing zeros:
 // 567 -> "10", 100 -> "1.8", -100 -> "-1.8".
