@@ -202,12 +202,20 @@ bool FormImageCommands::save(bool fromMenu)
     }
     settings_.setStartup(kPicPath, folderOf(chosen));
 
-    const imaging::DecodedImage form = imaging::LoadImageFile(ws_.formImage.path);
-    if (form.isNull())
+    // A save the user asked for never fails without saying so: the dialog
+    // has closed, and a silent stop would read as success.
+    const QString kind = ending(chosen);
+    if (kind != QLatin1String("bmp") && kind != QLatin1String("jpg") && kind != QLatin1String("png")) {
+        prompts_.message(kTitleSaveDialog, kMsgSaveKind.arg(chosen), Prompts::Icon::Warning);
         return false;
+    }
+    const imaging::DecodedImage form = imaging::LoadImageFile(ws_.formImage.path);
+    if (form.isNull()) {
+        prompts_.message(kTitleSaveDialog, kMsgSaveFailed.arg(chosen), Prompts::Icon::Warning);
+        return false;
+    }
 
     bool written = false;
-    const QString kind = ending(chosen);
     if (kind == QLatin1String("bmp")) {
         WaitPointer wait;
         written = imaging::SaveBmp(chosen, form.image);
@@ -226,9 +234,10 @@ bool FormImageCommands::save(bool fromMenu)
         WaitPointer wait;
         written = imaging::SavePng(chosen, form.image, Qt::white);
     }
-    // Any other ending writes nothing and counts as not saved.
-    if (!written)
+    if (!written) {
+        prompts_.message(kTitleSaveDialog, kMsgSaveFailed.arg(chosen), Prompts::Icon::Warning);
         return false;
+    }
     ws_.formImage.modified = false;
     ws_.formImage.saveCancelled = false;
     return true;

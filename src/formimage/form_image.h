@@ -26,6 +26,8 @@ inline const QString kMsgSaveShownForm = QStringLiteral("表示中のフォー�
 inline const QString kMsgFileNotFound = QStringLiteral("ファイルが見つかりません。");
 inline const QString kTitleCaution = QStringLiteral("注意！");
 inline const QString kMsgNoJpeg = QStringLiteral("このファイルはJPEG形式\r\nでは保存できません。");
+inline const QString kMsgSaveFailed = QStringLiteral("フォームを保存できませんでした。\n%1");
+inline const QString kMsgSaveKind = QStringLiteral("フォームは PNG、JPEG（.jpg）、BMP のいずれかの形式で保存してください。\n%1");
 inline const QString kMsgOverwrite = QStringLiteral("%1 は既に存在します。\n上書きしますか？");
 inline const QString kMsgCorrectionNotAvailable = QStringLiteral("フォームの調整は、まだ使用できません。");
 

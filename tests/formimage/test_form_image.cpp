@@ -558,11 +558,18 @@ void TestFormImage::saveCancelledOrUnwritten()
     QVERIFY(!commands_->save());
     QVERIFY(ws_->formImage.saveCancelled);
     QVERIFY(ws_->formImage.modified);
-    // An ending none of png, jpg, bmp: nothing written, not saved, no message.
+    // An ending none of png, jpg, bmp: nothing written, not saved, and said so.
     prompts_->files.enqueue(file("x.tif"));
     QVERIFY(!commands_->save());
     QVERIFY(!QFile::exists(file("x.tif")));
-    QVERIFY(prompts_->asked.isEmpty());
+    QCOMPARE(prompts_->asked.size(), 1);
+    QCOMPARE(prompts_->lastText(), kMsgSaveKind.arg(file("x.tif")));
+    // A write that fails is not saved either, and the user is told.
+    prompts_->files.enqueue(file("no/such/folder/x.png"));
+    QVERIFY(!commands_->save());
+    QVERIFY(ws_->formImage.saveCancelled && ws_->formImage.modified);
+    QCOMPARE(prompts_->lastText(), kMsgSaveFailed.arg(file("no/such/folder/x.png")));
+    prompts_->asked.clear();
     // A name typed without an ending becomes .png; an existing .png is not
     // overwritten unasked.
     QFile existing(file("kept.png"));
