@@ -12,6 +12,8 @@ namespace {
 const QString kMsgSaveData = QStringLiteral("文字（図形・画像）データの変更を保存しますか？");
 const QString kTitleOpen = QStringLiteral("文字(図形・画像)データを開く");
 const QString kTitleErase = QStringLiteral("文字(図形・画像)データを消去");
+const QString kMsgDamaged = QStringLiteral("ファイルの一部が読めませんでした。読めた部分だけを表示しています。\n"
+                                           "元のファイルに上書き保存すると、読めなかった部分は失われます。\n%1");
 const QString kTitleNew = QStringLiteral("新規作成");
 const QString kTitleOpenDialog = QStringLiteral("文字(画像)データを開く");
 const QString kTitleSaveDialog = QStringLiteral("文字(画像)データの保存");
@@ -153,7 +155,7 @@ overlay::ReadResult OverlayCommands::readOverlayFile(const QString &path)
         shell_.OverlayChanged();
         return r;
     }
-    // A damaged file shows whatever could be read, without a message.
+    // A damaged file shows whatever could be read.
     shell_.EnableDataCommands();
     ws_.toolState = 0;
     shell_.ShapeFlag0();
@@ -165,6 +167,9 @@ overlay::ReadResult OverlayCommands::readOverlayFile(const QString &path)
     shell_.OverlayChanged();
     shell_.ClearStatusReadouts();
     shell_.SetOpenFileName(QFileInfo(path).fileName());
+    // Saved over the original, a partly read layout would lose the rest: say so.
+    if (r.status == overlay::ReadStatus::Damaged)
+        prompts_.message(kTitleLoadError, kMsgDamaged.arg(path), Prompts::Icon::Warning);
     return r;
 }
 

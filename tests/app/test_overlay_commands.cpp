@@ -361,8 +361,26 @@ void TestOverlayCommands::refusedAndUnreadableFiles()
     QCOMPARE(f.prompts.asked[1].title, QStringLiteral("ロードエラー"));
     QVERIFY(f.prompts.lastText().contains(file("gone.sht")));
 
+    // A damaged file shows what could be read, with a warning.
+    const QString whole = file("whole.sht");
+    f.ws().doc.textBoxes = {TextBox{}, TextBox{}};
+    f.prompts.files << whole;
+    QVERIFY(f.commands->mnuText());
+    QFile cut(whole);
+    QVERIFY(cut.open(QIODevice::ReadWrite));
+    QVERIFY(cut.resize(cut.size() - 20));  // into the second text box
+    cut.close();
+    f.prompts.asked.clear();
+    f.prompts.files << whole;
+    f.commands->mnuOpen2();
+    QCOMPARE(f.ws().doc.textBoxes.size(), 1);
+    QCOMPARE(f.prompts.asked.size(), 1);
+    QCOMPARE(f.prompts.asked[0].title, QStringLiteral("ロードエラー"));
+    QVERIFY(f.prompts.lastText().startsWith(QStringLiteral("ファイルの一部が読めませんでした。")));
+    QVERIFY(f.prompts.lastText().contains(whole));
+
     // Cancelling the open dialog beeps and keeps the layout.
-    f.ws().doc.textBoxes.append(TextBox{});
+    f.ws().doc.textBoxes = {TextBox{}};
     f.commands->mnuOpen2();
     QCOMPARE(f.prompts.beeps, 1);
     QCOMPARE(f.ws().doc.textBoxes.size(), 1);
