@@ -21,9 +21,15 @@ void CanvasWidget::setPageSizeTw(int widthTw, int heightTw)
     update();
 }
 
-void CanvasWidget::setBackground(const QImage &image)
+void CanvasWidget::setRaster(const QImage &raster)
 {
-    background_ = image;
+    raster_ = raster;
+    update();
+}
+
+void CanvasWidget::setOutline(const QVector<QLineF> &segmentsTw)
+{
+    outline_ = segmentsTw;
     update();
 }
 
@@ -31,28 +37,32 @@ void CanvasWidget::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
     p.fillRect(event->rect(), Qt::white);
-    if (!background_.isNull())
-        p.drawImage(rect(), background_);
+    if (!raster_.isNull())
+        p.drawImage(event->rect().topLeft(), raster_, event->rect());
+    if (outline_.isEmpty())
+        return;
+    QPen pen(Qt::black, 1, Qt::DotLine);
+    pen.setCosmetic(true);
+    p.setPen(pen);
+    p.scale(1.0 / scale_.tppX, 1.0 / scale_.tppY);
+    p.drawLines(outline_);
 }
 
-void CanvasWidget::mouseMoveEvent(QMouseEvent *event)
+PagePointer CanvasWidget::pointerAt(QPointF px, Qt::MouseButton button, Qt::MouseButtons buttons,
+                                    Qt::KeyboardModifiers modifiers) const
 {
-    const QPointF pos = event->position();
-    emit pointerMoved(pos.x() * scale_.tppX, pos.y() * scale_.tppY);
-    QWidget::mouseMoveEvent(event);
+    return {px.x() * scale_.tppX, px.y() * scale_.tppY, button, buttons, modifiers};
 }
 
-void CanvasWidget::mousePressEvent(QMouseEvent *event)
+PagePointer CanvasWidget::pointerOf(const QMouseEvent *event) const
 {
-    const QPointF pos = event->position();
-    emit pressed(event->button(), pos.x() * scale_.tppX, pos.y() * scale_.tppY, event->modifiers());
+    return pointerAt(event->position(), event->button(), event->buttons(), event->modifiers());
 }
 
-void CanvasWidget::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    const QPointF pos = event->position();
-    emit doubleClicked(pos.x() * scale_.tppX, pos.y() * scale_.tppY);
-}
+void CanvasWidget::mouseMoveEvent(QMouseEvent *event) { emit moved(pointerOf(event)); }
+void CanvasWidget::mousePressEvent(QMouseEvent *event) { emit pressed(pointerOf(event)); }
+void CanvasWidget::mouseReleaseEvent(QMouseEvent *event) { emit released(pointerOf(event)); }
+void CanvasWidget::mouseDoubleClickEvent(QMouseEvent *event) { emit doubleClicked(pointerOf(event)); }
 
 namespace {
 

@@ -1,12 +1,24 @@
 #include "command_line.h"
 
-QString CommandLinePath(const QStringList &arguments)
+#include <QFileInfo>
+#include <algorithm>
+
+namespace {
+
+QStringList pathArguments(const QStringList &arguments)
 {
     QStringList parts;
     for (qsizetype i = 1; i < arguments.size(); ++i)
         if (!arguments.at(i).startsWith(QLatin1String("--")))
             parts.append(arguments.at(i));
-    QString line = parts.join(QLatin1Char(' '));
+    return parts;
+}
+
+}  // namespace
+
+QString CommandLinePath(const QStringList &arguments)
+{
+    QString line = pathArguments(arguments).join(QLatin1Char(' '));
     if (line.startsWith(QLatin1Char('"')))
         line = line.mid(1, line.size() - 2);
     return line;
@@ -21,4 +33,20 @@ CommandLineTarget CommandLineKind(const QString &path)
         || tail == QLatin1String("pdf"))
         return CommandLineTarget::FormImage;
     return CommandLineTarget::None;
+}
+
+QStringList CommandLinePaths(const QStringList &arguments)
+{
+    const QString whole = CommandLinePath(arguments);
+    if (whole.isEmpty())
+        return {};
+    const QStringList parts = pathArguments(arguments);
+    if (parts.size() < 2 || QFileInfo(whole).isFile()
+        || !std::all_of(parts.begin(), parts.end(), [](const QString &p) { return QFileInfo(p).isFile(); }))
+        return {whole};
+    QStringList ordered = parts;
+    std::stable_sort(ordered.begin(), ordered.end(), [](const QString &a, const QString &b) {
+        return CommandLineKind(a) == CommandLineTarget::FormImage && CommandLineKind(b) != CommandLineTarget::FormImage;
+    });
+    return ordered;
 }

@@ -1,4 +1,4 @@
-// The one optional path on the command line and what it opens.
+// The files named on the command line and what each opens.
 #pragma once
 
 #include <QString>
@@ -13,3 +13,9 @@ QString CommandLinePath(const QStringList &arguments);
 // By the last three characters, any case: "sht" is overlay data;
 // "png", "jpg", "bmp" and "pdf" are form images.
 CommandLineTarget CommandLineKind(const QString &path);
+
+// What to open, in order. The whole argument string is one path when it
+// names a file (so a name with blanks works unquoted), or when any single
+// argument is not a file; otherwise each argument is opened, the form
+// images before the overlay data.
+QStringList CommandLinePaths(const QStringList &arguments);

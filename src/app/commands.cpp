@@ -23,7 +23,8 @@ QAction *CommandSet::addEntry(QMenu *parent, const QString &name, const QString 
         a->setShortcut(QKeySequence(shortcut));
         a->setShortcutContext(Qt::WindowShortcut);
     }
-    connect(a, &QAction::triggered, this, [this, name] { emit menuTriggered(name); });
+    connect(a, &QAction::triggered, this, [this, name] { runNamed(name); });
+    runnable_.append(name);
     actions_.insert(name, a);
     return a;
 }
@@ -105,7 +106,8 @@ void CommandSet::buildMenus(QMenuBar *bar)
         QAction *a = bar->addAction(QString::fromUtf8(caption));
         a->setObjectName(name);
         a->setVisible(false);
-        connect(a, &QAction::triggered, this, [this, n = QString::fromLatin1(name)] { emit menuTriggered(n); });
+        connect(a, &QAction::triggered, this, [this, n = QString::fromLatin1(name)] { runNamed(n); });
+        runnable_.append(QString::fromLatin1(name));
         actions_.insert(name, a);
     }
 
@@ -170,7 +172,8 @@ void CommandSet::buildToolbars(QWidget *owner)
         QAction *a = toolbar1_->addAction(ToolbarIcon(key), QString());
         a->setObjectName(key);
         a->setToolTip(QString::fromUtf8(b.tip));
-        connect(a, &QAction::triggered, this, [this, key] { emit toolbar1Clicked(key); });
+        connect(a, &QAction::triggered, this, [this, key] { runNamed(key); });
+        runnable_.append(key);
         toolbar1Positions_.append(a);
     }
 
@@ -191,7 +194,8 @@ void CommandSet::buildToolbars(QWidget *owner)
         QAction *a = toolbar2_->addAction(ToolbarIcon(key), QString());
         a->setObjectName(key);
         a->setToolTip(QString::fromUtf8(b.tip));
-        connect(a, &QAction::triggered, this, [this, key] { emit toolbar2Clicked(key); });
+        connect(a, &QAction::triggered, this, [this, key] { runNamed(key); });
+        runnable_.append(key);
         toolbar2Keys_.insert(key, a);
     }
 }
@@ -222,4 +226,43 @@ void CommandSet::checkPair(const QString &on, const QString &off)
         a->setChecked(true);
     if (QAction *a = menu(off))
         a->setChecked(false);
+}
+
+QAction *CommandSet::action(CommandKey key) const
+{
+    const QString name = key.text();
+    if (QAction *a = actions_.value(name))
+        return a;
+    if (QAction *b = button1(name))
+        return b;
+    return button2(name);
+}
+
+void CommandSet::bind(CommandKey key, std::function<void()> handler)
+{
+    const QString name = key.text();
+    if (!runnable_.contains(name))
+        qFatal("no command is named %s", key.name);
+    if (handlers_.contains(name))
+        qFatal("command %s is bound twice", key.name);
+    handlers_.insert(name, std::move(handler));
+}
+
+void CommandSet::verifyBindings() const
+{
+    QStringList unbound;
+    for (const QString &name : runnable_)
+        if (!handlers_.contains(name))
+            unbound << name;
+    if (!unbound.isEmpty())
+        qFatal("commands without a handler: %s", qPrintable(unbound.join(QLatin1String(", "))));
+}
+
+void CommandSet::run(CommandKey key) { runNamed(key.text()); }
+
+void CommandSet::runNamed(const QString &name)
+{
+    const auto it = handlers_.constFind(name);
+    if (it != handlers_.constEnd() && *it)
+        (*it)();
 }

@@ -1,12 +1,18 @@
 // The main window's menu tree, its two pop-up menus and the two toolbars.
 // Entries are found by name: menu entries by their menu names, toolbar
-// buttons by key text or by 1-based position (separators counted).
+// buttons by key text or by 1-based position (separators counted). Each
+// entry is bound to its handler once; binding a name that does not exist,
+// binding one twice, or leaving an entry unbound stops the program at start-up.
 #pragma once
+
+#include "command_keys.h"
 
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVector>
+#include <functional>
 
 class QAction;
 class QMenu;
@@ -24,6 +30,15 @@ public:
     QAction *button1(int position) const;           // Toolbar1, 1..22
     QAction *button1(const QString &key) const;
     QAction *button2(const QString &key) const;
+    // The entry or button of a key; every key the program uses exists.
+    QAction *action(CommandKey key) const;
+
+    // Binds key to its handler; an unknown or already bound key is fatal.
+    void bind(CommandKey key, std::function<void()> handler);
+    // Every entry that runs a command has a handler; fatal otherwise.
+    void verifyBindings() const;
+    // Runs the handler of key, as choosing the entry does.
+    void run(CommandKey key);
 
     QToolBar *toolbar1() const { return toolbar1_; }
     QToolBar *toolbar2() const { return toolbar2_; }
@@ -33,12 +48,6 @@ public:
     // Checks one of a pair of menu entries and unchecks the other.
     void checkPair(const QString &on, const QString &off);
 
-signals:
-    // A menu entry or toolbar button was chosen: its menu name or key text.
-    void menuTriggered(const QString &name);
-    void toolbar1Clicked(const QString &key);
-    void toolbar2Clicked(const QString &key);
-
 private:
     QAction *addEntry(QMenu *parent, const QString &name, const QString &caption,
                       const QString &shortcut = {});
@@ -46,12 +55,15 @@ private:
     void buildMenus(QMenuBar *bar);
     void buildPopups();
     void buildToolbars(QWidget *owner);
+    void runNamed(const QString &name);
 
     QWidget *owner_;
     QHash<QString, QAction *> actions_;
     QHash<QString, QMenu *> menus_;
     QVector<QAction *> toolbar1Positions_;  // index 0 = position 1
     QHash<QString, QAction *> toolbar2Keys_;
+    QStringList runnable_;  // entries and buttons that run a command
+    QHash<QString, std::function<void()>> handlers_;
     QToolBar *toolbar1_ = nullptr;
     QToolBar *toolbar2_ = nullptr;
 };

@@ -216,6 +216,22 @@ void EditView::setPrintableLinesVisible(bool visible)
         l->setVisible(visible);
 }
 
+QLabel *EditView::readout(StatusReadout which) const
+{
+    switch (which) {
+    case StatusReadout::lblPointer: return lblPointer_;
+    case StatusReadout::Label4: return label4_;
+    case StatusReadout::lblEnd: return lblEnd_;
+    case StatusReadout::Label2: return label2_;
+    case StatusReadout::lblMove: return lblMove_;
+    }
+    return lblPointer_;
+}
+
+QString EditView::statusText(StatusReadout which) const { return readout(which)->text(); }
+
+void EditView::setStatusText(StatusReadout which, const QString &text) { readout(which)->setText(text); }
+
 void EditView::setPointerText(const QString &text) { lblPointer_->setText(text); }
 
 void EditView::setStartPoint(const QString &caption, const QString &value, const QString &description)

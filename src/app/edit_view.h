@@ -2,6 +2,7 @@
 // the frame with the page and its scroll bars, and the status bar.
 #pragma once
 
+#include "shell.h"
 #include "units.h"
 #include "view_layout.h"
 #include "workspace.h"
@@ -35,6 +36,8 @@ public:
     void setPrintableLinesVisible(bool visible);
     bool printableLinesVisible() const { return linesVisible_; }
 
+    QString statusText(StatusReadout which) const;
+    void setStatusText(StatusReadout which, const QString &text);
     void setPointerText(const QString &text);
     void setStartPoint(const QString &caption, const QString &value, const QString &description);
     void setEndText(const QString &text);
@@ -49,6 +52,7 @@ private:
     void placeCanvas();
     void placeStatusBar(int widthPx, int heightPx);
     QRect toPx(const TwRect &r) const;
+    QLabel *readout(StatusReadout which) const;
 
     units::PixelScale scale_;
     bool landscape_ = false;

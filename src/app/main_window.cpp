@@ -4,19 +4,21 @@
 #include "canvas_widget.h"
 #include "command_line.h"
 #include "commands.h"
+#include "composition.h"
+#include "document_commands.h"
 #include "edit_view.h"
 #include "form_image.h"
 #include "overlay_commands.h"
 #include "prompts.h"
 #include "settings.h"
 #include "text_items.h"
+#include "workspace_settings.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QHash>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -71,28 +73,33 @@ MainWindow::MainWindow(Settings &settings, Prompts &prompts, QWidget *parent)
     view_ = new EditView(ws_.scale, commands_->toolbar1(), commands_->toolbar2(), this);
     setCentralWidget(view_);
 
-    connect(commands_, &CommandSet::menuTriggered, this, &MainWindow::onMenu);
-    connect(commands_, &CommandSet::toolbar1Clicked, this, &MainWindow::onToolbar1);
-    connect(commands_, &CommandSet::toolbar2Clicked, this, &MainWindow::onToolbar2);
-    connect(view_->canvas(), &CanvasWidget::pointerMoved, this,
-            [this](double x, double y) { view_->setPointerText(units::PositionText(x, y)); });
-
     form_ = std::make_unique<FormImageCommands>(ws_, *this, prompts_, settings_);
     overlay_ = std::make_unique<OverlayCommands>(ws_, *this, prompts_, settings_);
     text_ = std::make_unique<TextItems>(ws_, *this, prompts_, settings_, view_->canvas(), this);
-    tools_ = std::make_unique<CanvasTools>(ws_, *this, *text_);
-    addMenuHandler([this](const QString &n) { return form_->handleMenu(n); });
-    addMenuHandler([this](const QString &n) { return overlay_->handleMenu(n); });
-    addMenuHandler([this](const QString &n) { return text_->handleMenu(n); });
+    tools_ = std::make_unique<CanvasTools>(ws_, *this, prompts_, *text_);
+    document_ = std::make_unique<DocumentCommands>(ws_, *this, prompts_, *form_, *overlay_, text_->entryWindow());
+    overlay_->setAfterRead([this] { text_->entryWindow().ResetInputFont(); });
 
-    connect(view_->canvas(), &CanvasWidget::pressed, this,
-            [this](Qt::MouseButton button, double x, double y, Qt::KeyboardModifiers mods) {
-                const int b = button == Qt::LeftButton ? 1 : button == Qt::RightButton ? 2 : 4;
-                const int m = (mods & Qt::ShiftModifier ? 1 : 0) | (mods & Qt::ControlModifier ? 2 : 0);
-                tools_->press(b, x, y, m);
-            });
-    connect(view_->canvas(), &CanvasWidget::fileDropped, this,
-            [this](const QString &path) { overlay_->dropFiles({path}); });
+    bindCommands();
+    commands_->verifyBindings();
+    connectCanvas();
+    recomposeCanvas();
+}
+
+void MainWindow::connectCanvas()
+{
+    CanvasWidget *canvas = view_->canvas();
+    connect(canvas, &CanvasWidget::pressed, this, [this](const PagePointer &p) { tools_->press(p); });
+    connect(canvas, &CanvasWidget::moved, this, &MainWindow::pointerMoved);
+    connect(canvas, &CanvasWidget::released, this, [this](const PagePointer &p) { tools_->release(p); });
+    connect(canvas, &CanvasWidget::doubleClicked, this, [this](const PagePointer &p) { tools_->doubleClick(p); });
+    connect(canvas, &CanvasWidget::fileDropped, this, [this](const QString &path) { document_->dropFiles({path}); });
+}
+
+void MainWindow::pointerMoved(const PagePointer &p)
+{
+    view_->setPointerText(units::PositionText(p.xTw, p.yTw));
+    tools_->move(p);
 }
 
 MainWindow::~MainWindow()
@@ -104,7 +111,6 @@ MainWindow::~MainWindow()
         ws_.helpOpen = false;
         help_.closeAll();
     }
-    QGuiApplication::restoreOverrideCursor();
 }
 
 void MainWindow::load(const QStringList &arguments)
@@ -120,26 +126,25 @@ void MainWindow::load(const QStringList &arguments)
     ws_.tempDir = withSlash(tempDir_.isValid() ? tempDir_.path() : privateFallbackFolder());
     ws_.programDir = withSlash(QCoreApplication::applicationDirPath());
     settings_.setProgramDir(ws_.programDir);
-    ws_.formImage.canvasTag = QStringLiteral("OFF");
+    ws_.formImage.shown = false;
     // The PDF page converter runs from the work folder; a failed copy is not an error.
     QFile::copy(ws_.programDir + QStringLiteral("pagelift"), ws_.tempDir + QStringLiteral("pagelift"));
 
     placeWindow();
-    applySettings();
+    LoadWorkspaceSettings(settings_, ws_);
+    text_->entryCommands().showChecks();
 
     view_->setPrinterTexts(QStringLiteral("Printer: not found"), QString());
     view_->setPrintableArea(ws_.printer.metrics);
     relayoutView();
 
-    for (const char *m : {"mnuFile", "mnuOption", "mnuHelp"})
-        commands_->menu(m)->setVisible(true);
+    for (CommandKey m : {cmd::mnuFile, cmd::mnuOption, cmd::mnuHelp})
+        SetCommandVisible(m, true);
     ws_.doc.textBoxes.clear();
     mnuReset();
     ws_.doc.printDocName = kDocNameUntitled;
 
-    const QString path = CommandLinePath(arguments);
-    if (!path.isEmpty())
-        openFromCommandLine(path);
+    document_->openPaths(CommandLinePaths(arguments));
 }
 
 void MainWindow::placeWindow()
@@ -169,44 +174,6 @@ void MainWindow::showAsStored()
         showNormal();
 }
 
-void MainWindow::applySettings()
-{
-    TextEntryPlacement &t = ws_.textEntry;
-    t.leftTw = settings_.startupInt("WinSizeL");
-    t.topTw = settings_.startupInt("WinSizeT");
-    t.widthTw = settings_.startupInt("WinSizeW");
-    t.heightTw = settings_.startupInt("WinSizeH");
-    commands_->menu("mnuMiddle")->setChecked(t.widthTw == 10980 && t.heightTw == 3180);
-    t.menuBarShown = settings_.startupBool("MenuBarShow");
-    if (t.menuBarShown)
-        commands_->checkPair("mnuShowBar", "mnuNotShowBar");
-    else
-        commands_->checkPair("mnuNotShowBar", "mnuShowBar");
-    t.atText = settings_.startupBool("WinPlace");
-    if (t.atText)
-        commands_->checkPair("mnuW_i", "mnuW_n");
-    else
-        commands_->checkPair("mnuW_n", "mnuW_i");
-    t.userFont = settings_.startupBool("UserFont");
-    if (t.userFont)
-        commands_->checkPair("mnuUser", "mnuDefault");
-    else
-        commands_->checkPair("mnuDefault", "mnuUser");
-
-    ScannerValues &sc = ws_.scanner;
-    sc.scannerName = settings_.startup("ScannerName");
-    sc.threshold = settings_.startupInt("ScanThreshold");
-    sc.bright = settings_.startupInt("ScanBright");
-    sc.bright2 = settings_.startupInt("ScanBright2");
-    sc.contrast = settings_.startupInt("ScanContrast");
-    sc.contrast2 = settings_.startupInt("ScanContrast2");
-    sc.pixType = settings_.startupInt("PixType");
-    sc.extended = settings_.startupBool("Extended");
-    ws_.printShift.userXmm = settings_.startup("UserX").toDouble();
-    ws_.printShift.userYmm = settings_.startup("UserY").toDouble();
-    ws_.printer.name = settings_.startup("NowPrinter");
-}
-
 void MainWindow::relayoutView()
 {
     if (isMinimized())
@@ -232,36 +199,53 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void MainWindow::setCommandsEnabled(const QStringList &menus, std::initializer_list<int> positions, bool enabled)
+void MainWindow::setCommandsEnabled(std::initializer_list<CommandKey> keys, bool enabled)
 {
-    for (const QString &m : menus)
-        commands_->menu(m)->setEnabled(enabled);
-    for (int p : positions)
-        commands_->button1(p)->setEnabled(enabled);
+    for (CommandKey k : keys)
+        SetCommandEnabled(k, enabled);
 }
+
+void MainWindow::SetCommandEnabled(CommandKey key, bool enabled) { commands_->action(key)->setEnabled(enabled); }
+void MainWindow::SetCommandChecked(CommandKey key, bool checked) { commands_->action(key)->setChecked(checked); }
+void MainWindow::SetCommandVisible(CommandKey key, bool visible) { commands_->action(key)->setVisible(visible); }
+
+void MainWindow::runCommand(CommandKey key) { commands_->run(key); }
 
 void MainWindow::mnuReset()
 {
-    setCommandsEnabled({"mnuNew", "mnuPic", "mnuFkes", "mnuFormAj", "mnuText", "mnuCGdel"}, {2, 6, 7, 8, 11, 12}, false);
+    setCommandsEnabled({cmd::mnuNew, cmd::mnuPic, cmd::mnuFkes, cmd::mnuFormAj, cmd::mnuText, cmd::mnuCGdel,
+                        cmd::New, cmd::FormAjust, cmd::Close_F, cmd::Del_F, cmd::Close_C, cmd::Del_C},
+                       false);
     ClearStatusReadouts();
 }
 
-void MainWindow::ClearStatusReadouts() { view_->setStartPoint(QStringLiteral("始点"), QString(), QString()); }
-
 void MainWindow::EnableDataCommands()
 {
-    setCommandsEnabled({"mnuNew", "mnuText", "mnuCGdel"}, {2, 10, 11, 12}, true);
+    setCommandsEnabled({cmd::mnuNew, cmd::mnuText, cmd::mnuCGdel, cmd::New, cmd::Open_C, cmd::Close_C, cmd::Del_C},
+                       true);
 }
 
 void MainWindow::EnableFormCommands()
 {
-    setCommandsEnabled({"mnuNew", "mnuPic", "mnuFkes", "mnuFormAj"}, {2, 6, 7, 8}, true);
+    setCommandsEnabled({cmd::mnuNew, cmd::mnuPic, cmd::mnuFkes, cmd::mnuFormAj, cmd::New, cmd::FormAjust,
+                        cmd::Close_F, cmd::Del_F},
+                       true);
+}
+
+QString MainWindow::StatusText(StatusReadout which) const { return view_->statusText(which); }
+void MainWindow::SetStatusText(StatusReadout which, const QString &text) { view_->setStatusText(which, text); }
+
+void MainWindow::ClearStatusReadouts() { view_->setStartPoint(QStringLiteral("始点"), QString(), QString()); }
+
+void MainWindow::ShowPoint(int leftTw, int topTw)
+{
+    view_->setEndText(units::PositionText(leftTw, topTw));
+    view_->setMoveText(QString());
 }
 
 void MainWindow::ShapeFlag0()
 {
-    ws_.toolState = 0;
-    QGuiApplication::restoreOverrideCursor();
+    ws_.toolState = tool::Text;
     unsetCursor();
     view_->canvas()->unsetCursor();
 }
@@ -270,7 +254,7 @@ void MainWindow::CommandChr()
 {
     ClosePalettes();
     ShapeFlag0();
-    view_->canvas()->update();
+    SetTextBaked(false);
 }
 
 void MainWindow::ClosePalettes()
@@ -278,28 +262,46 @@ void MainWindow::ClosePalettes()
     // The tool palettes register themselves here when they exist.
 }
 
-void MainWindow::ShowPoint(int leftTw, int topTw)
+void MainWindow::PopupTextBoxMenu(QPoint globalPos) { commands_->submenu("mnuShushoku")->exec(globalPos); }
+
+void MainWindow::recomposeCanvas()
 {
-    view_->setEndText(units::PositionText(leftTw, topTw));
-    view_->setMoveText(QString());
+    CanvasWidget *canvas = view_->canvas();
+    PageTarget target = PageTarget::canvas(ws_.scale, canvas->background(), canvas->pageSizeTw());
+    target.texts = ws_.textBaked ? TextBoxes::All : TextBoxes::None;
+    canvas->setRaster(ComposeCanvas(ws_.doc, target, canvas->size()));
 }
 
-void MainWindow::openFromCommandLine(const QString &path)
+void MainWindow::OverlayChanged()
 {
-    switch (CommandLineKind(path)) {
-    case CommandLineTarget::Overlay: openOverlayFile(path); break;
-    case CommandLineTarget::FormImage: OpenFormImageFile(path); break;
-    case CommandLineTarget::None: break;
-    }
+    text_->views().rebuild();
+    recomposeCanvas();
 }
 
-void MainWindow::openOverlayFile(const QString &path) { overlay_->openOverlayFile(path); }
-void MainWindow::OpenFormImageFile(const QString &path) { form_->openPath(path); }
-bool MainWindow::DropFormImageFile(const QString &path) { return form_->dropFile(path); }
-bool MainWindow::SaveFormImage() { return form_->save(); }
-bool MainWindow::ConfirmSaveFormImage(const QString &title) { return form_->confirmSaveBefore(title); }
-bool MainWindow::SaveOverlay() { return overlay_->mnuText(); }
-void MainWindow::ResetInputFont() { text_->entryWindow().ResetInputFont(); }
+void MainWindow::TextBoxChanged(int index)
+{
+    if (ws_.textBaked)
+        recomposeCanvas();
+    else
+        text_->views().showBox(index);
+}
+
+void MainWindow::SetTextBaked(bool baked)
+{
+    ws_.textBaked = baked;
+    text_->views().rebuild();
+    recomposeCanvas();
+}
+
+void MainWindow::SetOpenFileName(const QString &name) { view_->setOpenFileName(name); }
+
+void MainWindow::SetFormPicture(const QImage &page)
+{
+    view_->canvas()->setBackground(page);
+    recomposeCanvas();
+}
+
+void MainWindow::LayoutForPage() { relayoutView(); }
 
 void MainWindow::ScrollCanvasToOrigin()
 {
@@ -307,92 +309,9 @@ void MainWindow::ScrollCanvasToOrigin()
     view_->vscroll()->setValue(0);
 }
 
-void MainWindow::RemoveFormImage()
-{
-    view_->canvas()->setBackground(QImage());
-    ws_.formImage.canvasTag = QStringLiteral("OFF");
-}
-
-void MainWindow::SetCommandEnabled(const QString &nameOrKey, bool enabled)
-{
-    if (QAction *a = commands_->menu(nameOrKey))
-        a->setEnabled(enabled);
-    else if (QAction *b = commands_->button1(nameOrKey))
-        b->setEnabled(enabled);
-}
-
-void MainWindow::OverlayChanged()
-{
-    text_->views().rebuild();
-    view_->canvas()->update();
-}
-void MainWindow::SetOpenFileName(const QString &name) { view_->setOpenFileName(name); }
-void MainWindow::SetFormPicture(const QImage &page) { view_->canvas()->setBackground(page); }
-void MainWindow::LayoutForPage() { relayoutView(); }
-
-void MainWindow::onMenu(const QString &name)
-{
-    for (const CommandHandler &handler : menuHandlers_)
-        if (handler(name))
-            return;
-    if (name == QLatin1String("mnuEnd")) {
-        close();
-    } else if (name == QLatin1String("mnuAbout")) {
-        ClosePalettes();
-        prompts_.message(QStringLiteral("バージョン情報"), QStringLiteral("ペロリン　Ver 6.04"),
-                         Prompts::Icon::Information);
-    } else if (name == QLatin1String("mnuCon")) {
-        ws_.helpOpen = true;
-        help_.showDefault();
-    } else if (name == QLatin1String("mnuVisible") || name == QLatin1String("mnuNotVisi")) {
-        const bool on = name == QLatin1String("mnuVisible");
-        commands_->checkPair(on ? "mnuVisible" : "mnuNotVisi", on ? "mnuNotVisi" : "mnuVisible");
-        view_->setPrintableLinesVisible(on);
-    } else {
-        notAvailableYet();
-    }
-}
-
 void MainWindow::notAvailableYet()
 {
     prompts_.message(kProgramTitle, QStringLiteral("この機能はまだ使用できません。"), Prompts::Icon::Information);
-}
-
-void MainWindow::onToolbar1(const QString &key)
-{
-    // Buttons run the menu command behind them, whatever that entry's own state.
-    static const QHash<QString, QString> menuOf = {
-        {"Scan", "mnuForm"}, {"Open_F", "mnuOpen1"}, {"FormAjust", "mnuFormAj"}, {"Close_F", "mnuPic"},
-        {"Del_F", "mnuFkes"}, {"Open_C", "mnuOpen2"}, {"Close_C", "mnuText"}, {"Del_C", "mnuCGdel"},
-        {"Limit", "mnuArea"}, {"Preview", "mnuPre"}, {"Print", "mnuPrint"}, {"About", "mnuAbout"},
-        {"End", "mnuEnd"},
-    };
-    if (key == QLatin1String("New")) {
-        ShapeFlag0();
-        onMenu(QStringLiteral("mnuNew"));
-    } else if (key == QLatin1String("toPDF")) {
-        onMenu(QStringLiteral("mnuPDF"));
-    } else if (key == QLatin1String("Help")) {
-        ClosePalettes();
-        ws_.helpOpen = true;
-        help_.showContext(60);
-    } else if (key == QLatin1String("Undo_C")) {
-        onToolbar2(QStringLiteral("Return"));
-    } else if (const auto it = menuOf.constFind(key); it != menuOf.constEnd()) {
-        onMenu(*it);
-    }
-}
-
-void MainWindow::onToolbar2(const QString &key)
-{
-    if (key == QLatin1String("Text")) {
-        CommandChr();
-    } else if (key == QLatin1String("Picture")) {
-        ClosePalettes();
-        commands_->submenu("mnuPicSelect")->popup(QCursor::pos());
-    } else {
-        notAvailableYet();
-    }
 }
 
 void MainWindow::storeWindowSettings()
@@ -413,24 +332,7 @@ void MainWindow::storeWindowSettings()
         settings_.setStartup("Formtop", QString::number(kCentred));
     }
 
-    const TextEntryPlacement &t = ws_.textEntry;
-    settings_.setStartupBool("WinPlace", t.atText);
-    settings_.setStartup("WinSizeL", QString::number(t.leftTw));
-    settings_.setStartup("WinSizeT", QString::number(t.topTw));
-    settings_.setStartup("WinSizeW", QString::number(t.widthTw));
-    settings_.setStartup("WinSizeH", QString::number(t.heightTw));
-
-    const ScannerValues &sc = ws_.scanner;
-    settings_.setStartup("ScannerName", sc.scannerName);
-    settings_.setStartup("ScanThreshold", QString::number(sc.threshold));
-    settings_.setStartup("ScanBright", QString::number(sc.bright));
-    settings_.setStartup("ScanBright2", QString::number(sc.bright2));
-    settings_.setStartup("ScanContrast", QString::number(sc.contrast));
-    settings_.setStartup("ScanContrast2", QString::number(sc.contrast2));
-    settings_.setStartup("PixType", QString::number(sc.pixType));
-    settings_.setStartupBool("Extended", sc.extended);
-    settings_.setStartup("UserX", QString::number(ws_.printShift.userXmm));
-    settings_.setStartup("UserY", QString::number(ws_.printShift.userYmm));
+    StoreWorkspaceSettings(ws_, settings_);
     settings_.setStartupBool("picShape", false);
     settings_.sync();
 }
@@ -443,26 +345,12 @@ bool MainWindow::queryClose()
     // Settings are written first so that they stay stored when the close is cancelled.
     storeWindowSettings();
 
-    if (ws_.formImage.modified) {
-        switch (prompts_.ask(kTitleClose, kMsgCloseSaveForm, Prompts::Buttons::YesNoCancel, Prompts::Icon::Question)) {
-        case Prompts::Answer::Yes:
-            if (!SaveFormImage())
-                return false;
-            break;
-        case Prompts::Answer::No: break;
-        default: return false;
-        }
-    }
-    if (ws_.doc.modified && ws_.doc.hasOverlayItems()) {
-        switch (prompts_.ask(kTitleClose, kMsgCloseSaveData, Prompts::Buttons::YesNoCancel, Prompts::Icon::Question)) {
-        case Prompts::Answer::Yes:
-            if (!SaveOverlay())
-                return false;
-            break;
-        case Prompts::Answer::No: break;
-        default: return false;
-        }
-    }
+    if (ws_.formImage.modified
+        && !AskSaveFirst(prompts_, kTitleClose, kMsgCloseSaveForm, [this] { return form_->save(); }))
+        return false;
+    if (ws_.doc.modified && ws_.doc.hasOverlayItems()
+        && !AskSaveFirst(prompts_, kTitleClose, kMsgCloseSaveData, [this] { return overlay_->mnuText(); }))
+        return false;
     deleteWorkFiles({QStringLiteral("Pelorin.TMP"), QStringLiteral("TMP.gif"), QStringLiteral("scan.bmp")});
     ClosePalettes();
     return true;

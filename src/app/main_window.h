@@ -1,5 +1,6 @@
-// Form1: the main window. Assembles the menus, toolbars and the editing
-// view over one Workspace, and runs the load and close sequences.
+// Form1: the main window. A thin assembly: menus, toolbars and the editing
+// view over one Workspace, the subsystems that run the commands, and the
+// load and close sequences. Lower routines reach it through Shell.
 #pragma once
 
 #include "help_window.h"
@@ -7,19 +8,19 @@
 #include "workspace.h"
 
 #include <QMainWindow>
-#include <functional>
 #include <QTemporaryDir>
 #include <memory>
 
 class CanvasTools;
 class CommandSet;
+class DocumentCommands;
 class EditView;
 class FormImageCommands;
 class OverlayCommands;
 class TextItems;
 class Prompts;
 class Settings;
-class QAction;
+struct PagePointer;
 
 class MainWindow : public QMainWindow, public Shell {
     Q_OBJECT
@@ -40,44 +41,35 @@ public:
     HelpService &help() { return help_; }
     FormImageCommands &formImage() { return *form_; }
     OverlayCommands &overlay() { return *overlay_; }
+    DocumentCommands &document() { return *document_; }
     TextItems &text() { return *text_; }
     CanvasTools &canvasTools() { return *tools_; }
-    // Runs a menu command or a Toolbar1 button by its name or key.
-    void runMenu(const QString &name) { onMenu(name); }
-    void runToolbar1(const QString &key) { onToolbar1(key); }
     EditView &view() { return *view_; }
+    // Runs a command as choosing its menu entry or button does.
+    void runCommand(CommandKey key);
 
     // Shell
     void mnuReset() override;
     void EnableDataCommands() override;
     void EnableFormCommands() override;
+    void SetCommandEnabled(CommandKey key, bool enabled) override;
+    void SetCommandChecked(CommandKey key, bool checked) override;
+    void SetCommandVisible(CommandKey key, bool visible) override;
     void ShapeFlag0() override;
     void CommandChr() override;
     void ClosePalettes() override;
+    QString StatusText(StatusReadout which) const override;
+    void SetStatusText(StatusReadout which, const QString &text) override;
     void ClearStatusReadouts() override;
     void ShowPoint(int leftTw, int topTw) override;
-    void SetCommandEnabled(const QString &nameOrKey, bool enabled) override;
+    void PopupTextBoxMenu(QPoint globalPos) override;
     void OverlayChanged() override;
+    void TextBoxChanged(int index) override;
+    void SetTextBaked(bool baked) override;
     void SetOpenFileName(const QString &name) override;
-    void ResetInputFont() override;
     void SetFormPicture(const QImage &page) override;
     void LayoutForPage() override;
-    bool SaveFormImage() override;
-    bool ConfirmSaveFormImage(const QString &title) override;
-    bool SaveOverlay() override;
-    void OpenFormImageFile(const QString &path) override;
-    bool DropFormImageFile(const QString &path) override;
-    void RemoveFormImage() override;
     void ScrollCanvasToOrigin() override;
-
-    // Subsystems answer the menu commands they perform: a handler returns
-    // true when it took the name.
-    using CommandHandler = std::function<bool(const QString &)>;
-    void addMenuHandler(CommandHandler handler) { menuHandlers_.append(std::move(handler)); }
-
-    // Opens what the command line names; the routines of the file formats
-    // decide what is shown.
-    void openFromCommandLine(const QString &path);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -85,18 +77,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void applySettings();
+    void bindCommands();
+    void connectCanvas();
     void placeWindow();
     void storeWindowSettings();
-    void onMenu(const QString &name);
-    void onToolbar1(const QString &key);
-    void onToolbar2(const QString &key);
-    void setCommandsEnabled(const QStringList &menus, std::initializer_list<int> positions, bool enabled);
+    void setCommandsEnabled(std::initializer_list<CommandKey> keys, bool enabled);
     void relayoutView();
+    void recomposeCanvas();
+    void pointerMoved(const PagePointer &p);
     void deleteWorkFiles(const QStringList &names);
     void notAvailableYet();
-
-    void openOverlayFile(const QString &path);
 
     Settings &settings_;
     Prompts &prompts_;
@@ -110,5 +100,5 @@ private:
     std::unique_ptr<OverlayCommands> overlay_;
     std::unique_ptr<TextItems> text_;
     std::unique_ptr<CanvasTools> tools_;
-    QList<CommandHandler> menuHandlers_;
+    std::unique_ptr<DocumentCommands> document_;
 };

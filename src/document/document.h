@@ -9,8 +9,9 @@
 #include <cstdint>
 #include <vector>
 
-struct TextBox {
-    QString caption;  // lines separated by CR LF
+// How a text is drawn: face, size and attributes, colour. The one style
+// type of text boxes, the entry font, the font dialog and the undo record.
+struct TextStyle {
     QString fontName = QStringLiteral("ＭＳ 明朝");
     double fontSize = 12;  // points
     bool bold = false;
@@ -18,9 +19,19 @@ struct TextBox {
     bool strikethru = false;
     bool underline = false;
     std::uint32_t foreColor = 0;  // 0x00BBGGRR
+
+    bool operator==(const TextStyle &) const = default;
+};
+
+// A text box is a style with its caption and its place on the page.
+struct TextBox : TextStyle {
+    QString caption;  // lines separated by CR LF
     int leftTw = 0;
     int topTw = 0;
     int rotationAngle = 0;  // degrees counter-clockwise, 0..359
+
+    TextStyle &style() { return *this; }
+    const TextStyle &style() const { return *this; }
 };
 
 enum ItemColumn {

@@ -1,6 +1,7 @@
 #include "overlay_json.h"
 
 #include "codepage.h"
+#include "units.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,13 +18,10 @@ constexpr int kVersion = 1;
 // The angle as it was stored: codes 0 .. 3 are the older fixed turns.
 int angleOfCode(int code)
 {
-    switch (code) {
-    case 0: return 0;
-    case 1: return 270;
-    case 2: return 180;
-    case 3: return 90;
-    default: return code - 1000;
-    }
+    // Any other code shows as code - 1000, so that it comes back unchanged.
+    if (code == 0)
+        return 0;
+    return units::OlderRotationAngle(code).value_or(code - 1000);
 }
 
 QJsonValue pictureToJson(const PictureRecord &pic)

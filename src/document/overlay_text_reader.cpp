@@ -162,15 +162,8 @@ bool readFontAndPlace(TextFields &f, TextBox &box)
     return ok;
 }
 
-int decodeTextRotation(int value)
-{
-    switch (value) {
-    case 1: return 270;
-    case 2: return 180;
-    case 3: return 90;
-    default: return value;
-    }
-}
+// Text files store the angle itself, or one of the older codes.
+int decodeTextRotation(int value) { return units::OlderRotationAngle(value).value_or(value); }
 
 QImage loadSidePicture(const QString &path)
 {

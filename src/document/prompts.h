@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 class Prompts {
@@ -37,3 +38,15 @@ public:
 
 // The program's own title, used where a message names no title of its own.
 inline const QString kProgramTitle = QStringLiteral("ペロリン");
+
+// "Save first?" with Yes / No / Cancel: Yes runs save. True to go on (No, or
+// Yes and saved), false to stop (Cancel, or the save did not happen).
+inline bool AskSaveFirst(Prompts &prompts, const QString &title, const QString &text,
+                         const std::function<bool()> &save)
+{
+    switch (prompts.ask(title, text, Prompts::Buttons::YesNoCancel, Prompts::Icon::Question)) {
+    case Prompts::Answer::Yes: return save();
+    case Prompts::Answer::No: return true;
+    default: return false;
+    }
+}

@@ -38,34 +38,6 @@ inline constexpr int ItemErasedUndone = 77;
 inline constexpr int SelectionCopiedUndone = 211;
 }  // namespace undo_code
 
-// Caption and style of a text box, without its place.
-struct TextContent {
-    QString caption;
-    QString fontName;
-    double fontSize = 12;  // points
-    bool bold = false;
-    bool italic = false;
-    bool strikethru = false;
-    bool underline = false;
-    std::uint32_t foreColor = 0;
-
-    static TextContent of(const TextBox &b)
-    {
-        return {b.caption, b.fontName, b.fontSize, b.bold, b.italic, b.strikethru, b.underline, b.foreColor};
-    }
-    void applyTo(TextBox &b) const
-    {
-        b.caption = caption;
-        b.fontName = fontName;
-        b.fontSize = fontSize;
-        b.bold = bold;
-        b.italic = italic;
-        b.strikethru = strikethru;
-        b.underline = underline;
-        b.foreColor = foreColor;
-    }
-};
-
 // One entry of a text-box selection: which box, how it is shown and where it was.
 struct UndoGroupEntry {
     bool shownAsLabel = true;  // false: shown by its rotated picture
@@ -78,10 +50,10 @@ struct UndoRecord {
     int lastOperation = undo_code::None;
 
     // Text box part: the box concerned as it was (place and angle included),
-    // and the edited content kept for the redo of an edit.
+    // and the edited caption and style kept for the redo of an edit.
     int textIndex = 0;
     TextBox text;
-    TextContent editedText;
+    TextBox editedText;
 
     // Status captions ("Label2", "lblEnd") when the operation began.
     QString label2Caption;

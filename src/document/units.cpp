@@ -62,18 +62,23 @@ QString PositionText(double xTw, double yTw)
     return TwipsToMmText(xTw) + QStringLiteral(":  ") + TwipsToMmText(yTw);
 }
 
-int DecodeRotationCode(int code)
+std::optional<int> OlderRotationAngle(int code)
 {
     switch (code) {
     case 1: return 270;
     case 2: return 180;
     case 3: return 90;
-    default: break;
+    default: return std::nullopt;
     }
+}
+
+int DecodeRotationCode(int code)
+{
+    if (const std::optional<int> older = OlderRotationAngle(code))
+        return *older;
     if (code >= 1001)
         return code - 1000;
     return 0;  // 0, 1000 and codes no version wrote
-
 }
 
 }  // namespace units

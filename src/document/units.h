@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 namespace units {
 
@@ -41,7 +42,9 @@ QString PositionText(double xTw, double yTw);
 // Width of a stored picture row in pixels: always larger than the picture.
 inline int RowPx(int widthPx) { return widthPx + 4 - (widthPx % 4); }
 
-// Stored rotation of a text box: angle + 1000; 0..3 are the older codes.
+// Stored rotation of a text box: angle + 1000; 1..3 are the older codes
+// for the three right angles, which every file family shares.
+std::optional<int> OlderRotationAngle(int code);
 int DecodeRotationCode(int code);
 inline int EncodeRotationCode(int angle) { return angle + 1000; }
 

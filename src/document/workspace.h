@@ -3,6 +3,7 @@
 #pragma once
 
 #include "document.h"
+#include "tool_state.h"
 #include "undo_record.h"
 #include "units.h"
 
@@ -11,7 +12,7 @@
 
 struct FormImageState {
     QString path;                     // where the current form image came from
-    QString canvasTag = QStringLiteral("OFF");  // "ON" while a form image is shown
+    bool shown = false;               // a form image is on the canvas
     bool landscape = false;
     bool saveCancelled = false;
     bool modified = false;            // scanned or corrected since last open/save
@@ -67,7 +68,10 @@ struct Workspace {
     QString tempDir;      // private per-run folder, with a trailing '/'
     QString programDir;   // folder of the program's data, with a trailing '/'
 
-    int toolState = 0;
+    int toolState = tool::Text;
+    // The text boxes are drawn into the canvas raster instead of standing
+    // live on top of it (any tool but text, erase and move-all).
+    bool textBaked = false;
     // The text box the entry window, the text box menu and Undo act on.
     int textUnderEdit = 0;
     UndoRecord undo;

@@ -1,38 +1,37 @@
-// Presses on the page in the text tool: a press on the empty canvas starts a
-// new text box, a double click on a box opens it for editing. Positions are
-// page twips; buttons 1 left, 2 right, 4 middle; modifiers bit 0 Shift,
-// bit 1 Ctrl. The canvas widget only turns its events into these calls.
+// The canvas tools of one main window, and which of them the tool state
+// hands the pointer to. Every pointer event of the canvas comes through here.
 #pragma once
 
-#include <QMetaObject>
-#include <QPoint>
+#include "canvas_tool.h"
+#include "text_box_commands.h"
+#include "text_tool.h"
 
+class Prompts;
 class Shell;
 class TextItems;
 struct Workspace;
 
 class CanvasTools {
 public:
-    // Listens to the text box widgets' double clicks and right presses.
-    CanvasTools(Workspace &ws, Shell &shell, TextItems &text);
-    ~CanvasTools();
-    CanvasTools(const CanvasTools &) = delete;
-    CanvasTools &operator=(const CanvasTools &) = delete;
+    CanvasTools(Workspace &ws, Shell &shell, Prompts &prompts, TextItems &text);
 
-    // A press on the empty canvas. True when this tool state was handled here.
-    bool press(int button, double xTw, double yTw, int modifiers);
+    TextTool &textTool() { return textTool_; }
+    TextBoxCommands &boxCommands() { return boxCommands_; }
 
-    // A double click on text box index (its label or its turned picture).
-    void textBoxDoubleClicked(int index);
-    // A right press on text box index: its menu "文字の修飾" at globalPos (screen pixels).
-    void textBoxRightPressed(int index, QPoint globalPos);
+    // The tool the current tool state gives the pointer to; null when the
+    // state has no pointer action.
+    CanvasTool *current();
+
+    // False when no tool took the event.
+    bool press(const PagePointer &p);
+    bool move(const PagePointer &p);
+    bool release(const PagePointer &p);
+    bool doubleClick(const PagePointer &p);
+    bool key(int key, Qt::KeyboardModifiers modifiers);
 
 private:
-    void newTextAt(double xTw, double yTw);
-
     Workspace &ws_;
     Shell &shell_;
-    TextItems &text_;
-    QMetaObject::Connection doubleClicks_;
-    QMetaObject::Connection presses_;
+    TextBoxCommands boxCommands_;
+    TextTool textTool_;
 };

@@ -65,32 +65,13 @@ FormImageCommands::FormImageCommands(Workspace &ws, Shell &shell, Prompts &promp
 {
 }
 
-bool FormImageCommands::handleMenu(const QString &name)
-{
-    if (name == QLatin1String("mnuOpen1"))
-        openForm();
-    else if (name == QLatin1String("mnuPic"))
-        save(true);
-    else if (name == QLatin1String("mnuFkes"))
-        erase();
-    else if (name == QLatin1String("mnuFormAj"))
-        adjust();
-    else
-        return false;
-    return true;
-}
-
 QString FormImageCommands::workCopyPath() const { return ws_.tempDir + kWorkCopyName; }
 
 bool FormImageCommands::confirmSaveBefore(const QString &title)
 {
     if (!ws_.formImage.modified)
         return true;
-    switch (prompts_.ask(title, kMsgSaveShownForm, Prompts::Buttons::YesNoCancel, Prompts::Icon::Question)) {
-    case Prompts::Answer::Yes: return save();
-    case Prompts::Answer::No: return true;
-    default: return false;
-    }
+    return AskSaveFirst(prompts_, title, kMsgSaveShownForm, [this] { return save(); });
 }
 
 void FormImageCommands::openForm()
@@ -100,7 +81,7 @@ void FormImageCommands::openForm()
         return;
 
     Prompts::FileRequest request;
-    request.title = kTitleOpenDialog;
+    request.title = kTitleOpenFormDialog;
     request.folder = settings_.startup(kPicPath);
     request.filters = FormOpenFilters();
     const QString chosen = prompts_.openFile(request);
@@ -138,7 +119,7 @@ void FormImageCommands::openPath(const QString &path)
         if (!imaging::SaveBmp24(workCopyPath(), work))
             return;
         ws_.formImage.path = workCopyPath();
-        ws_.formImage.canvasTag = QStringLiteral("ON");
+        ws_.formImage.shown = true;
         shell_.ScrollCanvasToOrigin();
         showPicture(work);
     }
@@ -148,7 +129,7 @@ void FormImageCommands::openPath(const QString &path)
 
 void FormImageCommands::display()
 {
-    if (ws_.formImage.canvasTag != QLatin1String("ON"))
+    if (!ws_.formImage.shown)
         return;
     WaitPointer wait;
     const imaging::DecodedImage work = imaging::LoadImageFile(ws_.formImage.path);
@@ -184,7 +165,7 @@ bool FormImageCommands::save(bool fromMenu)
     ws_.formImage.saveCancelled = true;
 
     Prompts::FileRequest request;
-    request.title = kTitleSaveDialog;
+    request.title = kTitleSaveFormDialog;
     request.folder = settings_.startup(kPicPath);
     request.filters = FormSaveFilters();
     QString chosen = prompts_.saveFile(request);
@@ -195,7 +176,7 @@ bool FormImageCommands::save(bool fromMenu)
     if (QFileInfo(chosen).suffix().isEmpty()) {
         chosen += QStringLiteral(".png");
         if (QFileInfo::exists(chosen)
-            && prompts_.ask(kTitleSaveDialog, kMsgOverwrite.arg(QFileInfo(chosen).fileName()),
+            && prompts_.ask(kTitleSaveFormDialog, kMsgOverwrite.arg(QFileInfo(chosen).fileName()),
                             Prompts::Buttons::YesNo, Prompts::Icon::Warning)
                 != Prompts::Answer::Yes)
             return false;
@@ -206,12 +187,12 @@ bool FormImageCommands::save(bool fromMenu)
     // has closed, and a silent stop would read as success.
     const QString kind = ending(chosen);
     if (kind != QLatin1String("bmp") && kind != QLatin1String("jpg") && kind != QLatin1String("png")) {
-        prompts_.message(kTitleSaveDialog, kMsgSaveKind.arg(chosen), Prompts::Icon::Warning);
+        prompts_.message(kTitleSaveFormDialog, kMsgSaveKind.arg(chosen), Prompts::Icon::Warning);
         return false;
     }
     const imaging::DecodedImage form = imaging::LoadImageFile(ws_.formImage.path);
     if (form.isNull()) {
-        prompts_.message(kTitleSaveDialog, kMsgSaveFailed.arg(chosen), Prompts::Icon::Warning);
+        prompts_.message(kTitleSaveFormDialog, kMsgSaveFailed.arg(chosen), Prompts::Icon::Warning);
         return false;
     }
 
@@ -235,7 +216,7 @@ bool FormImageCommands::save(bool fromMenu)
         written = imaging::SavePng(chosen, form.image, Qt::white);
     }
     if (!written) {
-        prompts_.message(kTitleSaveDialog, kMsgSaveFailed.arg(chosen), Prompts::Icon::Warning);
+        prompts_.message(kTitleSaveFormDialog, kMsgSaveFailed.arg(chosen), Prompts::Icon::Warning);
         return false;
     }
     ws_.formImage.modified = false;
@@ -248,13 +229,18 @@ void FormImageCommands::erase()
     shell_.ClosePalettes();
     if (!confirmSaveBefore(kTitleEraseForm))
         return;
-    shell_.SetFormPicture(QImage());
-    ws_.formImage.canvasTag = QStringLiteral("OFF");
+    removeFromCanvas();
     if (!ws_.doc.hasOverlayItems())
         shell_.mnuReset();
-    for (const char *command : {"mnuPic", "mnuFkes", "FormAjust", "Close_F"})
-        shell_.SetCommandEnabled(QString::fromLatin1(command), false);
+    for (CommandKey key : {cmd::mnuPic, cmd::mnuFkes, cmd::FormAjust, cmd::Close_F})
+        shell_.SetCommandEnabled(key, false);
     ws_.formImage.modified = false;
+}
+
+void FormImageCommands::removeFromCanvas()
+{
+    shell_.SetFormPicture(QImage());
+    ws_.formImage.shown = false;
 }
 
 void FormImageCommands::adjust()
@@ -273,16 +259,10 @@ bool FormImageCommands::dropFile(const QString &path)
     if (kind != QLatin1String("png") && kind != QLatin1String("jpg") && kind != QLatin1String("bmp")
         && kind != QLatin1String("pdf"))
         return false;
-    if (ws_.formImage.modified) {
-        switch (prompts_.ask(kTitleOpenForm, kMsgSaveShownForm, Prompts::Buttons::YesNoCancel,
-                             Prompts::Icon::Question)) {
-        case Prompts::Answer::Yes:
-            save();  // the dropped file is not opened after a save
-            return true;
-        case Prompts::Answer::No: break;
-        default: return true;
-        }
-    }
+    // Yes saves the shown form, and the dropped file is then not opened.
+    if (ws_.formImage.modified
+        && !AskSaveFirst(prompts_, kTitleOpenForm, kMsgSaveShownForm, [this] { save(); return false; }))
+        return true;
     openPath(path);
     return true;
 }

@@ -19,9 +19,8 @@ struct Workspace;
 inline const QString kWorkCopyName = QStringLiteral("Pelorin.TMP");
 inline const QString kTitleOpenForm = QStringLiteral("フォームを開く");
 inline const QString kTitleEraseForm = QStringLiteral("フォームだけ消去");
-inline const QString kTitleNew = QStringLiteral("新規作成");
-inline const QString kTitleOpenDialog = QStringLiteral("フォームファイルを開く");
-inline const QString kTitleSaveDialog = QStringLiteral("フォームファイルの保存");
+inline const QString kTitleOpenFormDialog = QStringLiteral("フォームファイルを開く");
+inline const QString kTitleSaveFormDialog = QStringLiteral("フォームファイルの保存");
 inline const QString kMsgSaveShownForm = QStringLiteral("表示中のフォームを保存しますか？");
 inline const QString kMsgFileNotFound = QStringLiteral("ファイルが見つかりません。");
 inline const QString kTitleCaution = QStringLiteral("注意！");
@@ -40,9 +39,6 @@ class FormImageCommands {
 public:
     FormImageCommands(Workspace &ws, Shell &shell, Prompts &prompts, Settings &settings);
 
-    // Answers "mnuOpen1", "mnuPic", "mnuFkes" and "mnuFormAj"; false for others.
-    bool handleMenu(const QString &name);
-
     void openForm();                       // mnuOpen1
     // Opens the named file as the form image (command line, drops, the open
     // command). A file that cannot be read changes nothing.
@@ -54,6 +50,8 @@ public:
     // (cancelled or failed); the save-cancelled flag says the same.
     bool save(bool fromMenu = false);
     void erase();                          // mnuFkes
+    // The form image leaves the canvas (New): blank page, nothing shown.
+    void removeFromCanvas();
     void adjust();                         // mnuFormAj
 
     // The question asked before a command replaces the form image: true to

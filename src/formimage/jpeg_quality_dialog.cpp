@@ -68,7 +68,7 @@ int JpegQualityDialog::QualityFromText(const QString &text)
     return int(std::clamp(std::trunc(value), 0.0, 100.0));
 }
 
-void JpegQualityDialog::show(int value)
+void JpegQualityDialog::showQuality(int value)
 {
     quality_ = value;
     text1_->setText(QString::number(value));
@@ -76,13 +76,13 @@ void JpegQualityDialog::show(int value)
 
 void JpegQualityDialog::stepUp()
 {
-    show(std::min(100, quality_ + 1));
+    showQuality(std::min(100, quality_ + 1));
     command1_->setFocus();
 }
 
 void JpegQualityDialog::stepDown()
 {
-    show(std::max(0, quality_ - 1));
+    showQuality(std::max(0, quality_ - 1));
     command1_->setFocus();
 }
 
@@ -102,9 +102,9 @@ void JpegQualityDialog::stopRepeat()
 void JpegQualityDialog::tick()
 {
     if (direction_ > 0)
-        show(std::min(100, quality_ + 1));
+        showQuality(std::min(100, quality_ + 1));
     else if (direction_ < 0)
-        show(std::max(0, quality_ - 1));
+        showQuality(std::max(0, quality_ - 1));
 }
 
 bool JpegQualityDialog::repeating() const { return timer1_->isActive(); }

@@ -33,7 +33,7 @@ public:
     void confirm();
 
 private:
-    void show(int value);
+    void showQuality(int value);
 
     QLineEdit *text1_ = nullptr;
     QPushButton *cmdUp_ = nullptr;

@@ -6,25 +6,14 @@
 #include <QFont>
 #include <cmath>
 
-void ApplyFont(TextBox &box, const FontChoice &font)
-{
-    box.fontName = font.name;
-    box.fontSize = font.size;
-    box.bold = font.bold;
-    box.italic = font.italic;
-    box.strikethru = font.strikethru;
-    box.underline = font.underline;
-    box.foreColor = font.color;
-}
-
 int FontHeightFromSize(double sizePt) { return int(units::roundHalfEven(sizePt / 0.75)); }
 
 int SizeFromFontHeight(int height) { return int(units::roundHalfEven(std::abs(height) * 0.75)); }
 
-int ChooseFontDialog(Prompts &prompts, FontChoice &font)
+int ChooseFontDialog(Prompts &prompts, TextStyle &font)
 {
-    QFont initial(font.name);
-    initial.setPointSizeF(std::max(1, FontHeightFromSize(font.size)) * 0.75);
+    QFont initial(font.fontName);
+    initial.setPointSizeF(std::max(1, FontHeightFromSize(font.fontSize)) * 0.75);
     initial.setWeight(font.bold ? QFont::Bold : QFont::Normal);
     initial.setItalic(font.italic);
     initial.setUnderline(font.underline);
@@ -38,11 +27,11 @@ int ChooseFontDialog(Prompts &prompts, FontChoice &font)
     QString name = f.family();
     if (const qsizetype nul = name.indexOf(QChar(0)); nul >= 0)
         name.truncate(nul);
-    font.name = name;
+    font.fontName = name;
     font.bold = f.weight() != QFont::Normal;
     font.italic = f.italic();
     font.strikethru = f.strikeOut();
     font.underline = f.underline();
-    font.size = SizeFromFontHeight(height);
+    font.fontSize = SizeFromFontHeight(height);
     return 0;
 }

@@ -1,34 +1,25 @@
-// The start-point readouts of the main window's status bar (Label2, Label4,
-// lblEnd), found by object name under the window they are given. Missing
-// labels are ignored, so the routines also run without a main window.
+// The start-point readouts of the status bar (Label2, Label4, lblEnd) as the
+// text routines use them, through the main window's Shell.
 #pragma once
+
+#include "shell.h"
 
 #include <QString>
 
-class QLabel;
-class QWidget;
-class Shell;
-struct Workspace;
-
 class StatusLine {
 public:
-    explicit StatusLine(QWidget *root) : root_(root) {}
+    explicit StatusLine(Shell &shell) : shell_(shell) {}
 
-    QString label2() const;
-    QString lblEnd() const;
-    void setLabel2(const QString &text);
-    void setLabel4(const QString &text);
-    void setLblEnd(const QString &text);
+    QString label2() const { return shell_.StatusText(StatusReadout::Label2); }
+    QString lblEnd() const { return shell_.StatusText(StatusReadout::lblEnd); }
+    void setLabel2(const QString &text) { shell_.SetStatusText(StatusReadout::Label2, text); }
+    void setLabel4(const QString &text) { shell_.SetStatusText(StatusReadout::Label4, text); }
+    void setLblEnd(const QString &text) { shell_.SetStatusText(StatusReadout::lblEnd, text); }
     // The readouts of an empty layout: Label2 and lblEnd empty, Label4 "始点".
     void clearStartPoint();
     // Names a text box: "｛" + its first five characters, then "････｝の始点".
     void describeText(const QString &caption);
 
 private:
-    QLabel *find(const char *name) const;
-    QWidget *root_;
+    Shell &shell_;
 };
-
-// When no text box and no graphic item is left: with a form image shown the
-// data save and erase commands are disabled, without one the main window is reset.
-void ApplyEmptyDocumentRule(Workspace &ws, Shell &shell);

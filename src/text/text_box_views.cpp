@@ -1,14 +1,14 @@
 #include "text_box_views.h"
 
-#include "text_layout.h"
-#include "text_rotation.h"
+#include "text_render.h"
+#include "turned_text.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 TextLabelView::TextLabelView(const units::PixelScale &scale, QWidget *parent) : QLabel(parent), scale_(scale)
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
     setAutoFillBackground(false);
 }
 
@@ -22,26 +22,33 @@ void TextLabelView::setBox(const TextBox &box)
 
 void TextLabelView::paintEvent(QPaintEvent *)
 {
+    // The same lines the canvas bakes, drawn from the label's own corner.
     QPainter p(this);
-    DrawTextLines(p, 0, 0, font(), ColorFromRgbValue(box_.foreColor), SplitTextLines(box_.caption),
-                  LineHeightPx(box_.fontSize, scale_), 0);
+    DrawTextLines(p, SurfaceScale::screenOf(scale_), QPointF(0, 0), font(), ColorFromRgbValue(box_.foreColor),
+                  SplitTextLines(box_.caption), LineHeightPx(box_.fontSize, scale_), 0);
 }
 
 TextBoxViews::TextBoxViews(QWidget *canvas, Workspace &ws) : QObject(canvas), canvas_(canvas), ws_(ws)
 {
-    imgStart_ = new QLabel(canvas_);
-    imgStart_->setObjectName("imgStart");
+    imgStart_ = newView(QStringLiteral("imgStart"));
     imgStart_->setStyleSheet("background: rgb(255, 0, 0);");
-    imgStart_->hide();
 
-    lblBoxShift_ = new QLabel(kBoxShiftHint, canvas_);
-    lblBoxShift_->setObjectName("lblBoxShift");
+    lblBoxShift_ = newView(QStringLiteral("lblBoxShift"));
+    lblBoxShift_->setText(kBoxShiftHint);
     lblBoxShift_->setStyleSheet("background: rgb(255, 255, 225); color: black; border: 1px solid gray;");
     lblBoxShift_->adjustSize();
-    lblBoxShift_->hide();
 
     ensureLabel(0)->hide();
     pictures_.append(nullptr);
+}
+
+QLabel *TextBoxViews::newView(const QString &name)
+{
+    auto *l = new QLabel(canvas_);
+    l->setObjectName(name);
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    l->hide();
+    return l;
 }
 
 TextLabelView *TextBoxViews::ensureLabel(int i)
@@ -50,8 +57,6 @@ TextLabelView *TextBoxViews::ensureLabel(int i)
         const int n = int(labels_.size());
         auto *l = new TextLabelView(ws_.scale, canvas_);
         l->setObjectName(QStringLiteral("lblTitle(%1)").arg(n));
-        l->setProperty("textIndex", n);
-        l->installEventFilter(this);
         labels_.append(l);
         if (pictures_.size() < labels_.size())
             pictures_.append(nullptr);
@@ -63,11 +68,8 @@ QLabel *TextBoxViews::ensurePicture(int i)
 {
     ensureLabel(i);
     if (!pictures_.at(i)) {
-        auto *p = new QLabel(canvas_);
-        p->setObjectName(QStringLiteral("imgTitle(%1)").arg(i));
-        p->setProperty("textIndex", i);
+        QLabel *p = newView(QStringLiteral("imgTitle(%1)").arg(i));
         p->setAttribute(Qt::WA_TranslucentBackground);
-        p->installEventFilter(this);
         pictures_[i] = p;
     }
     return pictures_.at(i);
@@ -75,12 +77,10 @@ QLabel *TextBoxViews::ensurePicture(int i)
 
 void TextBoxViews::retire(QWidget *w)
 {
-    // A box can be removed from inside its own widget's event (a double click
-    // that empties it), so the widget goes out of sight now and away later.
+    // A box can be removed while an event of the canvas is being handled,
+    // so the widget goes out of sight now and away later.
     w->hide();
     w->setObjectName(QString());
-    w->setProperty("textIndex", QVariant());
-    w->removeEventFilter(this);
     w->deleteLater();
 }
 
@@ -115,7 +115,7 @@ void TextBoxViews::placeLabel(int i, bool visible)
     l->setBox(box);
     const QSize size = TextBoxSizePx(box, ws_.scale);
     l->setGeometry(ws_.scale.pxFromTwX(box.leftTw), ws_.scale.pxFromTwY(box.topTw), size.width(), size.height());
-    l->setVisible(visible);
+    l->setVisible(visible && !ws_.textBaked);
     if (visible)
         l->raise();
 }
@@ -132,16 +132,30 @@ void TextBoxViews::showBox(int i)
     }
     placeLabel(i, false);
     ensurePicture(i);
-    RotateText3(ws_, *this, i, angle);
+    RotateText3(i, angle);
 }
 
-void TextBoxViews::setPicture(int i, const QPixmap &pixmap, int leftTw, int topTw)
+void TextBoxViews::RotateText3(int i, int angle)
 {
+    if (i < 0 || i >= ws_.doc.textBoxes.size())
+        return;
+    if (TextLabelView *l = label(i))
+        l->hide();
+    const RotatedText r = RenderRotatedText(ws_.doc.textBoxes.at(i), angle, ws_.scale, Qt::transparent);
     QLabel *p = ensurePicture(i);
-    p->setPixmap(pixmap);
-    p->setGeometry(ws_.scale.pxFromTwX(leftTw), ws_.scale.pxFromTwY(topTw), pixmap.width(), pixmap.height());
-    p->show();
+    p->setPixmap(QPixmap::fromImage(r.image));
+    p->setGeometry(ws_.scale.pxFromTwX(r.leftTw), ws_.scale.pxFromTwY(r.topTw), r.image.width(), r.image.height());
+    p->setVisible(!ws_.textBaked);
     p->raise();
+}
+
+void TextBoxViews::LoadRotate()
+{
+    const int i = ws_.textUnderEdit;
+    if (i < 0 || i >= ws_.doc.textBoxes.size())
+        return;
+    if (ws_.doc.textBoxes.at(i).rotationAngle == 0)
+        ensurePicture(i)->setVisible(!ws_.textBaked);
 }
 
 void TextBoxViews::hideAll()
@@ -186,27 +200,3 @@ void TextBoxViews::showHint(int leftTw, int topTw)
 }
 
 void TextBoxViews::hideHint() { lblBoxShift_->hide(); }
-
-bool TextBoxViews::eventFilter(QObject *watched, QEvent *event)
-{
-    const QVariant index = watched->property("textIndex");
-    if (!index.isValid())
-        return false;
-    const int i = index.toInt();
-    if (event->type() == QEvent::MouseButtonDblClick) {
-        emit doubleClicked(i);
-        return true;
-    }
-    if (event->type() == QEvent::MouseButtonPress) {
-        const auto *e = static_cast<QMouseEvent *>(event);
-        const int button = e->button() == Qt::RightButton ? 2 : e->button() == Qt::MiddleButton ? 4 : 1;
-        int modifiers = 0;
-        if (e->modifiers() & Qt::ShiftModifier)
-            modifiers |= 1;
-        if (e->modifiers() & Qt::ControlModifier)
-            modifiers |= 2;
-        emit pressed(i, button, e->position().x() * ws_.scale.tppX, e->position().y() * ws_.scale.tppY, modifiers);
-        return true;
-    }
-    return false;
-}

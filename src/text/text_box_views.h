@@ -1,7 +1,9 @@
-// The text boxes on the canvas: label widgets lblTitle(i) for upright boxes
-// and picture widgets imgTitle(i) for turned ones, positioned from the
-// model. Also the start marker imgStart and the hint label lblBoxShift.
+// The live text boxes on the canvas: label widgets lblTitle(i) for upright
+// boxes and picture widgets imgTitle(i) for turned ones, positioned from the
+// model; also the start marker imgStart and the hint label lblBoxShift.
 // The widgets are children of the canvas, whose one pixel is tppX twips.
+// They only show: the mouse passes through them to the canvas, which finds
+// what is under the pointer from the model.
 #pragma once
 
 #include "workspace.h"
@@ -44,6 +46,7 @@ public:
 
     // Every box again from the model (after a file was read, a box deleted,
     // the overlay cleared): extra widgets go, turned boxes are rendered again.
+    // While text is baked every widget stays hidden.
     void rebuild();
     // Box i from the model: an upright box shows its label, a turned one its
     // rendered picture.
@@ -53,8 +56,12 @@ public:
     // Creates the picture widget of box i when missing.
     QLabel *ensurePicture(int i);
     void removePicture(int i);
-    // Puts a rendered picture at a page position (twips) and shows it.
-    void setPicture(int i, const QPixmap &pixmap, int leftTw, int topTw);
+    // Renders box i at angle (1..359) into its picture, in memory, hides
+    // its label and places the picture so that the text's corner lands on
+    // the box's corner. The caller stores the angle.
+    void RotateText3(int i, int angle);
+    // Makes sure the text under edit has a visible picture widget before it is turned.
+    void LoadRotate();
     void hideAll();
 
     void showStartMarker(int leftTw, int topTw, int heightTw);
@@ -62,19 +69,11 @@ public:
     void showHint(int leftTw, int topTw);
     void hideHint();
 
-signals:
-    // Pointer events of a box's widgets, in page twips relative to the box.
-    // Buttons: 1 left, 2 right, 4 middle; modifiers: bit 0 Shift, bit 1 Ctrl.
-    void pressed(int index, int button, double xTw, double yTw, int modifiers);
-    void doubleClicked(int index);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     TextLabelView *ensureLabel(int i);
     void trimTo(int count);
     void retire(QWidget *w);
+    QLabel *newView(const QString &name);
 
     QWidget *canvas_;
     Workspace &ws_;

@@ -2,88 +2,96 @@
 
 #include "font_dialog.h"
 #include "settings.h"
+#include "shell.h"
 #include "text_entry_window.h"
 #include "workspace.h"
-
-#include <QAction>
-#include <QWidget>
 
 namespace {
 
 QString boolText(bool v) { return v ? QStringLiteral("True") : QStringLiteral("False"); }
 
+constexpr int kDefaultWidthTw = 10980;
+constexpr int kDefaultHeightTw = 3180;
+
 }  // namespace
 
-TextEntryCommands::TextEntryCommands(Workspace &ws, Settings &settings, Prompts &prompts,
-                                     TextEntryWindow &window, QWidget *menuRoot)
-    : ws_(ws), settings_(settings), prompts_(prompts), window_(window), menuRoot_(menuRoot)
+TextEntryCommands::TextEntryCommands(Workspace &ws, Shell &shell, Settings &settings, Prompts &prompts,
+                                     TextEntryWindow &window)
+    : ws_(ws), shell_(shell), settings_(settings), prompts_(prompts), window_(window)
 {
 }
 
-void TextEntryCommands::check(const char *on, const char *off)
+void TextEntryCommands::showChecks()
 {
-    if (!menuRoot_)
-        return;
-    if (QAction *a = menuRoot_->findChild<QAction *>(QLatin1String(on)))
-        a->setChecked(true);
-    if (off)
-        if (QAction *a = menuRoot_->findChild<QAction *>(QLatin1String(off)))
-            a->setChecked(false);
+    const TextEntryPlacement &t = ws_.textEntry;
+    shell_.SetCommandChecked(cmd::mnuMiddle, t.widthTw == kDefaultWidthTw && t.heightTw == kDefaultHeightTw);
+    shell_.SetCommandChecked(cmd::mnuShowBar, t.menuBarShown);
+    shell_.SetCommandChecked(cmd::mnuNotShowBar, !t.menuBarShown);
+    shell_.SetCommandChecked(cmd::mnuW_i, t.atText);
+    shell_.SetCommandChecked(cmd::mnuW_n, !t.atText);
+    shell_.SetCommandChecked(cmd::mnuUser, t.userFont);
+    shell_.SetCommandChecked(cmd::mnuDefault, !t.userFont);
 }
 
 void TextEntryCommands::storeEntryFont()
 {
-    const FontChoice &f = window_.entryFont();
+    const TextStyle &f = window_.entryFont();
     settings_.setStartup(QStringLiteral("UserFont"), QStringLiteral("True"));
-    settings_.setStartup(QStringLiteral("FontName"), f.name);
-    settings_.setStartup(QStringLiteral("FontSize"), QString::number(f.size));
+    settings_.setStartup(QStringLiteral("FontName"), f.fontName);
+    settings_.setStartup(QStringLiteral("FontSize"), QString::number(f.fontSize));
     settings_.setStartup(QStringLiteral("FontBold"), boolText(f.bold));
     settings_.setStartup(QStringLiteral("FontItalic"), boolText(f.italic));
     settings_.setStartup(QStringLiteral("FontStrikethru"), boolText(f.strikethru));
     settings_.setStartup(QStringLiteral("FontUnderline"), boolText(f.underline));
-    settings_.setStartup(QStringLiteral("ForeColor"), QString::number(f.color));
+    settings_.setStartup(QStringLiteral("ForeColor"), QString::number(f.foreColor));
 }
 
-bool TextEntryCommands::handleMenu(const QString &name)
+void TextEntryCommands::mnuMiddle()
 {
-    TextEntryPlacement &t = ws_.textEntry;
-    if (name == QLatin1String("mnuMiddle")) {
-        check("mnuMiddle");
-        t.widthTw = 10980;
-        t.heightTw = 3180;
-    } else if (name == QLatin1String("mnuW_i")) {
-        check("mnuW_i", "mnuW_n");
-        t.atText = true;
-    } else if (name == QLatin1String("mnuW_n")) {
-        check("mnuW_n", "mnuW_i");
-        t.atText = false;
-    } else if (name == QLatin1String("mnuShowBar") || name == QLatin1String("mnuNotShowBar")) {
-        const bool shown = name == QLatin1String("mnuShowBar");
-        check(shown ? "mnuShowBar" : "mnuNotShowBar", shown ? "mnuNotShowBar" : "mnuShowBar");
-        t.menuBarShown = shown;
-        window_.setMenuBarShown(shown);
-        settings_.setStartup(QStringLiteral("MenuBarShow"), boolText(shown));
-    } else if (name == QLatin1String("mnuDefault")) {
-        check("mnuDefault", "mnuUser");
-        t.userFont = false;
-        window_.ResetInputFont();
-        settings_.setStartup(QStringLiteral("UserFont"), QStringLiteral("False"));
-        settings_.setStartup(QStringLiteral("FontName"), QStringLiteral("ＭＳ Ｐ明朝"));
-        settings_.setStartup(QStringLiteral("FontSize"), QStringLiteral("12"));
-        for (const char *key : {"FontBold", "FontItalic", "FontStrikethru", "FontUnderline"})
-            settings_.setStartup(QLatin1String(key), QStringLiteral("False"));
-        settings_.setStartup(QStringLiteral("ForeColor"), QStringLiteral("0"));
-    } else if (name == QLatin1String("mnuUser")) {
-        check("mnuUser", "mnuDefault");
-        t.userFont = true;
-        FontChoice font = window_.entryFont();
-        if (ChooseFontDialog(prompts_, font) == 0)
-            window_.setEntryFont(font);
-        // Stored whether the dialog was confirmed or not.
-        storeEntryFont();
-        window_.SyncInputWindow();
-    } else {
-        return false;
-    }
-    return true;
+    shell_.SetCommandChecked(cmd::mnuMiddle, true);
+    ws_.textEntry.widthTw = kDefaultWidthTw;
+    ws_.textEntry.heightTw = kDefaultHeightTw;
+}
+
+void TextEntryCommands::placeAtText(bool atText)
+{
+    shell_.SetCommandChecked(cmd::mnuW_i, atText);
+    shell_.SetCommandChecked(cmd::mnuW_n, !atText);
+    ws_.textEntry.atText = atText;
+}
+
+void TextEntryCommands::showMenuBar(bool shown)
+{
+    shell_.SetCommandChecked(cmd::mnuShowBar, shown);
+    shell_.SetCommandChecked(cmd::mnuNotShowBar, !shown);
+    ws_.textEntry.menuBarShown = shown;
+    window_.setMenuBarShown(shown);
+    settings_.setStartup(QStringLiteral("MenuBarShow"), boolText(shown));
+}
+
+void TextEntryCommands::mnuDefault()
+{
+    shell_.SetCommandChecked(cmd::mnuDefault, true);
+    shell_.SetCommandChecked(cmd::mnuUser, false);
+    ws_.textEntry.userFont = false;
+    window_.ResetInputFont();
+    settings_.setStartup(QStringLiteral("UserFont"), QStringLiteral("False"));
+    settings_.setStartup(QStringLiteral("FontName"), QStringLiteral("ＭＳ Ｐ明朝"));
+    settings_.setStartup(QStringLiteral("FontSize"), QStringLiteral("12"));
+    for (const char *key : {"FontBold", "FontItalic", "FontStrikethru", "FontUnderline"})
+        settings_.setStartup(QLatin1String(key), QStringLiteral("False"));
+    settings_.setStartup(QStringLiteral("ForeColor"), QStringLiteral("0"));
+}
+
+void TextEntryCommands::mnuUser()
+{
+    shell_.SetCommandChecked(cmd::mnuUser, true);
+    shell_.SetCommandChecked(cmd::mnuDefault, false);
+    ws_.textEntry.userFont = true;
+    TextStyle font = window_.entryFont();
+    if (ChooseFontDialog(prompts_, font) == 0)
+        window_.setEntryFont(font);
+    // Stored whether the dialog was confirmed or not.
+    storeEntryFont();
+    window_.SyncInputWindow();
 }

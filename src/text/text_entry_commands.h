@@ -2,31 +2,30 @@
 // opens, its menu bar, and the standard font new text starts with.
 #pragma once
 
-#include <QString>
-
 class Prompts;
-class QWidget;
 class Settings;
+class Shell;
 class TextEntryWindow;
 struct Workspace;
 
 class TextEntryCommands {
 public:
-    // menuRoot holds the checkable menu entries, found by object name.
-    TextEntryCommands(Workspace &ws, Settings &settings, Prompts &prompts, TextEntryWindow &window,
-                      QWidget *menuRoot);
+    TextEntryCommands(Workspace &ws, Shell &shell, Settings &settings, Prompts &prompts, TextEntryWindow &window);
 
-    // mnuMiddle, mnuW_i, mnuW_n, mnuShowBar, mnuNotShowBar, mnuDefault,
-    // mnuUser; true when the name was one of them.
-    bool handleMenu(const QString &name);
+    void mnuMiddle();                   // デフォルトサイズ
+    void placeAtText(bool atText);      // mnuW_i (true), mnuW_n
+    void showMenuBar(bool shown);       // mnuShowBar, mnuNotShowBar
+    void mnuDefault();                  // the built-in standard font
+    void mnuUser();                     // the user's standard font, from the font dialog
+    // The menu checks from the workspace (after the settings were read).
+    void showChecks();
 
 private:
-    void check(const char *on, const char *off = nullptr);
     void storeEntryFont();
 
     Workspace &ws_;
+    Shell &shell_;
     Settings &settings_;
     Prompts &prompts_;
     TextEntryWindow &window_;
-    QWidget *menuRoot_;
 };

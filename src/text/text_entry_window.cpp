@@ -3,11 +3,9 @@
 #include "font_substitutions.h"
 #include "settings.h"
 #include "shell.h"
-#include "status_line.h"
 #include "text_box_views.h"
 #include "text_colors.h"
-#include "text_layout.h"
-#include "text_rotation.h"
+#include "text_render.h"
 
 #include <QAction>
 #include <QApplication>
@@ -69,9 +67,9 @@ const QStringList &TextEntryWindow::sizeListItems()
     return items;
 }
 
-FontChoice TextEntryWindow::builtInFont() { return {QStringLiteral("ＭＳ Ｐ明朝"), 12, false, false, false, false, 0}; }
+TextStyle TextEntryWindow::builtInFont() { return {QStringLiteral("ＭＳ Ｐ明朝"), 12, false, false, false, false, 0}; }
 
-FontChoice TextEntryWindow::defaultFont() { return {QStringLiteral("ＭＳ 明朝"), 12, false, false, false, false, 0}; }
+TextStyle TextEntryWindow::defaultFont() { return {QStringLiteral("ＭＳ 明朝"), 12, false, false, false, false, 0}; }
 
 TextEntryWindow::TextEntryWindow(Workspace &ws, Shell &shell, Prompts &prompts, Settings &settings,
                                  TextBoxViews &views, QWidget *mainWindow)
@@ -132,7 +130,7 @@ void TextEntryWindow::buildControls()
     combo1_->addItems(faces);
     toolbar_->addWidget(combo1_);
     connect(combo1_, &QComboBox::activated, this, [this] {
-        font_.name = combo1_->currentText();
+        font_.fontName = combo1_->currentText();
         focusEntry();
     });
 
@@ -144,7 +142,7 @@ void TextEntryWindow::buildControls()
         bool ok = false;
         const double size = combo2_->currentText().trimmed().toDouble(&ok);
         if (ok && size > 0)
-            font_.size = size;
+            font_.fontSize = size;
         focusEntry();
     });
 
@@ -172,7 +170,7 @@ void TextEntryWindow::buildControls()
     toolbar_->addWidget(colors_);
     connect(colors_, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index < int(kTextColors.size()))
-            font_.color = kTextColors[index].value;
+            font_.foreColor = kTextColors[index].value;
         focusEntry();
     });
 
@@ -247,22 +245,22 @@ void TextEntryWindow::loadStartupFont()
     auto flag = [this](const char *key) {
         return settings_.startup(QLatin1String(key)).compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
     };
-    FontChoice f = font_;
-    f.name = settings_.startup(QStringLiteral("FontName"));
+    TextStyle f = font_;
+    f.fontName = settings_.startup(QStringLiteral("FontName"));
     bool ok = false;
     const double size = settings_.startup(QStringLiteral("FontSize")).toDouble(&ok);
     // A damaged size keeps the built-in one rather than making text vanish.
     if (ok && size > 0 && size <= 1638)
-        f.size = size;
+        f.fontSize = size;
     f.bold = flag("FontBold");
     f.italic = flag("FontItalic");
     f.strikethru = flag("FontStrikethru");
     f.underline = flag("FontUnderline");
-    f.color = settings_.startup(QStringLiteral("ForeColor")).toUInt(&ok) & 0xffffffu;
+    f.foreColor = settings_.startup(QStringLiteral("ForeColor")).toUInt(&ok) & 0xffffffu;
     font_ = f;
 }
 
-void TextEntryWindow::setEntryFont(const FontChoice &font)
+void TextEntryWindow::setEntryFont(const TextStyle &font)
 {
     font_ = font;
     showEntryFont();
@@ -281,19 +279,19 @@ void TextEntryWindow::setEntryText(const QString &text)
 
 void TextEntryWindow::SyncInputWindow()
 {
-    combo1_->setEditText(font_.name);
-    const int wanted = int(std::floor(font_.size + 0.5));
+    combo1_->setEditText(font_.fontName);
+    const int wanted = int(std::floor(font_.fontSize + 0.5));
     int match = -1;
     for (int i = 0; i < combo2_->count() && match < 0; ++i)
         if (combo2_->itemText(i).trimmed().toDouble() == wanted)
             match = i;
     if (match < 0) {
-        combo2_->addItem(QString::number(font_.size));
+        combo2_->addItem(QString::number(font_.fontSize));
         match = combo2_->count() - 1;
     }
     combo2_->setCurrentIndex(match);
     for (int i = 0; i < int(kTextColors.size()); ++i)
-        if (kTextColors[i].value == font_.color)
+        if (kTextColors[i].value == font_.foreColor)
             colors_->setCurrentIndex(i);
     checks_[0]->setChecked(font_.bold);
     checks_[1]->setChecked(font_.italic);
@@ -305,10 +303,9 @@ void TextEntryWindow::SyncInputWindow()
 void TextEntryWindow::showEntryFont()
 {
     // The field shows its text in the entry font and colour, as the box will.
-    inText_->setFont(CellFont(font_.name, LineHeightPx(font_.size, ws_.scale), font_.bold ? 700 : 400,
-                              font_.italic, font_.underline, font_.strikethru));
+    inText_->setFont(TextBoxFont(font_, ws_.scale));
     QPalette pal = inText_->palette();
-    pal.setColor(QPalette::Text, ColorFromRgbValue(font_.color));
+    pal.setColor(QPalette::Text, ColorFromRgbValue(font_.foreColor));
     inText_->setPalette(pal);
 }
 
@@ -329,11 +326,6 @@ void TextEntryWindow::setMenuBarShown(bool shown)
     setWindowFlag(Qt::FramelessWindowHint, !shown);
     if (wasVisible)
         show();
-}
-
-QAction *TextEntryWindow::mainMenu(const char *name) const
-{
-    return mainWindow_ ? mainWindow_->findChild<QAction *>(QLatin1String(name)) : nullptr;
 }
 
 QRect TextEntryWindow::geometryTw() const
@@ -379,7 +371,7 @@ void TextEntryWindow::prepareNewText(double xTw, double yTw)
     inText_->clear();
     setMenuBarShown(ws_.textEntry.menuBarShown);
     // The start marker is one font height tall, centred on the press.
-    double markerBottom = yTw + font_.size * 10;
+    double markerBottom = yTw + font_.fontSize * 10;
     if (!ws_.doc.textBoxes.isEmpty()) {
         const TextBox &pending = ws_.doc.textBoxes.last();
         markerBottom = pending.topTw + pending.fontSize * units::kTwipsPerPoint;
@@ -388,18 +380,14 @@ void TextEntryWindow::prepareNewText(double xTw, double yTw)
     showHintIfNeeded(xTw, yTw);
 }
 
-void TextEntryWindow::prepareEdit(int index)
+void TextEntryWindow::prepareEdit(const TextBox &box)
 {
-    if (index < 0 || index >= ws_.doc.textBoxes.size())
-        return;
-    ws_.textUnderEdit = index;
-    const TextBox &box = ws_.doc.textBoxes.at(index);
     setEntryText(box.caption);
-    font_ = {box.fontName, box.fontSize, box.bold, box.italic, box.strikethru, box.underline, box.foreColor};
+    font_ = box.style();
     SyncInputWindow();
     mode_ = Mode::Edit;
     setMenuBarShown(ws_.textEntry.menuBarShown);
-    placeWindow(box.leftTw, box.topTw + font_.size * units::kTwipsPerPoint);
+    placeWindow(box.leftTw, box.topTw + font_.fontSize * units::kTwipsPerPoint);
 }
 
 void TextEntryWindow::keepAboveMainWindow()
@@ -421,20 +409,22 @@ void TextEntryWindow::showEvent(QShowEvent *event)
     keepAboveMainWindow();
 }
 
-void TextEntryWindow::openForNewText(double xTw, double yTw)
+void TextEntryWindow::runPrepared()
 {
-    prepareNewText(xTw, yTw);
     focusEntry();
     exec();
 }
 
-void TextEntryWindow::openForEdit(int index)
+void TextEntryWindow::openForNewText(double xTw, double yTw)
 {
-    if (index < 0 || index >= ws_.doc.textBoxes.size())
-        return;
-    prepareEdit(index);
-    focusEntry();
-    exec();
+    prepareNewText(xTw, yTw);
+    runPrepared();
+}
+
+void TextEntryWindow::openForEdit(const TextBox &box)
+{
+    prepareEdit(box);
+    runPrepared();
 }
 
 void TextEntryWindow::focusEntry()
@@ -453,8 +443,7 @@ void TextEntryWindow::rememberGeometry()
     t.leftTw = g.x();
     t.topTw = g.y();
     if (t.widthTw != kDefaultWidthTw || t.heightTw != kDefaultHeightTw)
-        if (QAction *a = mainMenu("mnuMiddle"))
-            a->setChecked(false);
+        shell_.SetCommandChecked(cmd::mnuMiddle, false);
 }
 
 void TextEntryWindow::finish(int result, bool rememberPlace)
@@ -465,96 +454,18 @@ void TextEntryWindow::finish(int result, bool rememberPlace)
     hide();
 }
 
-void TextEntryWindow::removePendingBox()
-{
-    views_.hideStartMarker();
-    if (!ws_.doc.textBoxes.isEmpty())
-        ws_.doc.textBoxes.removeLast();
-    views_.rebuild();
-    if (ws_.doc.textBoxes.isEmpty()) {
-        StatusLine(mainWindow_).clearStartPoint();
-        ApplyEmptyDocumentRule(ws_, shell_);
-    }
-}
-
-void TextEntryWindow::commitNewText()
-{
-    const QString text = entryText();
-    if (text.isEmpty() || ws_.doc.textBoxes.isEmpty()) {
-        removePendingBox();
-        return;
-    }
-    const int k = int(ws_.doc.textBoxes.size()) - 1;
-    TextBox &box = ws_.doc.textBoxes[k];
-    // The first line stays centred on the press as the size changes.
-    box.topTw = int(units::roundHalfEven(box.topTw - 10 * (font_.size - box.fontSize)));
-    ApplyFont(box, font_);
-    box.caption = text;
-
-    StatusLine status(mainWindow_);
-    ws_.undo.label2Caption = status.label2();
-    ws_.undo.lblEndCaption = status.lblEnd();
-    views_.hideStartMarker();
-    shell_.ShowPoint(box.leftTw, box.topTw);
-    status.describeText(text);
-    ws_.undo.textIndex = k;
-    ws_.undo.lastOperation = undo_code::TextAdded;
-    views_.showBox(k);
-}
-
-void TextEntryWindow::deleteTextBox(int index)
-{
-    ws_.doc.textBoxes.removeAt(index);
-    views_.rebuild();
-}
-
-bool TextEntryWindow::commitEdit()
-{
-    const int e = ws_.textUnderEdit;
-    if (e < 0 || e >= ws_.doc.textBoxes.size())
-        return true;
-    const QString text = entryText();
-    StatusLine status(mainWindow_);
-    TextBox &box = ws_.doc.textBoxes[e];
-    box.caption = text;
-    status.describeText(text);
-    box.topTw = int(units::roundHalfEven(box.topTw - 10 * (font_.size - box.fontSize)));
-    ApplyFont(box, font_);
-    ws_.undo.lastOperation = undo_code::TextEdited;
-
-    if (!text.isEmpty()) {
-        views_.showBox(e);
-        return true;
-    }
-    ws_.undo.lastOperation = undo_code::TextErased;
-    status.clearStartPoint();
-    if (ws_.doc.textBoxes.size() > 1) {
-        deleteTextBox(e);
-        return true;
-    }
-    ws_.doc.textBoxes.clear();
-    views_.rebuild();
-    ws_.undo.lastOperation = undo_code::LastTextErased;
-    ApplyEmptyDocumentRule(ws_, shell_);
-    return false;
-}
-
 void TextEntryWindow::commit()
 {
     views_.hideHint();
-    bool rememberPlace = true;
-    if (mode_ == Mode::NewText)
-        commitNewText();
-    else
-        rememberPlace = commitEdit();
+    const bool rememberPlace = !sink_ || sink_->commitEntry(mode_, entryText(), font_);
     finish(QDialog::Accepted, rememberPlace);
 }
 
 void TextEntryWindow::cancel()
 {
     views_.hideHint();
-    if (mode_ == Mode::NewText)
-        removePendingBox();
+    if (sink_)
+        sink_->cancelEntry(mode_);
     finish(QDialog::Rejected, true);
 }
 
@@ -562,21 +473,13 @@ void TextEntryWindow::reject() { cancel(); }
 
 void TextEntryWindow::chooseFontFromMenu()
 {
-    FontChoice chosen = font_;
+    TextStyle chosen = font_;
     if (ChooseFontDialog(prompts_, chosen) != 0)
         return;
     font_ = chosen;
     SyncInputWindow();
-    if (mode_ != Mode::NewText || ws_.doc.textBoxes.isEmpty())
-        return;
-    // The pending box and its marker take the new height, centred where they were.
-    const int k = int(ws_.doc.textBoxes.size()) - 1;
-    TextBox &pending = ws_.doc.textBoxes[k];
-    const double height = pending.fontSize * units::kTwipsPerPoint;
-    pending.topTw = int(units::roundHalfEven(pending.topTw - (font_.size * units::kTwipsPerPoint - height) / 2));
-    pending.fontSize = font_.size;
-    views_.showBox(k);
-    views_.showStartMarker(pending.leftTw, pending.topTw, int(units::roundHalfEven(font_.size * units::kTwipsPerPoint)));
+    if (sink_)
+        sink_->entryStyleChosen(mode_, font_);
 }
 
 bool TextEntryWindow::eventFilter(QObject *watched, QEvent *event)

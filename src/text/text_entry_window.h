@@ -1,6 +1,7 @@
 // frmInput "文字入力": the window in which a text box gets its text and
 // style. It is loaded once and hidden between uses; an opener prepares it
 // (new text or edit) and runs it modally; commit and cancel hide it again.
+// The window only gathers the text and style: its sink changes the model.
 #pragma once
 
 #include "font_dialog.h"
@@ -21,22 +22,37 @@ class Settings;
 class Shell;
 class TextBoxViews;
 
+enum class TextEntryMode { NewText, Edit };
+
+// Who acts on what the window gathered (the text tool).
+class TextEntrySink {
+public:
+    virtual ~TextEntrySink() = default;
+    // OK: false when nothing is left to remember the window's place for
+    // (the only text box was emptied away).
+    virtual bool commitEntry(TextEntryMode mode, const QString &text, const TextStyle &style) = 0;
+    virtual void cancelEntry(TextEntryMode mode) = 0;
+    // A font chosen from the window's menu while the entry is open.
+    virtual void entryStyleChosen(TextEntryMode mode, const TextStyle &style) = 0;
+};
+
 class TextEntryWindow : public QDialog {
     Q_OBJECT
 public:
-    enum class Mode { NewText, Edit };
+    using Mode = TextEntryMode;
 
-    // mainWindow holds the status readouts and the window menus (found by
-    // object name); it may be null.
+    // mainWindow is the window the entry window stays above; it may be null.
     TextEntryWindow(Workspace &ws, Shell &shell, Prompts &prompts, Settings &settings, TextBoxViews &views,
                     QWidget *mainWindow);
     ~TextEntryWindow() override;
 
     // The font new text starts with, and its defaults.
-    static FontChoice builtInFont();   // before any stored standard font
-    static FontChoice defaultFont();   // what ResetInputFont sets
-    const FontChoice &entryFont() const { return font_; }
-    void setEntryFont(const FontChoice &font);
+    static TextStyle builtInFont();   // before any stored standard font
+    static TextStyle defaultFont();   // what ResetInputFont sets
+    const TextStyle &entryFont() const { return font_; }
+    void setEntryFont(const TextStyle &font);
+
+    void setSink(TextEntrySink *sink) { sink_ = sink; }
 
     Mode mode() const { return mode_; }
     QString entryText() const;          // lines separated by CR LF
@@ -45,11 +61,13 @@ public:
     // Opens for the pending (last) text box after a press at (x, y) on the
     // page; runs modally. The entry font carries over from the last text.
     void openForNewText(double xTw, double yTw);
-    // Opens text box i for editing; runs modally.
-    void openForEdit(int index);
+    // Opens with a box's text and style for editing; runs modally.
+    void openForEdit(const TextBox &box);
     // The two openers without the modal run, for callers that run it themselves.
     void prepareNewText(double xTw, double yTw);
-    void prepareEdit(int index);
+    void prepareEdit(const TextBox &box);
+    // Runs the prepared window modally.
+    void runPrepared();
 
     void commit();
     void cancel();
@@ -87,14 +105,9 @@ private:
     void showHintIfNeeded(double xTw, double yTw);
     void rememberGeometry();
     void finish(int result, bool rememberPlace);
-    void commitNewText();
-    bool commitEdit();  // false when the only text box was deleted
-    void removePendingBox();
-    void deleteTextBox(int index);
     void focusEntry();
     void showEntryFont();
     void keepAboveMainWindow();
-    QAction *mainMenu(const char *name) const;
 
     Workspace &ws_;
     Shell &shell_;
@@ -103,7 +116,8 @@ private:
     TextBoxViews &views_;
     QWidget *mainWindow_;
 
-    FontChoice font_;
+    TextEntrySink *sink_ = nullptr;
+    TextStyle font_;
     Mode mode_ = Mode::NewText;
     double clickXTw_ = 0;
     double clickYTw_ = 0;

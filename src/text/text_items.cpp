@@ -4,14 +4,8 @@ TextItems::TextItems(Workspace &ws, Shell &shell, Prompts &prompts, Settings &se
                      QWidget *mainWindow)
     : views_(new TextBoxViews(canvas, ws)),
       entry_(std::make_unique<TextEntryWindow>(ws, shell, prompts, settings, *views_, mainWindow)),
-      menu_(ws, shell, prompts, *views_, mainWindow),
-      commands_(ws, settings, prompts, *entry_, mainWindow)
+      commands_(ws, shell, settings, prompts, *entry_)
 {
 }
 
 TextItems::~TextItems() = default;
-
-bool TextItems::handleMenu(const QString &name)
-{
-    return commands_.handleMenu(name) || menu_.handleMenu(name);
-}

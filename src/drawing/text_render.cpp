@@ -1,4 +1,6 @@
-#include "text_layout.h"
+#include "text_render.h"
+
+#include "turned_text.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -33,6 +35,7 @@ QFont CellFont(const QString &face, int cellHeightPx, int weight, bool italic, b
     font.setItalic(italic);
     font.setUnderline(underline);
     font.setStrikeOut(strikeOut);
+    font.setHintingPreference(QFont::PreferNoHinting);
     cellHeightPx = std::max(1, cellHeightPx);
     font.setPixelSize(cellHeightPx);
     const double cell = QFontMetricsF(font).ascent() + QFontMetricsF(font).descent();
@@ -41,10 +44,16 @@ QFont CellFont(const QString &face, int cellHeightPx, int weight, bool italic, b
     return font;
 }
 
-QFont TextBoxFont(const TextBox &box, const units::PixelScale &scale)
+QFont TextBoxFont(const TextStyle &style, const units::PixelScale &scale)
 {
-    return CellFont(box.fontName, LineHeightPx(box.fontSize, scale), box.bold ? 700 : 400, box.italic,
-                    box.underline, box.strikethru);
+    return CellFont(style.fontName, LineHeightPx(style.fontSize, scale), style.bold ? 700 : 400, style.italic,
+                    style.underline, style.strikethru);
+}
+
+QFont RotatedTextFont(const QString &fontName, int lineHeightPx, bool bold, bool italic, bool strikethru,
+                      bool underline)
+{
+    return CellFont(fontName, lineHeightPx, bold ? 800 : 400, italic, underline, strikethru);
 }
 
 QSize TextBoxSizePx(const TextBox &box, const units::PixelScale &scale)
@@ -66,40 +75,58 @@ QSize TextBoxSizeTw(const TextBox &box, const units::PixelScale &scale)
     return QSize(px.width() * scale.tppX, px.height() * scale.tppY);
 }
 
-QFont RotatedTextFont(const QString &fontName, int lineHeightPx, bool bold, bool italic, bool strikethru,
-                      bool underline)
-{
-    return CellFont(fontName, lineHeightPx, bold ? 800 : 400, italic, underline, strikethru);
-}
-
-void DrawTextLines(QPainter &painter, double xPx, double yPx, const QFont &font, const QColor &color,
-                   const QStringList &lines, int lineHeightPx, int angle)
+void DrawTextLines(QPainter &painter, const SurfaceScale &surface, QPointF originUnits, const QFont &font,
+                   const QColor &color, const QStringList &lines, int lineHeightPx, int angle)
 {
     const double rad = LayoutRadians(angle);
     const double ascent = QFontMetricsF(font).ascent();
+    const QSizeF perPx = surface.unitsPerScreenPx();
+    const double pitchX = lineHeightPx * surface.screen.tppY / surface.twipsPerUnitX;
+    const double pitchY = lineHeightPx * surface.screen.tppY / surface.twipsPerUnitY;
     painter.save();
     painter.setFont(font);
     painter.setPen(color);
     for (int n = 0; n < lines.size(); ++n) {
         if (lines.at(n).isEmpty())
             continue;
-        const double px = units::roundHalfEven(xPx + n * lineHeightPx * std::sin(rad));
-        const double py = units::roundHalfEven(yPx + n * lineHeightPx * std::cos(rad));
+        const double x = units::roundHalfEven(originUnits.x() + n * pitchX * std::sin(rad));
+        const double y = units::roundHalfEven(originUnits.y() + n * pitchY * std::cos(rad));
         painter.save();
-        painter.translate(px, py);
+        painter.translate(x, y);
         painter.rotate(-angle);  // counter-clockwise on a surface whose y points down
+        if (perPx != QSizeF(1, 1))
+            painter.scale(perPx.width(), perPx.height());
         painter.drawText(QPointF(0, ascent), lines.at(n));
         painter.restore();
     }
     painter.restore();
 }
 
-void DrawRotatedText(QPainter &painter, const units::PixelScale &scale, double xTw, double yTw,
+void DrawRotatedText(QPainter &painter, const SurfaceScale &surface, double xTw, double yTw,
                      const QString &fontName, int fontSizePt, bool bold, bool italic, bool strikethru,
                      bool underline, std::uint32_t color, const QString &text, int angle)
 {
-    const int h = LineHeightPx(fontSizePt, scale);
+    const int h = LineHeightPx(fontSizePt, surface.screen);
     const QFont font = RotatedTextFont(fontName, h, bold, italic, strikethru, underline);
-    DrawTextLines(painter, scale.pxFromTwX(xTw), scale.pxFromTwY(yTw), font, ColorFromRgbValue(color),
-                  SplitTextLines(text), h, angle);
+    DrawTextLines(painter, surface, QPointF(surface.unitsX(xTw), surface.unitsY(yTw)), font,
+                  ColorFromRgbValue(color), SplitTextLines(text), h, angle);
+}
+
+void DrawTextBox(QPainter &painter, const SurfaceScale &surface, const TextBox &box)
+{
+    if (box.rotationAngle == 0) {
+        DrawTextLines(painter, surface, QPointF(surface.unitsX(box.leftTw), surface.unitsY(box.topTw)),
+                      TextBoxFont(box, surface.screen), ColorFromRgbValue(box.foreColor),
+                      SplitTextLines(box.caption), LineHeightPx(box.fontSize, surface.screen), 0);
+        return;
+    }
+    // The picture's corner and the text's place on it are rounded each on
+    // its own, as the turned picture shows them.
+    const TurnedPlacement at = PlaceTurnedText(box, box.rotationAngle, surface.screen);
+    const int h = LineHeightPx(double(units::roundHalfEven(box.fontSize)), surface.screen);
+    const QPointF origin(surface.unitsX(at.pictureLeftTw) + surface.unitsX(at.originXTw),
+                         surface.unitsY(at.pictureTopTw) + surface.unitsY(at.originYTw));
+    DrawTextLines(painter, surface, origin,
+                  RotatedTextFont(box.fontName, h, box.bold, box.italic, box.strikethru, box.underline),
+                  ColorFromRgbValue(box.foreColor), SplitTextLines(box.caption), h, box.rotationAngle);
 }

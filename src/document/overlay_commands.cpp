@@ -1,5 +1,6 @@
 #include "overlay_commands.h"
 
+#include "empty_document_rule.h"
 #include "prompts.h"
 #include "settings.h"
 #include "shell.h"
@@ -9,12 +10,9 @@
 
 namespace {
 
-const QString kMsgSaveData = QStringLiteral("文字（図形・画像）データの変更を保存しますか？");
-const QString kTitleOpen = QStringLiteral("文字(図形・画像)データを開く");
 const QString kTitleErase = QStringLiteral("文字(図形・画像)データを消去");
 const QString kMsgDamaged = QStringLiteral("ファイルの一部が読めませんでした。読めた部分だけを表示しています。\n"
                                            "元のファイルに上書き保存すると、読めなかった部分は失われます。\n%1");
-const QString kTitleNew = QStringLiteral("新規作成");
 const QString kTitleOpenDialog = QStringLiteral("文字(画像)データを開く");
 const QString kTitleSaveDialog = QStringLiteral("文字(画像)データの保存");
 // Qt takes the patterns from the last parentheses.
@@ -47,21 +45,6 @@ QString saveFailureText(const overlay::WriteResult &r, const QString &path)
 OverlayCommands::OverlayCommands(Workspace &ws, Shell &shell, Prompts &prompts, Settings &settings)
     : ws_(ws), shell_(shell), prompts_(prompts), settings_(settings)
 {
-}
-
-bool OverlayCommands::handleMenu(const QString &name)
-{
-    if (name == QLatin1String("mnuOpen2"))
-        mnuOpen2();
-    else if (name == QLatin1String("mnuText"))
-        mnuText();
-    else if (name == QLatin1String("mnuCGdel"))
-        mnuCGdel();
-    else if (name == QLatin1String("mnuNew"))
-        mnuNew();
-    else
-        return false;
-    return true;
 }
 
 void OverlayCommands::storeTxtPath(const QString &chosen)
@@ -100,13 +83,7 @@ bool OverlayCommands::mnuText()
 
 bool OverlayCommands::askToSaveOverlay(const QString &title)
 {
-    if (!ws_.doc.modified)
-        return true;
-    switch (prompts_.ask(title, kMsgSaveData, Prompts::Buttons::YesNoCancel, Prompts::Icon::Question)) {
-    case Prompts::Answer::Yes: return mnuText();
-    case Prompts::Answer::No: return true;
-    default: return false;
-    }
+    return !ws_.doc.modified || AskSaveFirst(prompts_, title, kMsgSaveOverlayData, [this] { return mnuText(); });
 }
 
 void OverlayCommands::clearOverlay()
@@ -118,7 +95,7 @@ void OverlayCommands::clearOverlay()
 void OverlayCommands::mnuOpen2()
 {
     shell_.ClosePalettes();
-    if (!askToSaveOverlay(kTitleOpen))
+    if (!askToSaveOverlay(kTitleOpenOverlay))
         return;
     Prompts::FileRequest request;
     request.title = kTitleOpenDialog;
@@ -163,7 +140,8 @@ overlay::ReadResult OverlayCommands::readOverlayFile(const QString &path)
     ws_.doc.modified = false;
     ws_.doc.printDocName = kDocNameUntitled;
     ws_.undo.lastOperation = 0;
-    shell_.ResetInputFont();
+    if (afterRead_)
+        afterRead_();
     shell_.OverlayChanged();
     shell_.ClearStatusReadouts();
     shell_.SetOpenFileName(QFileInfo(path).fileName());
@@ -183,51 +161,6 @@ void OverlayCommands::mnuCGdel()
     ws_.doc.modified = false;
     ws_.undo.lastOperation = 0;
     shell_.OverlayChanged();
-    if (ws_.formImage.canvasTag == QLatin1String("ON")) {
-        for (const char *name : {"mnuText", "mnuCGdel", "Close_C", "Del_C"})
-            shell_.SetCommandEnabled(QLatin1String(name), false);
-    } else {
-        shell_.mnuReset();
-    }
+    ApplyEmptyDocumentRule(ws_, shell_);
     ws_.doc.printDocName = kDocNameAfterNew;
-}
-
-void OverlayCommands::mnuNew()
-{
-    shell_.ClosePalettes();
-    if (!shell_.ConfirmSaveFormImage(kTitleNew))
-        return;
-    if (!askToSaveOverlay(kTitleNew))
-        return;
-    clearOverlay();
-    if (!ws_.textEntry.userFont)  // mnuDefault is checked
-        shell_.ResetInputFont();
-    shell_.RemoveFormImage();
-    shell_.OverlayChanged();
-    shell_.mnuReset();
-    ws_.formImage.modified = false;
-    ws_.doc.modified = false;
-    ws_.undo.lastOperation = 0;
-    ws_.toolState = 0;
-    shell_.ShapeFlag0();
-    ws_.doc.printDocName = kDocNameAfterNew;
-}
-
-void OverlayCommands::dropFiles(const QStringList &paths)
-{
-    if (paths.isEmpty())
-        return;
-    const QString path = paths.first();
-    if (shell_.DropFormImageFile(path))
-        return;
-    if (path.right(3).compare(QLatin1String("sht"), Qt::CaseInsensitive) == 0) {
-        if (ws_.doc.modified) {
-            switch (prompts_.ask(kTitleOpen, kMsgSaveData, Prompts::Buttons::YesNoCancel, Prompts::Icon::Question)) {
-            case Prompts::Answer::Yes: mnuText(); return;  // the dropped file is not opened
-            case Prompts::Answer::No: break;
-            default: return;
-            }
-        }
-        openOverlayFile(path);
-    }
 }

@@ -1,0 +1,100 @@
+// Which handler runs each command of the main window. Every menu entry and
+// toolbar button is bound here once; CommandSet refuses to start otherwise.
+#include "main_window.h"
+
+#include "canvas_tools.h"
+#include "commands.h"
+#include "document_commands.h"
+#include "edit_view.h"
+#include "form_image.h"
+#include "overlay_commands.h"
+#include "prompts.h"
+#include "text_items.h"
+
+#include <QCursor>
+#include <QMenu>
+
+void MainWindow::bindCommands()
+{
+    CommandSet &c = *commands_;
+    const auto later = [this] { notAvailableYet(); };
+
+    c.bind(cmd::mnuNew, [this] { document_->mnuNew(); });
+    c.bind(cmd::mnuOpen1, [this] { form_->openForm(); });
+    c.bind(cmd::mnuFormAj, [this] { form_->adjust(); });
+    c.bind(cmd::mnuPic, [this] { form_->save(true); });
+    c.bind(cmd::mnuFkes, [this] { form_->erase(); });
+    c.bind(cmd::mnuOpen2, [this] { overlay_->mnuOpen2(); });
+    c.bind(cmd::mnuText, [this] { overlay_->mnuText(); });
+    c.bind(cmd::mnuCGdel, [this] { overlay_->mnuCGdel(); });
+    c.bind(cmd::mnuEnd, [this] { close(); });
+    for (CommandKey k : {cmd::mnuForm, cmd::mnuArea, cmd::mnuPre, cmd::mnuPrint, cmd::mnuPDF, cmd::mnuShape,
+                         cmd::mnuPrint2, cmd::mnuZoom, cmd::mnuZoomout, cmd::mnuReturn, cmd::mnuPicFromFile,
+                         cmd::mnuPicFromClip, cmd::mnuFromScanner})
+        c.bind(k, later);
+
+    TextEntryCommands &entry = text_->entryCommands();
+    c.bind(cmd::mnuMiddle, [&entry] { entry.mnuMiddle(); });
+    c.bind(cmd::mnuW_i, [&entry] { entry.placeAtText(true); });
+    c.bind(cmd::mnuW_n, [&entry] { entry.placeAtText(false); });
+    c.bind(cmd::mnuShowBar, [&entry] { entry.showMenuBar(true); });
+    c.bind(cmd::mnuNotShowBar, [&entry] { entry.showMenuBar(false); });
+    c.bind(cmd::mnuDefault, [&entry] { entry.mnuDefault(); });
+    c.bind(cmd::mnuUser, [&entry] { entry.mnuUser(); });
+    for (bool on : {true, false})
+        c.bind(on ? cmd::mnuVisible : cmd::mnuNotVisi, [this, on] {
+            SetCommandChecked(cmd::mnuVisible, on);
+            SetCommandChecked(cmd::mnuNotVisi, !on);
+            view_->setPrintableLinesVisible(on);
+        });
+
+    c.bind(cmd::mnuCon, [this] {
+        ws_.helpOpen = true;
+        help_.showDefault();
+    });
+    c.bind(cmd::mnuAbout, [this] {
+        ClosePalettes();
+        prompts_.message(QStringLiteral("バージョン情報"), QStringLiteral("ペロリン　Ver 6.04"),
+                         Prompts::Icon::Information);
+    });
+
+    TextBoxCommands &box = tools_->boxCommands();
+    c.bind(cmd::mnuFont, [&box] { box.changeFont(); });
+    c.bind(cmd::mnu0, [&box] { box.rotate(0); });
+    c.bind(cmd::mnu270, [&box] { box.rotate(90); });
+    c.bind(cmd::mnu180, [&box] { box.rotate(180); });
+    c.bind(cmd::mnu90, [&box] { box.rotate(270); });
+    c.bind(cmd::mnuCustum, [&box] { box.customRotation(); });
+    c.bind(cmd::mnuCancel, [] {});  // only closes the menu
+
+    // Toolbar1: each button runs the menu command behind it, whatever that
+    // entry's own state.
+    const std::pair<CommandKey, CommandKey> behind[] = {
+        {cmd::Scan, cmd::mnuForm},    {cmd::Open_F, cmd::mnuOpen1}, {cmd::FormAjust, cmd::mnuFormAj},
+        {cmd::Close_F, cmd::mnuPic},  {cmd::Del_F, cmd::mnuFkes},   {cmd::Open_C, cmd::mnuOpen2},
+        {cmd::Close_C, cmd::mnuText}, {cmd::Del_C, cmd::mnuCGdel},  {cmd::Limit, cmd::mnuArea},
+        {cmd::Preview, cmd::mnuPre},  {cmd::Print, cmd::mnuPrint},  {cmd::toPDF, cmd::mnuPDF},
+        {cmd::About, cmd::mnuAbout},  {cmd::End, cmd::mnuEnd},
+    };
+    for (const auto &[button, menu] : behind)
+        c.bind(button, [&c, menu = menu] { c.run(menu); });
+    c.bind(cmd::New, [this, &c] {
+        ShapeFlag0();
+        c.run(cmd::mnuNew);
+    });
+    c.bind(cmd::Help, [this] {
+        ClosePalettes();
+        ws_.helpOpen = true;
+        help_.showContext(60);
+    });
+
+    // Toolbar2
+    c.bind(cmd::Text, [this] { CommandChr(); });
+    c.bind(cmd::Picture, [this, &c] {
+        ClosePalettes();
+        c.submenu("mnuPicSelect")->popup(QCursor::pos());
+    });
+    for (CommandKey k : {cmd::LeftAjust, cmd::TopAjust, cmd::Manual, cmd::Figure, cmd::Idou, cmd::Erease,
+                         cmd::Return, cmd::AllMove})
+        c.bind(k, later);
+}

@@ -1,0 +1,31 @@
+#include "hit_test.h"
+
+#include "document.h"
+#include "text_render.h"
+#include "turned_text.h"
+
+QRect TextBoxRectTw(const TextBox &box, const units::PixelScale &scale)
+{
+    if (box.rotationAngle == 0) {
+        const QSize size = TextBoxSizeTw(box, scale);
+        // Where the label stands: its corner on whole pixels.
+        return QRect(scale.pxFromTwX(box.leftTw) * scale.tppX, scale.pxFromTwY(box.topTw) * scale.tppY,
+                     size.width(), size.height());
+    }
+    const TurnedPlacement at = PlaceTurnedText(box, box.rotationAngle, scale);
+    return QRect(scale.pxFromTwX(at.pictureLeftTw) * scale.tppX, scale.pxFromTwY(at.pictureTopTw) * scale.tppY,
+                 at.pictureSizePx.width() * scale.tppX, at.pictureSizePx.height() * scale.tppY);
+}
+
+int TextBoxAt(const Document &doc, const units::PixelScale &scale, double xTw, double yTw)
+{
+    for (int i = int(doc.textBoxes.size()) - 1; i >= 0; --i) {
+        const TextBox &box = doc.textBoxes.at(i);
+        if (box.caption.isEmpty())
+            continue;
+        const QRect r = TextBoxRectTw(box, scale);
+        if (xTw >= r.left() && xTw < r.left() + r.width() && yTw >= r.top() && yTw < r.top() + r.height())
+            return i;
+    }
+    return -1;
+}

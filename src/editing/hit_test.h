@@ -1,0 +1,17 @@
+// What lies under a point of the page, found from the model.
+#pragma once
+
+#include "units.h"
+
+#include <QRect>
+
+struct Document;
+struct TextBox;
+
+// The rectangle a text box covers on the canvas, in page twips: its label,
+// or its turned picture.
+QRect TextBoxRectTw(const TextBox &box, const units::PixelScale &scale);
+
+// The topmost text box at (xTw, yTw), or -1. Later boxes lie over earlier
+// ones; the empty box of an entry in progress is never hit.
+int TextBoxAt(const Document &doc, const units::PixelScale &scale, double xTw, double yTw);

@@ -1,0 +1,157 @@
+#include "text_tool.h"
+
+#include "empty_document_rule.h"
+#include "hit_test.h"
+#include "shell.h"
+#include "status_line.h"
+#include "text_box_commands.h"
+#include "text_edits.h"
+#include "text_items.h"
+#include "workspace.h"
+
+#include <QCursor>
+
+TextTool::TextTool(Workspace &ws, Shell &shell, TextItems &text, TextBoxCommands &boxCommands)
+    : ws_(ws), shell_(shell), text_(text), boxCommands_(boxCommands)
+{
+    text_.entryWindow().setSink(this);
+}
+
+TextTool::~TextTool() { text_.entryWindow().setSink(nullptr); }
+
+void TextTool::press(const PagePointer &p)
+{
+    const int box = TextBoxAt(ws_.doc, ws_.scale, p.xTw, p.yTw);
+    if (box >= 0) {
+        // Presses on a box: the right button pops up its menu.
+        if (p.button == Qt::RightButton) {
+            const TextBox &b = ws_.doc.textBoxes.at(box);
+            shell_.ShowPoint(b.leftTw, b.topTw);
+            boxCommands_.popup(box, QCursor::pos());
+        }
+        return;
+    }
+    if (p.button == Qt::RightButton)
+        shell_.ClosePalettes();
+    else if (p.button == Qt::LeftButton)
+        newTextAt(p.xTw, p.yTw);
+}
+
+void TextTool::doubleClick(const PagePointer &p)
+{
+    const int box = TextBoxAt(ws_.doc, ws_.scale, p.xTw, p.yTw);
+    if (box >= 0 && p.button == Qt::LeftButton)
+        editBox(box);
+}
+
+void TextTool::beginNewText(double xTw, double yTw)
+{
+    shell_.ClosePalettes();
+    TextEntryWindow &entry = text_.entryWindow();
+    const int k = text_edits::BeginNewText(ws_, entry.entryFont(), xTw, yTw);
+    const TextBox &pending = ws_.doc.textBoxes.at(k);
+    text_.views().showBox(k);
+    text_.views().showStartMarker(pending.leftTw, pending.topTw,
+                                  int(units::roundHalfEven(pending.fontSize * units::kTwipsPerPoint)));
+    shell_.EnableDataCommands();
+    entry.prepareNewText(xTw, yTw);
+}
+
+void TextTool::newTextAt(double xTw, double yTw)
+{
+    beginNewText(xTw, yTw);
+    text_.entryWindow().runPrepared();
+}
+
+void TextTool::beginEdit(int index)
+{
+    if (index < 0 || index >= ws_.doc.textBoxes.size())
+        return;
+    text_edits::BeginEdit(ws_, index);
+    text_.entryWindow().prepareEdit(ws_.doc.textBoxes.at(index));
+}
+
+void TextTool::editBox(int index)
+{
+    if (index < 0 || index >= ws_.doc.textBoxes.size())
+        return;
+    beginEdit(index);
+    text_.entryWindow().runPrepared();
+}
+
+bool TextTool::commitEntry(TextEntryMode mode, const QString &text, const TextStyle &style)
+{
+    if (mode == TextEntryMode::NewText) {
+        commitNewText(text, style);
+        return true;
+    }
+    return commitEdit(text, style);
+}
+
+void TextTool::cancelEntry(TextEntryMode mode)
+{
+    if (mode == TextEntryMode::NewText)
+        dropPendingText();
+}
+
+void TextTool::entryStyleChosen(TextEntryMode mode, const TextStyle &style)
+{
+    if (mode != TextEntryMode::NewText || ws_.doc.textBoxes.isEmpty())
+        return;
+    text_edits::RestylePendingText(ws_, style);
+    const int k = int(ws_.doc.textBoxes.size()) - 1;
+    const TextBox &pending = ws_.doc.textBoxes.at(k);
+    text_.views().showBox(k);
+    text_.views().showStartMarker(pending.leftTw, pending.topTw,
+                                  int(units::roundHalfEven(style.fontSize * units::kTwipsPerPoint)));
+}
+
+void TextTool::dropPendingText()
+{
+    text_.views().hideStartMarker();
+    text_edits::DropPendingText(ws_);
+    shell_.OverlayChanged();
+    if (ws_.doc.textBoxes.isEmpty()) {
+        StatusLine(shell_).clearStartPoint();
+        ApplyEmptyDocumentRule(ws_, shell_);
+    }
+}
+
+void TextTool::commitNewText(const QString &text, const TextStyle &style)
+{
+    if (text.isEmpty() || ws_.doc.textBoxes.isEmpty()) {
+        dropPendingText();
+        return;
+    }
+    text_edits::CommitNewText(ws_, shell_, text, style);
+    const int k = ws_.textUnderEdit;
+    const TextBox &box = ws_.doc.textBoxes.at(k);
+    text_.views().hideStartMarker();
+    shell_.ShowPoint(box.leftTw, box.topTw);
+    StatusLine(shell_).describeText(text);
+    shell_.TextBoxChanged(k);
+}
+
+bool TextTool::commitEdit(const QString &text, const TextStyle &style)
+{
+    const int e = ws_.textUnderEdit;
+    if (e < 0 || e >= ws_.doc.textBoxes.size())
+        return true;
+    StatusLine status(shell_);
+    status.describeText(text);
+    switch (text_edits::EditText(ws_, text, style)) {
+    case text_edits::EditOutcome::Edited:
+        shell_.TextBoxChanged(e);
+        return true;
+    case text_edits::EditOutcome::Erased:
+        status.clearStartPoint();
+        shell_.OverlayChanged();
+        return true;
+    case text_edits::EditOutcome::LastErased:
+        status.clearStartPoint();
+        shell_.OverlayChanged();
+        ApplyEmptyDocumentRule(ws_, shell_);
+        return false;
+    }
+    return true;
+}
