@@ -238,24 +238,28 @@ QAction *CommandSet::action(CommandKey key) const
     return button2(name);
 }
 
-void CommandSet::bind(CommandKey key, std::function<void()> handler)
+bool CommandSet::bind(CommandKey key, std::function<void()> handler)
 {
     const QString name = key.text();
-    if (!runnable_.contains(name))
-        qFatal("no command is named %s", key.name);
-    if (handlers_.contains(name))
-        qFatal("command %s is bound twice", key.name);
+    if (!runnable_.contains(name)) {
+        bindErrors_ << QStringLiteral("no command is named %1").arg(name);
+        return false;
+    }
+    if (handlers_.contains(name)) {
+        bindErrors_ << QStringLiteral("%1 is bound twice").arg(name);
+        return false;
+    }
     handlers_.insert(name, std::move(handler));
+    return true;
 }
 
-void CommandSet::verifyBindings() const
+QStringList CommandSet::bindingProblems() const
 {
-    QStringList unbound;
+    QStringList problems = bindErrors_;
     for (const QString &name : runnable_)
         if (!handlers_.contains(name))
-            unbound << name;
-    if (!unbound.isEmpty())
-        qFatal("commands without a handler: %s", qPrintable(unbound.join(QLatin1String(", "))));
+            problems << QStringLiteral("%1 has no handler").arg(name);
+    return problems;
 }
 
 void CommandSet::run(CommandKey key) { runNamed(key.text()); }

@@ -1,8 +1,8 @@
 // The main window's menu tree, its two pop-up menus and the two toolbars.
 // Entries are found by name: menu entries by their menu names, toolbar
 // buttons by key text or by 1-based position (separators counted). Each
-// entry is bound to its handler once; binding a name that does not exist,
-// binding one twice, or leaving an entry unbound stops the program at start-up.
+// entry is bound to its handler once; a name that does not exist, one bound
+// twice or an entry left unbound is a fault the main window refuses to start with.
 #pragma once
 
 #include "command_keys.h"
@@ -33,10 +33,12 @@ public:
     // The entry or button of a key; every key the program uses exists.
     QAction *action(CommandKey key) const;
 
-    // Binds key to its handler; an unknown or already bound key is fatal.
-    void bind(CommandKey key, std::function<void()> handler);
-    // Every entry that runs a command has a handler; fatal otherwise.
-    void verifyBindings() const;
+    // Binds key to its handler; false (and a problem noted) when no entry
+    // has that name or it is bound already.
+    bool bind(CommandKey key, std::function<void()> handler);
+    // What is wrong with the bindings: unknown or twice-bound names and the
+    // entries without a handler. Empty when every command is bound once.
+    QStringList bindingProblems() const;
     // Runs the handler of key, as choosing the entry does.
     void run(CommandKey key);
 
@@ -64,6 +66,7 @@ private:
     QHash<QString, QAction *> toolbar2Keys_;
     QStringList runnable_;  // entries and buttons that run a command
     QHash<QString, std::function<void()>> handlers_;
+    QStringList bindErrors_;
     QToolBar *toolbar1_ = nullptr;
     QToolBar *toolbar2_ = nullptr;
 };

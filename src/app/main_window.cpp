@@ -81,7 +81,9 @@ MainWindow::MainWindow(Settings &settings, Prompts &prompts, QWidget *parent)
     overlay_->setAfterRead([this] { text_->entryWindow().ResetInputFont(); });
 
     bindCommands();
-    commands_->verifyBindings();
+    // A command wired to nothing, or to a name that does not exist, stops the start.
+    if (const QStringList problems = commands_->bindingProblems(); !problems.isEmpty())
+        qFatal("command bindings: %s", qPrintable(problems.join(QLatin1String("; "))));
     connectCanvas();
     recomposeCanvas();
 }

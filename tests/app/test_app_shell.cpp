@@ -2,6 +2,7 @@
 #include "command_line.h"
 #include "commands.h"
 #include "edit_view.h"
+#include "form_image.h"
 #include "main_window.h"
 #include "scripted_prompts.h"
 #include "settings.h"
@@ -183,7 +184,7 @@ void TestAppShell::firstStartIsMaximisedAndCentred()
     QCOMPARE(w.width(), 640);
     QCOMPARE(w.height(), 449);
     QCOMPARE(w.workspace().doc.printDocName, QStringLiteral("名称未設定"));
-    QCOMPARE(w.workspace().formImage.canvasTag, QStringLiteral("OFF"));
+    QVERIFY(!w.workspace().formImage.shown);
     QVERIFY(w.workspace().tempDir.endsWith('/'));
     QCOMPARE(QFileInfo(w.workspace().tempDir).permissions() & (QFile::ReadOther | QFile::ReadGroup),
              QFile::Permissions());
@@ -438,18 +439,18 @@ void TestAppShell::helpAndAbout()
     ScriptedPrompts prompts;
     MainWindow w(s, prompts);
     w.load({"pelorin"});
-    w.runToolbar1("About");
+    w.runCommand(cmd::About);
     QCOMPARE(prompts.asked.size(), 1);
     QCOMPARE(prompts.asked[0].title, QStringLiteral("バージョン情報"));
     QCOMPARE(prompts.asked[0].text, QStringLiteral("ペロリン　Ver 6.04"));
     QCOMPARE(prompts.asked[0].icon, Prompts::Icon::Information);
 
     QVERIFY(!w.workspace().helpOpen);
-    w.runToolbar1("Help");
+    w.runCommand(cmd::Help);
     QVERIFY(w.workspace().helpOpen);
     QVERIFY(w.help().window());
     QCOMPARE(w.help().window()->currentPage(), QStringLiteral("overview.html"));
-    w.runMenu("mnuCon");
+    w.runCommand(cmd::mnuCon);
     QCOMPARE(w.help().window()->currentPage(), QStringLiteral("index.html"));
     QCOMPARE(HelpWindow::pageForContext(20), QStringLiteral("scanner.html"));
     QCOMPARE(HelpWindow::pageForContext(12345), QStringLiteral("index.html"));
@@ -464,7 +465,7 @@ void TestAppShell::formImageCommandStates()
     MainWindow w(s, prompts);
     w.load({"pelorin", picture});
     CommandSet &c = w.commands();
-    QCOMPARE(w.workspace().formImage.canvasTag, QStringLiteral("ON"));
+    QVERIFY(w.workspace().formImage.shown);
     QCOMPARE(w.view().canvas()->background().size(), QSize(794, 1123));
     for (const char *on : {"mnuNew", "mnuPic", "mnuFkes", "mnuFormAj"})
         QVERIFY2(c.menu(on)->isEnabled(), on);
@@ -474,8 +475,8 @@ void TestAppShell::formImageCommandStates()
     // With an overlay item on the page, erasing the form keeps the page's other commands.
     w.workspace().doc.textBoxes.append(TextBox{});
     w.EnableDataCommands();
-    w.runMenu("mnuFkes");
-    QCOMPARE(w.workspace().formImage.canvasTag, QStringLiteral("OFF"));
+    w.runCommand(cmd::mnuFkes);
+    QVERIFY(!w.workspace().formImage.shown);
     QVERIFY(w.view().canvas()->background().isNull());
     QVERIFY(!c.menu("mnuFkes")->isEnabled());
     QVERIFY(c.button1("Del_F")->isEnabled());
@@ -485,9 +486,9 @@ void TestAppShell::formImageCommandStates()
     QVERIFY(prompts.asked.isEmpty());
 
     // Without items the window goes back to its empty state.
-    w.OpenFormImageFile(picture);
+    w.formImage().openPath(picture);
     w.workspace().doc.textBoxes.clear();
-    w.runMenu("mnuFkes");
+    w.runCommand(cmd::mnuFkes);
     QVERIFY(!c.button1("Del_F")->isEnabled() && !c.menu("mnuFormAj")->isEnabled());
 }
 

@@ -1,14 +1,21 @@
+#include "canvas_widget.h"
 #include "commands.h"
+#include "document_commands.h"
+#include "edit_view.h"
 #include "main_window.h"
 #include "overlay_commands.h"
 #include "overlay_file.h"
+#include "pdf_import.h"
 #include "scripted_prompts.h"
 #include "settings.h"
+#include "test_pictures.h"
+#include "text_items.h"
 
 #include <QAction>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,40 +23,11 @@ namespace {
 
 const QString kSaveData = QStringLiteral("文字（図形・画像）データの変更を保存しますか？");
 
-// The real main window; what it would do with the form image is recorded.
-class Window : public MainWindow {
-public:
-    using MainWindow::MainWindow;
-    QStringList calls;
-    bool formConfirmResult = true;
-
-    bool ConfirmSaveFormImage(const QString &title) override
-    {
-        calls << "ConfirmSaveFormImage " + title;
-        return formConfirmResult;
-    }
-    bool DropFormImageFile(const QString &path) override
-    {
-        static const QStringList images{"png", "jpg", "bmp", "pdf"};
-        const bool image = images.contains(path.right(3).toLower());
-        if (image)
-            calls << "DropFormImageFile " + path;
-        return image;
-    }
-    void ResetInputFont() override { calls << "ResetInputFont"; }
-    void RemoveFormImage() override
-    {
-        calls << "RemoveFormImage";
-        MainWindow::RemoveFormImage();
-    }
-};
-
 // One window, its commands and a changed layout of one text box and one line.
 struct Fixture {
     explicit Fixture(const QString &ini) : settings(ini), window(settings, prompts)
     {
         window.load({"pelorin"});
-        commands = std::make_unique<OverlayCommands>(window.workspace(), window, prompts, settings);
         TextBox box;
         box.caption = QStringLiteral("変更");
         ws().doc.textBoxes.append(box);
@@ -60,13 +38,25 @@ struct Fixture {
         ws().toolState = 15;
     }
     Workspace &ws() { return window.workspace(); }
+    OverlayCommands *commands() { return &window.overlay(); }
+    TextEntryWindow &entry() { return window.text().entryWindow(); }
+    // Gives the entry window a font other than the default, to see it reset.
+    void setOtherEntryFont()
+    {
+        TextStyle other = TextEntryWindow::defaultFont();
+        other.fontName = QStringLiteral("IPAGothic");
+        entry().setEntryFont(other);
+    }
+    bool entryFontReset() const
+    {
+        return const_cast<Fixture *>(this)->entry().entryFont() == TextEntryWindow::defaultFont();
+    }
     QString fileNameBox() { return window.findChild<QLineEdit *>("txtOpenFileName")->text(); }
     bool enabled(const char *name) { return window.commands().menu(name)->isEnabled(); }
 
     Settings settings;
     ScriptedPrompts prompts;
-    Window window;
-    std::unique_ptr<OverlayCommands> commands;
+    MainWindow window;
 };
 
 }  // namespace
@@ -107,7 +97,7 @@ void TestOverlayCommands::saveThenOpen()
     Fixture f(file("save.ini"));
     f.ws().doc.printDocName = QStringLiteral("x");
     f.prompts.files << file("layout");  // no extension given
-    QVERIFY(f.commands->mnuText());
+    QVERIFY(f.commands()->mnuText());
     QCOMPARE(f.prompts.fileRequests.size(), 1);
     const Prompts::FileRequest &save = f.prompts.fileRequests[0];
     QCOMPARE(save.title, QStringLiteral("文字(画像)データの保存"));
@@ -124,8 +114,9 @@ void TestOverlayCommands::saveThenOpen()
     f.window.findChild<QLabel *>("Label2")->setText("｛変更");
     f.window.findChild<QLabel *>("Label4")->setText("終点");
     f.window.ShowPoint(100, 100);
+    f.setOtherEntryFont();
     f.prompts.files << file("layout.sht");
-    f.commands->mnuOpen2();
+    f.commands()->mnuOpen2();
     const Prompts::FileRequest &open = f.prompts.fileRequests[1];
     QCOMPARE(open.title, QStringLiteral("文字(画像)データを開く"));
     QCOMPARE(open.folder, dir_.path());
@@ -138,7 +129,7 @@ void TestOverlayCommands::saveThenOpen()
     QCOMPARE(f.ws().undo.lastOperation, 0);
     QCOMPARE(f.ws().toolState, 0);
     QCOMPARE(f.ws().doc.printDocName, QStringLiteral("名称未設定"));
-    QVERIFY(f.window.calls.contains("ResetInputFont"));
+    QVERIFY(f.entryFontReset());
     QCOMPARE(f.fileNameBox(), QStringLiteral("layout.sht"));
     QCOMPARE(f.window.findChild<QLabel *>("Label2")->text(), QString());
     QCOMPARE(f.window.findChild<QLabel *>("lblEnd")->text(), QString());
@@ -151,7 +142,7 @@ void TestOverlayCommands::saveCancelledOrFailed()
 {
     Fixture f(file("cancel.ini"));
     f.settings.setStartup("TxtPath", dir_.path());
-    QVERIFY(!f.commands->mnuText());  // the dialog is cancelled
+    QVERIFY(!f.commands()->mnuText());  // the dialog is cancelled
     QCOMPARE(f.prompts.beeps, 1);
     QCOMPARE(f.settings.startup("TxtPath"), QString());
     QVERIFY(f.ws().doc.modified);
@@ -162,7 +153,7 @@ void TestOverlayCommands::saveCancelledOrFailed()
     QVERIFY(b.open(QIODevice::WriteOnly));
     b.close();
     f.prompts.files << blocker + "/a.sht";
-    QVERIFY(!f.commands->mnuText());
+    QVERIFY(!f.commands()->mnuText());
     QCOMPARE(f.prompts.asked.size(), 1);
     QVERIFY(f.prompts.lastText().startsWith(QStringLiteral("文字（図形・画像）データを保存できませんでした。")));
     QCOMPARE(f.prompts.asked[0].icon, Prompts::Icon::Critical);
@@ -206,7 +197,10 @@ void TestOverlayCommands::questionBeforeReplacing()
         f.prompts.files << (saveChosen ? savedTo : QString());
     if (command == QLatin1String("mnuOpen2"))
         f.prompts.files << saved_;
-    QVERIFY(f.commands->handleMenu(command));
+    const CommandKey key = command == QLatin1String("mnuOpen2") ? cmd::mnuOpen2
+                           : command == QLatin1String("mnuCGdel") ? cmd::mnuCGdel
+                                                                  : cmd::mnuNew;
+    f.window.runCommand(key);
 
     QCOMPARE(f.prompts.asked.size(), 1);
     QCOMPARE(f.prompts.asked[0].title, title);
@@ -234,8 +228,8 @@ void TestOverlayCommands::erase()
     f.ws().doc.modified = false;  // no question
     f.window.EnableFormCommands();
     f.window.EnableDataCommands();
-    f.ws().formImage.canvasTag = formShown ? QStringLiteral("ON") : QStringLiteral("OFF");
-    f.commands->mnuCGdel();
+    f.ws().formImage.shown = formShown;
+    f.commands()->mnuCGdel();
 
     QVERIFY(f.prompts.asked.isEmpty());
     QVERIFY(!f.ws().doc.hasOverlayItems());
@@ -254,27 +248,33 @@ void TestOverlayCommands::newDocument()
 {
     Fixture f(file("new.ini"));
     f.ws().formImage.modified = true;
-    f.ws().formImage.canvasTag = QStringLiteral("ON");
+    f.ws().formImage.shown = true;
+    f.window.SetFormPicture(quarters(794, 1123));
+    f.setOtherEntryFont();
+    const QString saveForm = QStringLiteral("表示中のフォームを保存しますか？");
 
     // The form image is asked about first; when that stops, nothing changes.
-    f.window.formConfirmResult = false;
-    f.commands->mnuNew();
-    QCOMPARE(f.window.calls, QStringList{"ConfirmSaveFormImage 新規作成"});
-    QVERIFY(f.prompts.asked.isEmpty());
-    QVERIFY(f.ws().doc.hasOverlayItems());
-
-    // Then the overlay question; No empties everything.
-    f.window.calls.clear();
-    f.window.formConfirmResult = true;
-    f.prompts.answers << Prompts::Answer::No;
-    f.commands->mnuNew();
+    f.prompts.answers << Prompts::Answer::Cancel;
+    f.window.document().mnuNew();
     QCOMPARE(f.prompts.asked.size(), 1);
     QCOMPARE(f.prompts.asked[0].title, QStringLiteral("新規作成"));
-    QCOMPARE(f.prompts.asked[0].text, kSaveData);
+    QCOMPARE(f.prompts.asked[0].text, saveForm);
+    QVERIFY(f.ws().doc.hasOverlayItems());
+    QVERIFY(f.ws().formImage.shown);
+
+    // Then the overlay question; No empties everything.
+    f.prompts.asked.clear();
+    f.prompts.answers << Prompts::Answer::No << Prompts::Answer::No;
+    f.window.document().mnuNew();
+    QCOMPARE(f.prompts.asked.size(), 2);
+    QCOMPARE(f.prompts.asked[0].text, saveForm);
+    QCOMPARE(f.prompts.asked[1].title, QStringLiteral("新規作成"));
+    QCOMPARE(f.prompts.asked[1].text, kSaveData);
     QVERIFY(!f.ws().doc.hasOverlayItems());
-    // mnuDefault is checked, so the entry font is reset.
-    QCOMPARE(f.window.calls, (QStringList{"ConfirmSaveFormImage 新規作成", "ResetInputFont", "RemoveFormImage"}));
-    QCOMPARE(f.ws().formImage.canvasTag, QStringLiteral("OFF"));
+    // mnuDefault is checked, so the entry font is reset; the form leaves the canvas.
+    QVERIFY(f.entryFontReset());
+    QVERIFY(!f.ws().formImage.shown);
+    QVERIFY(f.window.view().canvas()->background().isNull());
     QVERIFY(!f.ws().formImage.modified && !f.ws().doc.modified);
     QCOMPARE(f.ws().toolState, 0);
     QCOMPARE(f.ws().undo.lastOperation, 0);
@@ -282,10 +282,10 @@ void TestOverlayCommands::newDocument()
     QVERIFY(!f.enabled("mnuNew") && !f.enabled("mnuPic"));
 
     // With the user's own font chosen, the entry font stays.
-    f.window.calls.clear();
     f.ws().textEntry.userFont = true;
-    f.commands->mnuNew();
-    QCOMPARE(f.window.calls, (QStringList{"ConfirmSaveFormImage 新規作成", "RemoveFormImage"}));
+    f.setOtherEntryFont();
+    f.window.document().mnuNew();
+    QVERIFY(!f.entryFontReset());
 }
 
 void TestOverlayCommands::drop_data()
@@ -293,19 +293,19 @@ void TestOverlayCommands::drop_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("dataModified");
     QTest::addColumn<int>("answer");
-    QTest::addColumn<QStringList>("calls");
-    QTest::addColumn<int>("boxes");  // text boxes afterwards
+    QTest::addColumn<QString>("taken");  // "form", "overlay" or "" (nothing opened)
+    QTest::addColumn<int>("boxes");      // text boxes afterwards
 
     using A = Prompts::Answer;
     // Form images go to the form image routines, whatever the overlay's state.
-    QTest::newRow("x.PNG is a form image") << "x.PNG" << true << 0 << QStringList{"DropFormImageFile x.PNG"} << 1;
-    QTest::newRow("p.pdf is a form image") << "p.pdf" << false << 0 << QStringList{"DropFormImageFile p.pdf"} << 1;
-    QTest::newRow("x.zar does nothing") << "x.zar" << true << 0 << QStringList{} << 1;
-    QTest::newRow("sht opens the overlay") << "two.sht" << false << 0 << QStringList{"ResetInputFont"} << 2;
-    QTest::newRow("SHT in capitals") << "TWO.SHT" << false << 0 << QStringList{"ResetInputFont"} << 2;
-    QTest::newRow("sht after No") << "two.sht" << true << int(A::No) << QStringList{"ResetInputFont"} << 2;
-    QTest::newRow("sht after Yes saves only") << "two.sht" << true << int(A::Yes) << QStringList{} << 1;
-    QTest::newRow("sht after Cancel") << "two.sht" << true << int(A::Cancel) << QStringList{} << 1;
+    QTest::newRow("x.PNG is a form image") << "x.PNG" << true << 0 << "form" << 1;
+    QTest::newRow("p.pdf is a form image") << "p.pdf" << false << 0 << "form" << 1;
+    QTest::newRow("x.zar does nothing") << "x.zar" << true << 0 << "" << 1;
+    QTest::newRow("sht opens the overlay") << "two.sht" << false << 0 << "overlay" << 2;
+    QTest::newRow("SHT in capitals") << "TWO.SHT" << false << 0 << "overlay" << 2;
+    QTest::newRow("sht after No") << "two.sht" << true << int(A::No) << "overlay" << 2;
+    QTest::newRow("sht after Yes saves only") << "two.sht" << true << int(A::Yes) << "" << 1;
+    QTest::newRow("sht after Cancel") << "two.sht" << true << int(A::Cancel) << "" << 1;
 }
 
 void TestOverlayCommands::drop()
@@ -313,11 +313,12 @@ void TestOverlayCommands::drop()
     QFETCH(QString, name);
     QFETCH(bool, dataModified);
     QFETCH(int, answer);
-    QFETCH(QStringList, calls);
+    QFETCH(QString, taken);
     QFETCH(int, boxes);
 
     Fixture f(file("drop.ini"));
     f.ws().doc.modified = dataModified;
+    f.setOtherEntryFont();
     f.prompts.answers << Prompts::Answer(answer);
     QString path = name;
     if (name == QLatin1String("TWO.SHT")) {
@@ -326,12 +327,22 @@ void TestOverlayCommands::drop()
         QVERIFY(QFile::copy(saved_, path));
     } else if (name == QLatin1String("two.sht")) {
         path = saved_;
+    } else if (name == QLatin1String("x.PNG")) {
+        path = file("x.PNG");
+        QVERIFY(quarters(60, 80).save(path, "PNG"));
     }
-    f.commands->dropFiles({path, file("second.png")});
-    QCOMPARE(f.window.calls, calls);
+    f.window.document().dropFiles({path, file("second.png")});
     QCOMPARE(f.ws().doc.textBoxes.size(), boxes);
+    QCOMPARE(f.entryFontReset(), taken == QLatin1String("overlay"));
+    if (name == QLatin1String("x.PNG"))
+        QVERIFY(f.ws().formImage.shown);
+    if (name == QLatin1String("p.pdf"))  // the PDF page import answers for itself
+        QCOMPARE(f.prompts.lastText(), kMsgPdfNotAvailable);
     const bool askedData = dataModified && name.endsWith("sht", Qt::CaseInsensitive);
-    QCOMPARE(f.prompts.asked.size(), int(askedData));
+    int dataQuestions = 0;
+    for (const auto &q : f.prompts.asked)
+        dataQuestions += q.text == kSaveData;
+    QCOMPARE(dataQuestions, int(askedData));
     if (askedData)
         QCOMPARE(f.prompts.asked[0].title, QStringLiteral("文字(図形・画像)データを開く"));
 }
@@ -346,7 +357,7 @@ void TestOverlayCommands::refusedAndUnreadableFiles()
     z.write("\"ZarFile\",2\r\n");
     z.close();
     f.prompts.files << zar;
-    f.commands->mnuOpen2();
+    f.commands()->mnuOpen2();
     QCOMPARE(f.prompts.asked.size(), 1);
     QCOMPARE(f.prompts.asked[0].title, QStringLiteral("ロードエラー"));
     QCOMPARE(f.prompts.asked[0].text, QStringLiteral("このファイルのサポートは終了しました。"));
@@ -356,7 +367,7 @@ void TestOverlayCommands::refusedAndUnreadableFiles()
 
     // A file that vanished between the dialog and the read is reported.
     f.prompts.files << file("gone.sht");
-    f.commands->mnuOpen2();
+    f.commands()->mnuOpen2();
     QCOMPARE(f.prompts.asked.size(), 2);
     QCOMPARE(f.prompts.asked[1].title, QStringLiteral("ロードエラー"));
     QVERIFY(f.prompts.lastText().contains(file("gone.sht")));
@@ -365,14 +376,14 @@ void TestOverlayCommands::refusedAndUnreadableFiles()
     const QString whole = file("whole.sht");
     f.ws().doc.textBoxes = {TextBox{}, TextBox{}};
     f.prompts.files << whole;
-    QVERIFY(f.commands->mnuText());
+    QVERIFY(f.commands()->mnuText());
     QFile cut(whole);
     QVERIFY(cut.open(QIODevice::ReadWrite));
     QVERIFY(cut.resize(cut.size() - 20));  // into the second text box
     cut.close();
     f.prompts.asked.clear();
     f.prompts.files << whole;
-    f.commands->mnuOpen2();
+    f.commands()->mnuOpen2();
     QCOMPARE(f.ws().doc.textBoxes.size(), 1);
     QCOMPARE(f.prompts.asked.size(), 1);
     QCOMPARE(f.prompts.asked[0].title, QStringLiteral("ロードエラー"));
@@ -381,17 +392,29 @@ void TestOverlayCommands::refusedAndUnreadableFiles()
 
     // Cancelling the open dialog beeps and keeps the layout.
     f.ws().doc.textBoxes = {TextBox{}};
-    f.commands->mnuOpen2();
+    f.commands()->mnuOpen2();
     QCOMPARE(f.prompts.beeps, 1);
     QCOMPARE(f.ws().doc.textBoxes.size(), 1);
 }
 
+// Every entry and button of the window runs exactly one handler, and a
+// name that no entry has is refused.
 void TestOverlayCommands::menuNames()
 {
     Fixture f(file("menu.ini"));
-    QVERIFY(!f.commands->handleMenu("mnuOpen1"));
-    QVERIFY(!f.commands->handleMenu("mnuText2"));
-    QVERIFY(f.prompts.asked.isEmpty() && f.prompts.fileRequests.isEmpty());
+    QVERIFY(f.window.commands().bindingProblems().isEmpty());
+
+    QWidget owner;
+    QMenuBar bar(&owner);
+    CommandSet fresh(&bar, &owner);
+    QVERIFY(fresh.bindingProblems().contains(QStringLiteral("mnuOpen2 has no handler")));
+    QVERIFY(!fresh.bind(CommandKey{"mnuOpen3"}, [] {}));
+    QVERIFY(fresh.bind(cmd::mnuOpen2, [] {}));
+    QVERIFY(!fresh.bind(cmd::mnuOpen2, [] {}));
+    const QStringList problems = fresh.bindingProblems();
+    QVERIFY(problems.contains(QStringLiteral("no command is named mnuOpen3")));
+    QVERIFY(problems.contains(QStringLiteral("mnuOpen2 is bound twice")));
+    QVERIFY(!problems.contains(QStringLiteral("mnuOpen2 has no handler")));
 }
 
 QTEST_MAIN(TestOverlayCommands)

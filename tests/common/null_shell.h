@@ -4,26 +4,33 @@
 
 #include "shell.h"
 
+#include <QMap>
+
 class NullShell : public Shell {
 public:
     void mnuReset() override {}
     void EnableDataCommands() override {}
     void EnableFormCommands() override {}
-    void SetCommandEnabled(const QString &, bool) override {}
+    void SetCommandEnabled(CommandKey, bool) override {}
+    void SetCommandChecked(CommandKey, bool) override {}
+    void SetCommandVisible(CommandKey, bool) override {}
     void ShapeFlag0() override {}
     void CommandChr() override {}
     void ClosePalettes() override {}
+    // The readouts are kept, so that what the routines wrote can be read back.
+    QString StatusText(StatusReadout which) const override { return status_.value(which); }
+    void SetStatusText(StatusReadout which, const QString &text) override { status_[which] = text; }
     void ClearStatusReadouts() override {}
     void ShowPoint(int, int) override {}
+    void PopupTextBoxMenu(QPoint) override {}
     void OverlayChanged() override {}
+    void TextBoxChanged(int) override {}
+    void SetTextBaked(bool) override {}
     void SetOpenFileName(const QString &) override {}
-    void ResetInputFont() override {}
     void SetFormPicture(const QImage &) override {}
     void LayoutForPage() override {}
-    bool SaveFormImage() override { return true; }
-    bool ConfirmSaveFormImage(const QString &) override { return true; }
-    bool SaveOverlay() override { return true; }
-    void OpenFormImageFile(const QString &) override {}
-    bool DropFormImageFile(const QString &) override { return false; }
-    void RemoveFormImage() override {}
+    void ScrollCanvasToOrigin() override {}
+
+private:
+    QMap<StatusReadout, QString> status_;
 };

@@ -1,7 +1,8 @@
 #include "canvas_tools.h"
 #include "font_substitutions.h"
+#include "hit_test.h"
 #include "text_fixture.h"
-#include "text_layout.h"
+#include "text_render.h"
 
 #include <QComboBox>
 #include <QMenu>
@@ -31,6 +32,18 @@ void AnswerEntryWindow(const QString &text, const QString &size = {}, bool commi
     });
 }
 
+PagePointer at(double xTw, double yTw, Qt::MouseButton button = Qt::LeftButton)
+{
+    return {xTw, yTw, button, button, Qt::NoModifier};
+}
+
+// The middle of what the canvas shows of box i.
+PagePointer onBox(const TextFixture &f, int i, Qt::MouseButton button = Qt::LeftButton)
+{
+    const QRect r = TextBoxRectTw(f.ws.doc.textBoxes.at(i), f.ws.scale);
+    return at(r.center().x(), r.center().y(), button);
+}
+
 }  // namespace
 
 class TestEditing : public QObject {
@@ -42,7 +55,7 @@ private slots:
     void pressPlacesNewText()
     {
         TextFixture f;
-        CanvasTools tools(f.ws, f.shell, *f.text);
+        CanvasTools &tools = *f.tools;
         bool markerShown = false;
         bool commandsFirst = false;
         WhenModal([&](QWidget *) {
@@ -52,7 +65,7 @@ private slots:
             QCOMPARE(f.ws.doc.textBoxes.at(0).topTw, 3000 - 120);
         });
         AnswerEntryWindow(QStringLiteral("Kanji"));
-        QVERIFY(tools.press(1, 1500, 3000, 0));
+        QVERIFY(tools.press(at(1500, 3000)));
 
         QVERIFY(markerShown);
         QVERIFY(commandsFirst);
@@ -70,9 +83,9 @@ private slots:
 
         // The style carries over: the next text starts in the same font.
         AnswerEntryWindow(QStringLiteral("Two"), "24");
-        tools.press(1, 3000, 6000, 0);
+        tools.press(at(3000, 6000));
         AnswerEntryWindow(QStringLiteral("Three"));
-        tools.press(1, 3000, 9000, 0);
+        tools.press(at(3000, 9000));
         QCOMPARE(f.ws.doc.textBoxes.size(), 3);
         QCOMPARE(f.ws.doc.textBoxes.at(2).fontSize, 24.0);
         QCOMPARE(f.ws.doc.textBoxes.at(2).topTw, 9000 - 240);
@@ -84,9 +97,9 @@ private slots:
     void biggerTextStaysCentredOnThePress()
     {
         TextFixture f;
-        CanvasTools tools(f.ws, f.shell, *f.text);
+        CanvasTools &tools = *f.tools;
         AnswerEntryWindow(QStringLiteral("Big"), "24");
-        tools.press(1, 1500, 3000, 0);
+        tools.press(at(1500, 3000));
         QCOMPARE(f.ws.doc.textBoxes.at(0).topTw, 3000 - 120 - 120);
         QCOMPARE(f.ws.doc.textBoxes.at(0).fontSize, 24.0);
     }
@@ -101,22 +114,22 @@ private slots:
     {
         QFETCH(bool, commit);
         TextFixture f;
-        CanvasTools tools(f.ws, f.shell, *f.text);
+        CanvasTools &tools = *f.tools;
         AnswerEntryWindow(commit ? QString() : QStringLiteral("dropped"), {}, commit);
-        tools.press(1, 1500, 3000, 0);
+        tools.press(at(1500, 3000));
         QVERIFY(f.ws.doc.textBoxes.isEmpty());
         QVERIFY(!f.views().label(0)->isVisibleTo(&f.window));
         QVERIFY(!f.views().startMarker()->isVisibleTo(&f.window));
         QVERIFY(f.shell.calls.contains("mnuReset"));  // no form image, nothing left
-        QCOMPARE(f.label4->text(), QString("始点"));
+        QCOMPARE(f.label4(), QString("始点"));
         QCOMPARE(f.ws.undo.lastOperation, undo_code::None);
 
         // Beside an existing box the layout stays as it is.
         TextFixture g;
-        CanvasTools gTools(g.ws, g.shell, *g.text);
+        CanvasTools &gTools = *g.tools;
         g.addBox("kept", 1000, 1000);
         AnswerEntryWindow(QString(), {}, commit);
-        gTools.press(1, 1500, 3000, 0);
+        gTools.press(at(1500, 3000));
         QCOMPARE(g.ws.doc.textBoxes.size(), 1);
         QVERIFY(!g.shell.calls.contains("mnuReset"));
         QVERIFY(!g.canvas->findChild<QWidget *>("lblTitle(1)"));
@@ -125,19 +138,19 @@ private slots:
     void rightPressAndOtherTools()
     {
         TextFixture f;
-        CanvasTools tools(f.ws, f.shell, *f.text);
-        QVERIFY(tools.press(2, 1500, 3000, 0));
+        CanvasTools &tools = *f.tools;
+        QVERIFY(tools.press(at(1500, 3000, Qt::RightButton)));
         QVERIFY(f.ws.doc.textBoxes.isEmpty());
         QCOMPARE(f.shell.calls, QStringList({"ClosePalettes"}));
 
         f.ws.toolState = 15;
-        QVERIFY(!tools.press(1, 1500, 3000, 0));  // another tool's press
+        QVERIFY(!tools.press(at(1500, 3000)));  // another tool's press
         QVERIFY(f.ws.doc.textBoxes.isEmpty());
 
         // With the move-all window open the press closes it and places text.
         f.ws.toolState = 30;
         AnswerEntryWindow(QStringLiteral("after move-all"));
-        QVERIFY(tools.press(1, 1500, 3000, 0));
+        QVERIFY(tools.press(at(1500, 3000)));
         QCOMPARE(f.ws.toolState, 0);
         QCOMPARE(f.ws.doc.textBoxes.size(), 1);
     }
@@ -145,7 +158,7 @@ private slots:
     void doubleClickEditsABox()
     {
         TextFixture f;
-        CanvasTools tools(f.ws, f.shell, *f.text);
+        CanvasTools &tools = *f.tools;
         f.addBox("one", 1000, 1000);
         f.addBox(QStringLiteral("二"), 2000, 4000, 12, 90);
 
@@ -157,7 +170,7 @@ private slots:
             QTest::keyClicks(field, "X");
             QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
         });
-        QTest::mouseDClick(f.views().picture(1), Qt::LeftButton);
+        tools.doubleClick(onBox(f, 1));
 
         QCOMPARE(f.ws.doc.textBoxes.at(1).caption, QStringLiteral("二\r\nX"));
         QCOMPARE(f.ws.doc.textBoxes.at(1).rotationAngle, 90);
@@ -176,7 +189,7 @@ private slots:
             field->clear();
             QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
         });
-        QTest::mouseDClick(f.views().picture(1), Qt::LeftButton);
+        tools.doubleClick(onBox(f, 1));
         QCOMPARE(f.ws.doc.textBoxes.size(), 1);
         QCOMPARE(f.ws.undo.lastOperation, undo_code::TextErased);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -188,26 +201,45 @@ private slots:
     void rightPressOpensTheBoxMenu()
     {
         TextFixture f;
-        auto *menu = new QMenu(&f.window);
-        menu->setObjectName("mnuShushoku");
-        menu->addAction(f.action("mnu0"));
-        CanvasTools tools(f.ws, f.shell, *f.text);
         f.addBox("upright", 1500, 1500);
         f.addBox(QStringLiteral("turned"), 1500, 4500, 12, 90);
         for (int i : {1, 0}) {
             bool zeroShown = false;
-            QTimer::singleShot(0, [&] {
-                QWidget *popup = QApplication::activePopupWidget();
-                QVERIFY(popup == menu);
-                zeroShown = f.action("mnu0")->isVisible();
-                popup->close();
-            });
-            QWidget *target = i == 1 ? static_cast<QWidget *>(f.views().picture(1)) : f.views().label(0);
-            QTest::mousePress(target, Qt::RightButton);
+            f.shell.onPopup = [&] { zeroShown = f.shell.visible.value("mnu0"); };
+            f.shell.calls.clear();
+            QVERIFY(f.tools->press(onBox(f, i, Qt::RightButton)));
+            QVERIFY(f.shell.calls.contains("PopupTextBoxMenu"));
             QCOMPARE(zeroShown, i == 1);
             QCOMPARE(f.ws.textUnderEdit, i);
-            QCOMPARE(f.label2->text(), QStringLiteral("｛") + f.ws.doc.textBoxes.at(i).caption.left(5));
+            QCOMPARE(f.label2(), QStringLiteral("｛") + f.ws.doc.textBoxes.at(i).caption.left(5));
         }
+        // Other buttons on a box do nothing; only the left button places text.
+        f.shell.calls.clear();
+        f.tools->press(onBox(f, 0, Qt::MiddleButton));
+        f.tools->press(at(6000, 9000, Qt::MiddleButton));
+        QVERIFY(f.shell.calls.isEmpty());
+        QCOMPARE(f.ws.doc.textBoxes.size(), 2);
+    }
+
+    // The topmost box is found from the model: the later one where two
+    // overlap, a turned box by its turned picture, never the empty pending box.
+    void hitTestFollowsTheModel()
+    {
+        TextFixture f;
+        f.addBox(QStringLiteral("下の箱"), 1500, 1500, 24);
+        f.addBox(QStringLiteral("上"), 1500, 1500, 24);
+        f.addBox(QStringLiteral("縦書き"), 6000, 6000, 12, 90);
+        QCOMPARE(TextBoxAt(f.ws.doc, f.ws.scale, 1510, 1510), 1);
+        QCOMPARE(TextBoxAt(f.ws.doc, f.ws.scale, 1500 + 900, 1600), 0);  // past the one-character box
+        const QRect turned = TextBoxRectTw(f.ws.doc.textBoxes.at(2), f.ws.scale);
+        QVERIFY(turned.height() > turned.width());  // standing on its side
+        QCOMPARE(turned.bottom() + 1, 6000);
+        QCOMPARE(TextBoxAt(f.ws.doc, f.ws.scale, turned.center().x(), turned.center().y()), 2);
+        QCOMPARE(TextBoxAt(f.ws.doc, f.ws.scale, 6000 + 600, 6000 + 100), -1);  // where it stood upright
+        f.ws.doc.textBoxes.append(TextBox{});
+        f.ws.doc.textBoxes.last().leftTw = 9000;
+        f.ws.doc.textBoxes.last().topTw = 9000;
+        QCOMPARE(TextBoxAt(f.ws.doc, f.ws.scale, 9000, 9000), -1);
     }
 };
 

@@ -37,7 +37,7 @@ public:
     void mnuReset() override { calls << "mnuReset"; }
     void EnableDataCommands() override { calls << "EnableDataCommands"; }
     void EnableFormCommands() override { calls << "EnableFormCommands"; }
-    void SetCommandEnabled(const QString &name, bool on) override { enabled[name] = on; }
+    void SetCommandEnabled(CommandKey key, bool on) override { enabled[QString(key.text())] = on; }
     void ClosePalettes() override { calls << "ClosePalettes"; }
     void SetFormPicture(const QImage &page) override
     {
@@ -264,7 +264,7 @@ void TestFormImage::openPathMakesWorkCopy()
 
     const QString work = ws_->tempDir + QStringLiteral("Pelorin.TMP");
     QCOMPARE(ws_->formImage.path, work);
-    QCOMPARE(ws_->formImage.canvasTag, QStringLiteral("ON"));
+    QVERIFY(ws_->formImage.shown);
     QVERIFY(!ws_->formImage.modified);
     const imaging::DecodedImage copy = imaging::LoadImageFile(work, imaging::FileKind::Bmp);
     QVERIFY(!copy.isNull());
@@ -282,7 +282,7 @@ void TestFormImage::openA4At600Dpi()
     page.fill(Qt::white);
     QPainter(&page).fillRect(0, 0, 4960, 700, Qt::black);  // a black band over the top tenth
     commands_->openPath(writePicture("a4.png", page, 600));
-    QCOMPARE(ws_->formImage.canvasTag, QStringLiteral("ON"));
+    QVERIFY(ws_->formImage.shown);
     QCOMPARE(shell_->picture.size(), QSize(794, 1123));
     QCOMPARE(qGray(shell_->picture.pixel(400, 50)), 0);
     QCOMPARE(qGray(shell_->picture.pixel(400, 600)), 255);
@@ -330,7 +330,7 @@ void TestFormImage::damagedFilesLeaveFormAsItWas()
 
     commands_->openPath(path);
     QCOMPARE(ws_->formImage.path, work);
-    QCOMPARE(ws_->formImage.canvasTag, QStringLiteral("ON"));
+    QVERIFY(ws_->formImage.shown);
     QCOMPARE(digest(work), before);
     QCOMPARE(shell_->picture, shown);
     QVERIFY(shell_->calls.isEmpty());
@@ -339,7 +339,7 @@ void TestFormImage::damagedFilesLeaveFormAsItWas()
     // With no form image yet, nothing appears either.
     init();
     commands_->openPath(path);
-    QCOMPARE(ws_->formImage.canvasTag, QStringLiteral("OFF"));
+    QVERIFY(!ws_->formImage.shown);
     QVERIFY(!QFile::exists(ws_->tempDir + kWorkCopyName));
     QCOMPARE(shell_->pictures, 0);
 }
@@ -350,7 +350,7 @@ void TestFormImage::openCommandDialog()
     QDir().mkpath(file("forms"));
     const QString chosen = writePicture("forms/a.jpg", quarters(300, 400));
     prompts_->files.enqueue(chosen);
-    QVERIFY(commands_->handleMenu("mnuOpen1"));
+    commands_->openForm();
 
     QCOMPARE(prompts_->fileRequests.size(), 1);
     const Prompts::FileRequest &r = prompts_->fileRequests.first();
@@ -360,14 +360,13 @@ void TestFormImage::openCommandDialog()
                                      "Form(*.PNG) (*.png)", "Form(*.JPG) (*.jpg)", "Form(*.BMP) (*.bmp)",
                                      "Form(*.PDF) (*.pdf)"}));
     QCOMPARE(settings_->startup("PicPath"), dir_->path() + "/forms/");
-    QCOMPARE(ws_->formImage.canvasTag, QStringLiteral("ON"));
+    QVERIFY(ws_->formImage.shown);
     QCOMPARE(shell_->calls.first(), QStringLiteral("ClosePalettes"));
 
     // The folder defaults to the program's.
     init();
-    QVERIFY(commands_->handleMenu("mnuOpen1"));
+    commands_->openForm();
     QCOMPARE(prompts_->fileRequests.first().folder, ws_->programDir);
-    QVERIFY(!commands_->handleMenu("mnuOpen2"));
 }
 
 void TestFormImage::openCommandMissingFileAndCancel()
@@ -378,7 +377,7 @@ void TestFormImage::openCommandMissingFileAndCancel()
     QCOMPARE(prompts_->asked.size(), 1);
     QCOMPARE(prompts_->asked.first().text, QStringLiteral("ファイルが見つかりません。"));
     QCOMPARE(prompts_->asked.first().buttons, Prompts::Buttons::Ok);
-    QCOMPARE(ws_->formImage.canvasTag, QStringLiteral("OFF"));
+    QVERIFY(!ws_->formImage.shown);
 
     // A cancelled dialog stores an empty folder.
     commands_->openForm();
@@ -423,11 +422,14 @@ void TestFormImage::questionBeforeReplacing()
 
     bool wentOn = false;
     if (command == "new") {
-        wentOn = commands_->confirmSaveBefore(kTitleNew);
+        wentOn = commands_->confirmSaveBefore(QStringLiteral("新規作成"));
     } else {
-        commands_->handleMenu(command);
+        if (command == "mnuOpen1")
+            commands_->openForm();
+        else
+            commands_->erase();
         const int dialogs = prompts_->fileRequests.size() - (answer == int(Prompts::Answer::Yes) ? 1 : 0);
-        wentOn = command == "mnuOpen1" ? dialogs == 1 : ws_->formImage.canvasTag == "OFF";
+        wentOn = command == "mnuOpen1" ? dialogs == 1 : !ws_->formImage.shown;
     }
     QCOMPARE(prompts_->asked.first().title, title);
     QCOMPARE(prompts_->asked.first().text, QStringLiteral("表示中のフォームを保存しますか？"));
@@ -457,7 +459,7 @@ void TestFormImage::saveFormats()
     ws_->formImage.modified = true;
     QDir().mkpath(file("out"));
     prompts_->files.enqueue(file("out/" + name));
-    QVERIFY(commands_->handleMenu("mnuPic"));
+    QVERIFY(commands_->save(true));
 
     const Prompts::FileRequest &r = prompts_->fileRequests.last();
     QCOMPARE(r.title, QStringLiteral("フォームファイルの保存"));
@@ -521,7 +523,7 @@ void TestFormImage::savePaletteImageRefusedForJpeg()
     pal.fill(1);
     QVERIFY(imaging::SaveBmp(ws_->tempDir + kWorkCopyName, pal));
     ws_->formImage.path = ws_->tempDir + kWorkCopyName;
-    ws_->formImage.canvasTag = "ON";
+    ws_->formImage.shown = true;
     ws_->formImage.modified = true;
 
     prompts_->files.enqueue(file("pal.jpg"));
@@ -610,9 +612,9 @@ void TestFormImage::erase()
     if (withItems)
         ws_->doc.textBoxes.append(TextBox());
     shell_->calls.clear();
-    QVERIFY(commands_->handleMenu("mnuFkes"));
+    commands_->erase();
     QVERIFY(shell_->picture.isNull());
-    QCOMPARE(ws_->formImage.canvasTag, QStringLiteral("OFF"));
+    QVERIFY(!ws_->formImage.shown);
     QCOMPARE(shell_->calls.contains("mnuReset"), !withItems);
     QCOMPARE(shell_->enabled, (QMap<QString, bool>{{"mnuPic", false}, {"mnuFkes", false}, {"FormAjust", false},
                                                    {"Close_F", false}}));
@@ -641,7 +643,7 @@ void TestFormImage::adjustLayout()
     QFETCH(int, command4Left);
     commands_->openPath(writePicture("scan.png", quarters(picture.width(), picture.height())));
 
-    QVERIFY(commands_->handleMenu("mnuFormAj"));
+    commands_->adjust();
     QCOMPARE(prompts_->lastText(), kMsgCorrectionNotAvailable);
 
     std::optional<CorrectionLayout> got;
@@ -687,7 +689,7 @@ void TestFormImage::drops()
         prompts_->files.enqueue(file("saved.png"));
     }
     QCOMPARE(commands_->dropFile(dropped), taken);
-    QCOMPARE(ws_->formImage.canvasTag == "ON", opened);
+    QCOMPARE(ws_->formImage.shown, opened);
     if (modified)
         QCOMPARE(prompts_->asked.first().title, QStringLiteral("フォームを開く"));
     QCOMPARE(QFile::exists(file("saved.png")), modified && answer == int(Prompts::Answer::Yes));

@@ -4,8 +4,8 @@
 #include "input_method.h"
 #include "text_colors.h"
 #include "text_fixture.h"
-#include "text_layout.h"
-#include "text_rotation.h"
+#include "text_render.h"
+#include "turned_text.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -109,7 +109,7 @@ private slots:
         // Choosing a colour stores its RGB value (red in the low byte).
         w.colorList()->setCurrentIndex(9);
         emit w.colorList()->activated(9);
-        QCOMPARE(w.entryFont().color, 255u);
+        QCOMPARE(w.entryFont().foreColor, 255u);
         for (const char *name : {"In_Text", "Combo1", "Combo2", "Check1", "Check4", "imgComColor", "Toolbar1",
                                  "mnuEdit", "mnuCut", "mnuCopy", "mnuPaste", "mnuDel", "mnuFont", "mnuOK",
                                  "mnuCanncel"})
@@ -117,7 +117,7 @@ private slots:
         // The face list offers the installed faces.
         QVERIFY(w.faceList()->findText("IPAMincho") >= 0);
         // The entry font before any stored standard font.
-        QCOMPARE(w.entryFont().name, QString("ＭＳ Ｐ明朝"));
+        QCOMPARE(w.entryFont().fontName, QString("ＭＳ Ｐ明朝"));
     }
 
     void sizeListFollowsEntrySize_data()
@@ -136,10 +136,10 @@ private slots:
         QFETCH(QString, selected);
         QFETCH(int, count);
         TextFixture f;
-        FontChoice font = f.entry().entryFont();
-        font.size = size;
+        TextStyle font = f.entry().entryFont();
+        font.fontSize = size;
         font.bold = true;
-        font.color = 32768;
+        font.foreColor = 32768;
         f.entry().setEntryFont(font);
         f.entry().SyncInputWindow();
         f.entry().SyncInputWindow();  // a second sync appends nothing more
@@ -169,8 +169,8 @@ private slots:
         QCOMPARE(box.caption, QString("AB\r\nC"));
         QCOMPARE(box.fontName, QString("ＭＳ Ｐ明朝"));
         QCOMPARE(f.ws.undo.lastOperation, undo_code::TextAdded);
-        QCOMPARE(f.label2->text(), QString("｛AB\r\nC"));
-        QCOMPARE(f.label4->text(), QString("････｝の始点"));
+        QCOMPARE(f.label2(), QString("｛AB\r\nC"));
+        QCOMPARE(f.label4(), QString("････｝の始点"));
         QVERIFY(f.shell.calls.contains("ShowPoint 1500 2880"));
         // The label shows both lines, one pitch apart, without wrapping.
         TextLabelView *label = f.views().label(0);
@@ -212,7 +212,7 @@ private slots:
         TextFixture f;
         f.addBox("Kanji", 2000, 4000, boxSize);
         f.ws.textUnderEdit = 0;
-        f.entry().prepareEdit(0);
+        f.textTool().beginEdit(0);
         QComboBox *sizes = f.entry().sizeList();
         const int index = sizes->findText(chosen);
         sizes->setCurrentIndex(index);
@@ -238,7 +238,7 @@ private slots:
         f.views().showBox(2);
 
         f.ws.textUnderEdit = 1;
-        f.entry().prepareEdit(1);
+        f.textTool().beginEdit(1);
         f.entry().setEntryText(QString());
         f.entry().commit();
 
@@ -253,7 +253,7 @@ private slots:
         QCOMPARE(moved.topTw, 5000);
         QCOMPARE(moved.rotationAngle, 30);
         QCOMPARE(f.ws.undo.lastOperation, undo_code::TextErased);
-        QCOMPARE(f.label4->text(), QString("始点"));
+        QCOMPARE(f.label4(), QString("始点"));
         // Its turned picture is rendered again at the new index; the old widgets are gone.
         QVERIFY(f.views().picture(1) && f.views().picture(1)->isVisibleTo(&f.window));
         QVERIFY(!f.views().label(1)->isVisibleTo(&f.window));
@@ -263,22 +263,22 @@ private slots:
 
     void emptyingTheOnlyBoxEmptiesTheLayout_data()
     {
-        QTest::addColumn<QString>("canvasTag");
+        QTest::addColumn<bool>("formShown");
         QTest::addColumn<QStringList>("expectedCalls");
         QTest::newRow("form image shown")
-            << "ON"
+            << true
             << QStringList({"SetCommandEnabled mnuText off", "SetCommandEnabled mnuCGdel off",
                             "SetCommandEnabled Close_C off", "SetCommandEnabled Del_C off"});
-        QTest::newRow("no form image") << "OFF" << QStringList({"mnuReset"});
+        QTest::newRow("no form image") << false << QStringList({"mnuReset"});
     }
     void emptyingTheOnlyBoxEmptiesTheLayout()
     {
-        QFETCH(QString, canvasTag);
+        QFETCH(bool, formShown);
         QFETCH(QStringList, expectedCalls);
         TextFixture f;
-        f.ws.formImage.canvasTag = canvasTag;
+        f.ws.formImage.shown = formShown;
         f.addBox("only", 1000, 1000);
-        f.entry().prepareEdit(0);
+        f.textTool().beginEdit(0);
         f.entry().setEntryText(QString());
         f.entry().commit();
         QVERIFY(f.ws.doc.textBoxes.isEmpty());
@@ -290,7 +290,7 @@ private slots:
         TextFixture g;
         g.ws.doc.items.append();
         g.addBox("only", 1000, 1000);
-        g.entry().prepareEdit(0);
+        g.textTool().beginEdit(0);
         g.entry().setEntryText(QString());
         g.entry().commit();
         QVERIFY(g.shell.calls.isEmpty());
@@ -300,7 +300,7 @@ private slots:
     {
         TextFixture f;
         f.addBox("keep", 1000, 1000);
-        f.entry().prepareEdit(0);
+        f.textTool().beginEdit(0);
         f.entry().setEntryText("changed");
         f.entry().cancel();
         QCOMPARE(f.ws.doc.textBoxes.at(0).caption, QString("keep"));
@@ -339,8 +339,8 @@ private slots:
         const int i = f.addBox(QStringLiteral("山田様"), 4500, 6000, 12);
         const QSize upright = f.views().label(i)->size();
         f.ws.textUnderEdit = i;
-        f.text->boxMenu().prepare(i);
-        QVERIFY(f.text->handleMenu("mnu270"));  // 左９０度回転
+        f.box().prepare(i);
+        f.box().rotate(90);  // 左９０度回転
 
         QCOMPARE(f.ws.doc.textBoxes.at(i).rotationAngle, 90);
         QCOMPARE(f.ws.undo.lastOperation, undo_code::TextRotated);
@@ -359,15 +359,15 @@ private slots:
         QVERIFY(!inkBox(gif).isNull());
 
         // Absolute angles: 右９０度回転 twice stays at 270.
-        f.text->handleMenu("mnu90");
-        f.text->handleMenu("mnu90");
+        f.box().rotate(270);
+        f.box().rotate(270);
         QCOMPARE(f.ws.doc.textBoxes.at(i).rotationAngle, 270);
         // 回転なし shows the label again and names the first line's centre.
-        f.text->handleMenu("mnu0");
+        f.box().rotate(0);
         QCOMPARE(f.ws.doc.textBoxes.at(i).rotationAngle, 0);
         QVERIFY(f.views().label(i)->isVisibleTo(&f.window));
         QVERIFY(!f.views().picture(i) || !f.views().picture(i)->isVisibleTo(&f.window));
-        QCOMPARE(f.lblEnd->text(), units::PositionText(4500, 6120));
+        QCOMPARE(f.lblEnd(), units::PositionText(4500, 6120));
     }
 
     // Each next line sits one pitch further along the perpendicular of the base line.
@@ -389,7 +389,7 @@ private slots:
             QImage img(200, 200, QImage::Format_RGB32);
             img.fill(Qt::white);
             QPainter p(&img);
-            DrawRotatedText(p, scale, 1500, 1500, QStringLiteral("ＭＳ ゴシック"), 20, false, false, false, false,
+            DrawRotatedText(p, SurfaceScale::screenOf(scale), 1500, 1500, QStringLiteral("ＭＳ ゴシック"), 20, false, false, false, false,
                             0, caption, angle);
             p.end();
             return QRectF(inkBox(img)).center();
@@ -417,7 +417,7 @@ private slots:
             QImage img(300, 300, QImage::Format_RGB32);
             img.fill(Qt::white);
             QPainter p(&img);
-            DrawRotatedText(p, scale, 1500, 3000, QStringLiteral("ＭＳ 明朝"), 24, bold, false, false, false, 0,
+            DrawRotatedText(p, SurfaceScale::screenOf(scale), 1500, 3000, QStringLiteral("ＭＳ 明朝"), 24, bold, false, false, false, 0,
                             QStringLiteral("永永永"), 30);
             p.end();
             return inkCount(img);
@@ -478,7 +478,7 @@ private slots:
         QFETCH(int, stored);
         TextFixture f;
         f.addBox("turn", 5000, 5000);
-        f.text->boxMenu().prepare(0);
+        f.box().prepare(0);
         WhenModal([&](QWidget *w) {
             QVERIFY(w && w->objectName() == "frmAngle");
             QCOMPARE(w->windowTitle(), QString("カスタム回転"));
@@ -489,7 +489,7 @@ private slots:
             w->findChild<QRadioButton *>(clockwise ? "opRight" : "opLeft")->click();
             w->findChild<QPushButton *>("cmdOK")->click();
         });
-        QVERIFY(f.text->handleMenu("mnuCustum"));
+        f.box().customRotation();
         QCOMPARE(f.ws.doc.textBoxes.at(0).rotationAngle, stored);
         QCOMPARE(f.ws.undo.lastOperation, stored ? undo_code::TextRotated : undo_code::None);
         QCOMPARE(f.views().picture(0) && f.views().picture(0)->isVisibleTo(&f.window), stored != 0);
@@ -500,11 +500,11 @@ private slots:
         TextFixture f;
         f.addBox("upright", 1000, 1000);
         f.addBox("turned", 1000, 3000, 12, 90);
-        f.text->boxMenu().prepare(1);
-        QVERIFY(f.action("mnu0")->isVisible());
+        f.box().prepare(1);
+        QVERIFY(f.shell.visible.value("mnu0"));
         QCOMPARE(f.ws.textUnderEdit, 1);
-        f.text->boxMenu().prepare(0);
-        QVERIFY(!f.action("mnu0")->isVisible());
+        f.box().prepare(0);
+        QVERIFY(!f.shell.visible.value("mnu0"));
     }
 
     // The box's font change: the place stays, a turned box is rendered again.
@@ -517,8 +517,8 @@ private slots:
         chosen.setPointSizeF(24);
         chosen.setBold(true);
         f.prompts.fonts.enqueue(chosen);
-        f.text->boxMenu().prepare(0);
-        QVERIFY(f.text->handleMenu("mnuFont"));
+        f.box().prepare(0);
+        f.box().changeFont();
         const TextBox &box = f.ws.doc.textBoxes.at(0);
         QCOMPARE(box.fontName, QString("ＭＳ ゴシック"));
         QCOMPARE(box.fontSize, 24.0);
@@ -528,7 +528,7 @@ private slots:
         QVERIFY(f.views().picture(0)->height() > oldHeight * 3 / 2);
 
         // Cancel changes nothing.
-        f.text->handleMenu("mnuFont");
+        f.box().changeFont();
         QCOMPARE(f.ws.doc.textBoxes.at(0).fontSize, 24.0);
     }
 
@@ -547,28 +547,28 @@ private slots:
         QFETCH(double, dialogSize);
         QFETCH(double, back);
         FontPrompts prompts;
-        FontChoice font{QStringLiteral("ＭＳ 明朝"), size, true, false, true, false, 255};
+        TextStyle font{QStringLiteral("ＭＳ 明朝"), size, true, false, true, false, 255};
         QCOMPARE(ChooseFontDialog(prompts, font), 1);  // cancelled: unchanged
-        QCOMPARE(font.size, size);
+        QCOMPARE(font.fontSize, size);
         QCOMPARE(prompts.initial.pointSizeF(), dialogSize);
         QCOMPARE(prompts.initial.weight(), QFont::Bold);
         QVERIFY(prompts.initial.strikeOut());
         prompts.fonts.enqueue(prompts.initial);
         QCOMPARE(ChooseFontDialog(prompts, font), 0);
-        QCOMPARE(font.size, back);
+        QCOMPARE(font.fontSize, back);
         QVERIFY(font.bold && font.strikethru && !font.italic);
-        QCOMPARE(font.color, 255u);
+        QCOMPARE(font.foreColor, 255u);
     }
 
     void userFontIsStoredEvenWhenCancelled()
     {
         TextFixture f;
-        FontChoice font = f.entry().entryFont();
-        font.size = 10.5;
+        TextStyle font = f.entry().entryFont();
+        font.fontSize = 10.5;
         font.italic = true;
-        font.color = 16711680;
+        font.foreColor = 16711680;
         f.entry().setEntryFont(font);
-        QVERIFY(f.text->handleMenu("mnuUser"));  // the dialog is cancelled
+        f.text->entryCommands().mnuUser();  // the dialog is cancelled
         Settings &s = *f.settings;
         QCOMPARE(s.startup("UserFont"), QString("True"));
         QCOMPARE(s.startup("FontName"), QString("ＭＳ Ｐ明朝"));
@@ -576,16 +576,16 @@ private slots:
         QCOMPARE(s.startup("FontItalic"), QString("True"));
         QCOMPARE(s.startup("FontBold"), QString("False"));
         QCOMPARE(s.startup("ForeColor"), QString("16711680"));
-        QVERIFY(f.action("mnuUser")->isChecked());
-        QVERIFY(!f.action("mnuDefault")->isChecked());
+        QVERIFY(f.shell.checked.value("mnuUser"));
+        QVERIFY(!f.shell.checked.value("mnuDefault"));
 
         // Confirmed: the entry font takes the choice and it is stored.
         QFont chosen(QStringLiteral("IPAGothic"));
         chosen.setPointSizeF(16);
         chosen.setBold(true);
         f.prompts.fonts.enqueue(chosen);
-        f.text->handleMenu("mnuUser");
-        QCOMPARE(f.entry().entryFont().name, QString("IPAGothic"));
+        f.text->entryCommands().mnuUser();
+        QCOMPARE(f.entry().entryFont().fontName, QString("IPAGothic"));
         QCOMPARE(s.startup("FontSize"), QString("16"));
         QCOMPARE(s.startup("FontBold"), QString("True"));
         QCOMPARE(f.entry().sizeList()->currentText(), QString("16"));
@@ -595,43 +595,42 @@ private slots:
             for (const QString &k : s.keys("Startup"))
                 gs.setStartup(k, s.startup(k));
         });
-        QCOMPARE(g.entry().entryFont().name, QString("IPAGothic"));
-        QCOMPARE(g.entry().entryFont().size, 16.0);
+        QCOMPARE(g.entry().entryFont().fontName, QString("IPAGothic"));
+        QCOMPARE(g.entry().entryFont().fontSize, 16.0);
         QVERIFY(g.entry().entryFont().bold);
     }
 
     void defaultFontCommand()
     {
         TextFixture f;
-        FontChoice font = f.entry().entryFont();
-        font.size = 30;
+        TextStyle font = f.entry().entryFont();
+        font.fontSize = 30;
         font.bold = true;
         f.entry().setEntryFont(font);
-        QVERIFY(f.text->handleMenu("mnuDefault"));
-        QCOMPARE(f.entry().entryFont().name, QString("ＭＳ 明朝"));
-        QCOMPARE(f.entry().entryFont().size, 12.0);
+        f.text->entryCommands().mnuDefault();
+        QCOMPARE(f.entry().entryFont().fontName, QString("ＭＳ 明朝"));
+        QCOMPARE(f.entry().entryFont().fontSize, 12.0);
         QVERIFY(!f.entry().entryFont().bold);
         QCOMPARE(f.settings->startup("UserFont"), QString("False"));
         QCOMPARE(f.settings->startup("FontName"), QString("ＭＳ Ｐ明朝"));
-        QVERIFY(f.action("mnuDefault")->isChecked());
+        QVERIFY(f.shell.checked.value("mnuDefault"));
     }
 
     void placementAndMenuBarCommands()
     {
         TextFixture f;
-        QVERIFY(f.text->handleMenu("mnuW_n"));
+        f.text->entryCommands().placeAtText(false);
         QVERIFY(!f.ws.textEntry.atText);
-        QVERIFY(f.action("mnuW_n")->isChecked() && !f.action("mnuW_i")->isChecked());
-        QVERIFY(f.text->handleMenu("mnuNotShowBar"));
+        QVERIFY(f.shell.checked.value("mnuW_n") && !f.shell.checked.value("mnuW_i"));
+        f.text->entryCommands().showMenuBar(false);
         QCOMPARE(f.entry().windowTitle(), QString());
         QVERIFY(f.entry().windowFlags() & Qt::FramelessWindowHint);
         QVERIFY(!f.entry().findChild<QMenu *>("mnuEdit")->menuAction()->isVisible());
         QCOMPARE(f.settings->startup("MenuBarShow"), QString("False"));
-        QVERIFY(f.text->handleMenu("mnuShowBar"));
+        f.text->entryCommands().showMenuBar(true);
         QCOMPARE(f.entry().windowTitle(), QString("文字入力"));
         QVERIFY(!(f.entry().windowFlags() & Qt::FramelessWindowHint));
         QCOMPARE(f.settings->startup("MenuBarShow"), QString("True"));
-        QVERIFY(!f.text->handleMenu("mnuOpen2"));
 
         // A resized window unticks the default size; mnuMiddle restores it.
         f.ws.textEntry.widthTw = 6000;
@@ -639,9 +638,9 @@ private slots:
         f.entry().prepareNewText(1000, 1000);
         f.entry().cancel();
         QCOMPARE(f.ws.textEntry.widthTw, 6000);
-        QVERIFY(!f.action("mnuMiddle")->isChecked());
-        f.text->handleMenu("mnuMiddle");
-        QVERIFY(f.action("mnuMiddle")->isChecked());
+        QVERIFY(!f.shell.checked.value("mnuMiddle"));
+        f.text->entryCommands().mnuMiddle();
+        QVERIFY(f.shell.checked.value("mnuMiddle"));
         QCOMPARE(f.ws.textEntry.widthTw, 10980);
         QCOMPARE(f.ws.textEntry.heightTw, 3180);
     }
@@ -668,8 +667,8 @@ private slots:
         QFETCH(int, hintLeftTw);
         TextFixture f;
         f.window.show();
-        f.text->handleMenu(menuBar ? "mnuShowBar" : "mnuNotShowBar");
-        f.text->handleMenu("mnuW_n");
+        f.text->entryCommands().showMenuBar(menuBar);
+        f.text->entryCommands().placeAtText(false);
         const int screenTw = QGuiApplication::primaryScreen()->geometry().height() * 15;
         f.ws.textEntry.topTw = screenTw - fromBottomTw;
         f.ws.doc.textBoxes.append(TextBox{});
@@ -705,7 +704,7 @@ private slots:
         f.window.show();
         if (edit) {
             f.addBox("box", 3000, 4500, 24);
-            f.entry().prepareEdit(0);
+            f.textTool().beginEdit(0);
         } else {
             TextBox pending;
             pending.leftTw = 1500;
@@ -720,7 +719,7 @@ private slots:
         // User position: where the window was last left.
         f.entry().move(120, 90);
         f.entry().cancel();
-        f.text->handleMenu("mnuW_n");
+        f.text->entryCommands().placeAtText(false);
         f.ws.doc.textBoxes.append(TextBox{});
         f.entry().prepareNewText(1500, 3000);
         QCOMPARE(f.entry().pos(), QPoint(120, 90));
@@ -799,19 +798,6 @@ private slots:
         QVERIFY(f.views().label(0));
         QVERIFY(!f.views().label(0)->isVisibleTo(&f.window));
         QVERIFY(!f.views().picture(0)->isVisibleTo(&f.window));
-    }
-
-    void doubleClickOnABoxIsReported()
-    {
-        TextFixture f;
-        f.addBox("x", 1000, 1000);
-        f.addBox("y", 1000, 3000, 12, 90);
-        QSignalSpy spy(&f.views(), &TextBoxViews::doubleClicked);
-        QTest::mouseDClick(f.views().label(0), Qt::LeftButton);
-        QTest::mouseDClick(f.views().picture(1), Qt::LeftButton);
-        QCOMPARE(spy.count(), 2);
-        QCOMPARE(spy.at(0).at(0).toInt(), 0);
-        QCOMPARE(spy.at(1).at(0).toInt(), 1);
     }
 };
 

@@ -1,17 +1,17 @@
 // A stand-in main window for the text routines: the status readouts and the
-// checkable menu entries they reach by name, a canvas, a recording Shell, a
-// private settings file and work folder, and the real text items on top.
+// menu checks they set through Shell, a canvas, a recording Shell, a private
+// settings file and work folder, and the real text items and canvas tools.
 #pragma once
 
+#include "canvas_tools.h"
 #include "null_shell.h"
 #include "scripted_prompts.h"
 #include "settings.h"
 #include "text_items.h"
 #include "workspace.h"
 
-#include <QAction>
 #include <QApplication>
-#include <QLabel>
+#include <QMap>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -23,14 +23,20 @@ class RecordingShell : public NullShell {
 public:
     explicit RecordingShell(Workspace &ws) : ws_(ws) {}
     QStringList calls;
+    QMap<QString, bool> checked;
+    QMap<QString, bool> visible;
+    TextBoxViews *views = nullptr;           // refreshed as the main window does
+    std::function<void()> onPopup;           // the text box menu "pops up"
 
     void mnuReset() override { calls << "mnuReset"; }
     void EnableDataCommands() override { calls << "EnableDataCommands"; }
     void EnableFormCommands() override { calls << "EnableFormCommands"; }
-    void SetCommandEnabled(const QString &name, bool on) override
+    void SetCommandEnabled(CommandKey key, bool on) override
     {
-        calls << QStringLiteral("SetCommandEnabled %1 %2").arg(name, on ? "on" : "off");
+        calls << QStringLiteral("SetCommandEnabled %1 %2").arg(key.text(), on ? "on" : "off");
     }
+    void SetCommandChecked(CommandKey key, bool on) override { checked[QString(key.text())] = on; }
+    void SetCommandVisible(CommandKey key, bool on) override { visible[QString(key.text())] = on; }
     void ShapeFlag0() override
     {
         calls << "ShapeFlag0";
@@ -38,9 +44,24 @@ public:
     }
     void CommandChr() override { calls << "CommandChr"; }
     void ClosePalettes() override { calls << "ClosePalettes"; }
+    void ClearStatusReadouts() override { SetStatusText(StatusReadout::Label4, QStringLiteral("始点")); }
     void ShowPoint(int l, int t) override { calls << QStringLiteral("ShowPoint %1 %2").arg(l).arg(t); }
-    void OverlayChanged() override { calls << "OverlayChanged"; }
-    void ResetInputFont() override { calls << "ResetInputFont"; }
+    void PopupTextBoxMenu(QPoint) override
+    {
+        calls << "PopupTextBoxMenu";
+        if (onPopup)
+            onPopup();
+    }
+    void OverlayChanged() override
+    {
+        if (views)
+            views->rebuild();
+    }
+    void TextBoxChanged(int i) override
+    {
+        if (views)
+            views->showBox(i);
+    }
 
 private:
     Workspace &ws_;
@@ -54,10 +75,8 @@ struct TextFixture {
     RecordingShell shell{ws};
     QWidget window;
     QWidget *canvas = nullptr;
-    QLabel *label2 = nullptr;
-    QLabel *label4 = nullptr;
-    QLabel *lblEnd = nullptr;
     std::unique_ptr<TextItems> text;
+    std::unique_ptr<CanvasTools> tools;
 
     // preset runs before the text items are built (settings read at load).
     explicit TextFixture(const std::function<void(Settings &)> &preset = {})
@@ -71,27 +90,19 @@ struct TextFixture {
         canvas = new QWidget(&window);
         canvas->setObjectName("Picture2");
         canvas->setGeometry(0, 0, 794, 1123);
-        label2 = statusLabel("Label2", QString());
-        label4 = statusLabel("Label4", QStringLiteral("始点"));
-        lblEnd = statusLabel("lblEnd", QString());
-        for (const char *name : {"mnuMiddle", "mnuW_i", "mnuW_n", "mnuShowBar", "mnuNotShowBar", "mnuDefault",
-                                 "mnuUser", "mnu0"}) {
-            auto *a = new QAction(&window);
-            a->setObjectName(name);
-            a->setCheckable(true);
-        }
+        shell.SetStatusText(StatusReadout::Label4, QStringLiteral("始点"));
         text = std::make_unique<TextItems>(ws, shell, prompts, *settings, canvas, &window);
+        tools = std::make_unique<CanvasTools>(ws, shell, prompts, *text);
+        shell.views = &text->views();
     }
 
-    QLabel *statusLabel(const char *name, const QString &caption)
-    {
-        auto *l = new QLabel(caption, &window);
-        l->setObjectName(name);
-        return l;
-    }
-    QAction *action(const char *name) const { return window.findChild<QAction *>(name); }
+    QString label2() const { return shell.StatusText(StatusReadout::Label2); }
+    QString label4() const { return shell.StatusText(StatusReadout::Label4); }
+    QString lblEnd() const { return shell.StatusText(StatusReadout::lblEnd); }
     TextEntryWindow &entry() { return text->entryWindow(); }
     TextBoxViews &views() { return text->views(); }
+    TextTool &textTool() { return tools->textTool(); }
+    TextBoxCommands &box() { return tools->boxCommands(); }
 
     // A committed box in the model and on the canvas.
     int addBox(const QString &caption, int left, int top, double size = 12, int angle = 0)
