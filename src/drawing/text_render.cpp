@@ -79,7 +79,9 @@ void DrawTextLines(QPainter &painter, const SurfaceScale &surface, QPointF origi
                    const QColor &color, const QStringList &lines, int lineHeightPx, int angle)
 {
     const double rad = LayoutRadians(angle);
-    const double ascent = QFontMetricsF(font).ascent();
+    // The base line sits a whole number of screen pixels below the line's top,
+    // as the screen must draw it, so paper and screen agree.
+    const double ascent = std::round(QFontMetricsF(font).ascent());
     const QSizeF perPx = surface.unitsPerScreenPx();
     const double pitchX = lineHeightPx * surface.screen.tppY / surface.twipsPerUnitX;
     const double pitchY = lineHeightPx * surface.screen.tppY / surface.twipsPerUnitY;

@@ -1,0 +1,183 @@
+#include "composition.h"
+#include "font_substitutions.h"
+#include "ink.h"
+#include "page_render.h"
+#include "turned_text.h"
+
+#include <QImageReader>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr double kMmPerTwip = 1 / 56.7;  // the program's own millimetre
+constexpr double kMmPerInch = 25.4;
+
+TextBox box(const QString &caption, int left, int top, double size, int angle)
+{
+    TextBox b;
+    b.caption = caption;
+    b.fontName = QStringLiteral("ＭＳ ゴシック");
+    b.fontSize = size;
+    b.leftTw = left;
+    b.topTw = top;
+    b.rotationAngle = angle;
+    return b;
+}
+
+// An upright, a right-angle and a 30-degree box, far apart.
+Document threeBoxes()
+{
+    Document doc;
+    doc.textBoxes = {box(QStringLiteral("■田"), 1500, 1500, 24, 0),
+                     box(QStringLiteral("■田\r\n田■"), 3000, 7005, 18, 90),
+                     box(QStringLiteral("■田"), 6000, 10005, 20, 30)};
+    return doc;
+}
+
+// The page region a box's ink must lie in, in millimetres.
+QRectF regionMm(const TextBox &b, const units::PixelScale &scale)
+{
+    const QSize px = TextBoxSizePx(b, scale);
+    const double reach = (px.width() + px.height()) * scale.tppX + 600;
+    return QRectF((b.leftTw - reach) * kMmPerTwip, (b.topTw - reach) * kMmPerTwip, 2 * reach * kMmPerTwip,
+                  2 * reach * kMmPerTwip);
+}
+
+QImage canvasOf(const Document &doc, const units::PixelScale &scale)
+{
+    PageTarget t = PageTarget::canvas(scale, QImage(), QSize(units::kA4ShortTw, units::kA4LongTw));
+    return ComposeCanvas(doc, t, QSize(scale.pxFromTwX(units::kA4ShortTw), scale.pxFromTwY(units::kA4LongTw)));
+}
+
+}  // namespace
+
+class TestDrawing : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        InstallFontSubstitutions();
+        QImageReader::setAllocationLimit(1024);  // a 600-dpi A4 page is over Qt's default
+    }
+
+    // Printed at 1440 dpi (one unit a twip) and rasterised at 600 dpi, each
+    // box's ink starts where the canvas shows it, and its glyphs have the
+    // canvas's height.
+    void printedTextLandsWhereTheCanvasShowsIt()
+    {
+        const units::PixelScale scale;
+        const Document doc = threeBoxes();
+        const QImage canvas = canvasOf(doc, scale);
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("page.pdf");
+        {
+            QPdfWriter writer(pdf);
+            writer.setResolution(1440);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+            QPainter p(&writer);
+            PageTarget t;
+            t.scale = {scale, 1, 1};
+            t.fillWhite = false;
+            RenderPage(p, doc, t);
+        }
+        QProcess raster;
+        raster.start("pdftoppm", {"-r", "600", "-gray", "-singlefile", pdf, dir.filePath("page")});
+        QVERIFY(raster.waitForFinished(60000));
+        QCOMPARE(raster.exitCode(), 0);
+        const QImage printed(dir.filePath("page.pgm"));
+        QVERIFY(!printed.isNull());
+
+        const double canvasMm = scale.tppX * kMmPerTwip;
+        const double printMm = kMmPerInch / 600;
+        for (int i = 0; i < doc.textBoxes.size(); ++i) {
+            const QRectF region = regionMm(doc.textBoxes.at(i), scale);
+            const Ink shown = MeasureInk(canvas, canvasMm, region);
+            const Ink onPaper = MeasureInk(printed, printMm, region);
+            QVERIFY(shown.found && onPaper.found);
+            const QString where = QStringLiteral("box %1: canvas %2, %3 mm, paper %4, %5 mm")
+                                      .arg(i)
+                                      .arg(shown.leftMm, 0, 'f', 3)
+                                      .arg(shown.topMm, 0, 'f', 3)
+                                      .arg(onPaper.leftMm, 0, 'f', 3)
+                                      .arg(onPaper.topMm, 0, 'f', 3)
+                + QStringLiteral(", centres %1, %2 / %3, %4")
+                      .arg(shown.centreXMm, 0, 'f', 3)
+                      .arg(shown.centreYMm, 0, 'f', 3)
+                      .arg(onPaper.centreXMm, 0, 'f', 3)
+                      .arg(onPaper.centreYMm, 0, 'f', 3);
+            qInfo("%s", qPrintable(where));
+            QVERIFY2(std::abs(shown.centreXMm - onPaper.centreXMm) <= 0.1, qPrintable(where));
+            QVERIFY2(std::abs(shown.centreYMm - onPaper.centreYMm) <= 0.1, qPrintable(where));
+            // Where the ink starts is exact for edges along the pixel grid; a
+            // corner at 30 degrees cannot be found to 0.1 mm on 0.26-mm screen
+            // pixels, so that box is held to its centre above.
+            if (doc.textBoxes.at(i).rotationAngle % 90 == 0) {
+                QVERIFY2(std::abs(shown.leftMm - onPaper.leftMm) <= 0.1, qPrintable(where));
+                QVERIFY2(std::abs(shown.topMm - onPaper.topMm) <= 0.1, qPrintable(where));
+            }
+            const double ratio = onPaper.heightMm() / shown.heightMm();
+            QVERIFY2(std::abs(ratio - 1) <= 0.05, qPrintable(where + QStringLiteral(", height ratio %1").arg(ratio)));
+        }
+    }
+
+    // A rectangle recomposed alone gives the pixels of the whole page there,
+    // and touches nothing outside it.
+    void recomposedRectangleMatchesTheWholePage()
+    {
+        const units::PixelScale scale;
+        Document doc = threeBoxes();
+        QImage raster = canvasOf(doc, scale);
+        const QImage before = raster;
+        doc.textBoxes[0].caption = QStringLiteral("田■");
+        const QRectF rectTw = PartialEraseRectTw(2000, 1000, 1000, 2000);
+        QCOMPARE(rectTw, QRectF(940, 940, 1120, 1120));
+        PageTarget t = PageTarget::canvas(scale, QImage(), QSize(units::kA4ShortTw, units::kA4LongTw));
+        RecomposeCanvasRect(raster, doc, t, rectTw);
+        const QImage whole = canvasOf(doc, scale);
+        const QRect px = CanvasPixelRect(rectTw, scale);
+        QCOMPARE(px, QRect(63, 63, 75, 75));
+        QCOMPARE(raster.copy(px), whole.copy(px));
+        QVERIFY(raster.copy(px) != before.copy(px));
+        QImage outside = raster, outsideBefore = before;
+        QPainter(&outside).fillRect(px, Qt::red);
+        QPainter(&outsideBefore).fillRect(px, Qt::red);
+        QCOMPARE(outside, outsideBefore);
+    }
+
+    // White areas are painted before every other item, each group in table order.
+    void paintOrderPutsWhiteAreasFirst()
+    {
+        ItemTable items;
+        for (int colour : {3, 15, 0, 15}) {
+            const int r = items.append();
+            items.ColorOrKey(r) = colour;
+        }
+        QCOMPARE(ItemPaintOrder(items, PaintOrder::WhiteFirst), QVector<int>({1, 3, 0, 2}));
+        QCOMPARE(ItemPaintOrder(items, PaintOrder::Table), QVector<int>({0, 1, 2, 3}));
+    }
+
+    // The form picture fills the page's pixels exactly, under the text.
+    void formPictureUnderTheText()
+    {
+        const units::PixelScale scale;
+        QImage form(794, 1123, QImage::Format_RGB32);
+        form.fill(QColor(200, 220, 255));
+        Document doc;
+        doc.textBoxes = {box(QStringLiteral("■"), 1500, 1500, 24, 0)};
+        const PageTarget t = PageTarget::canvas(scale, form, QSize(units::kA4ShortTw, units::kA4LongTw));
+        const QImage page = ComposeCanvas(doc, t, QSize(794, 1123));
+        QCOMPARE(page.pixel(793, 1122), form.pixel(0, 0));
+        QCOMPARE(page.pixel(0, 0), form.pixel(0, 0));
+        QCOMPARE(qGray(page.pixel(100 + 10, 100 + 16)), 0);  // inside the square
+    }
+};
+
+QTEST_MAIN(TestDrawing)
+#include "test_drawing.moc"
