@@ -3,6 +3,8 @@
 #include "commands.h"
 #include "edit_view.h"
 #include "form_image.h"
+#include "overlay_file.h"
+#include "text_items.h"
 #include "main_window.h"
 #include "scripted_prompts.h"
 #include "settings.h"
@@ -28,6 +30,7 @@ private slots:
     void settingsDefaultsAndCase();
     void commandLine_data();
     void commandLine();
+    void commandLineOpensEachFile();
     void firstStartIsMaximisedAndCentred();
     void closeStoresWindowValues_data();
     void closeStoresWindowValues();
@@ -168,6 +171,37 @@ void TestAppShell::commandLine()
     QFETCH(int, kind);
     QCOMPARE(CommandLinePath(args), path);
     QCOMPARE(int(CommandLineKind(path)), kind);
+}
+
+// "pelorin form.png layout.sht" opens both, the form image first; a name
+// with blanks is still one path; a list with a missing file stays one path.
+void TestAppShell::commandLineOpensEachFile()
+{
+    const QString form = dir_.filePath("form one.png");
+    QVERIFY(QImage(300, 400, QImage::Format_RGB32).save(form));
+    const QString layout = dir_.filePath("layout.sht");
+    Document doc;
+    doc.textBoxes.resize(2);
+    doc.textBoxes[0].caption = QStringLiteral("一");
+    doc.textBoxes[1].caption = QStringLiteral("二");
+    QVERIFY(overlay::WriteOverlayFile(layout, doc).ok());
+    const QStringList spaced = form.split(QLatin1Char(' '));
+
+    QCOMPARE(CommandLinePaths(QStringList{"pelorin"} + spaced), QStringList{form});
+    QCOMPARE(CommandLinePaths({"pelorin", layout, form}), QStringList({form, layout}));
+    QCOMPARE(CommandLinePaths({"pelorin", form, layout}), QStringList({form, layout}));
+    QCOMPARE(CommandLinePaths({"pelorin", layout, dir_.filePath("gone.png")}),
+             QStringList{layout + " " + dir_.filePath("gone.png")});
+    QCOMPARE(CommandLinePaths({"pelorin"}), QStringList());
+
+    Settings s(dir_.filePath("both.ini"));
+    ScriptedPrompts prompts;
+    MainWindow w(s, prompts);
+    w.load({"pelorin", layout, form});
+    QVERIFY(w.workspace().formImage.shown);
+    QCOMPARE(w.workspace().doc.textBoxes.size(), 2);
+    QVERIFY(w.text().views().label(1)->isVisibleTo(w.view().canvas()));
+    QVERIFY(prompts.asked.isEmpty());
 }
 
 void TestAppShell::firstStartIsMaximisedAndCentred()

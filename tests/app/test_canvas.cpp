@@ -1,0 +1,188 @@
+// The canvas of the real main window: composed from the model by the page
+// renderer, text live or baked, and one pointer path for every press.
+#include "canvas_tools.h"
+#include "canvas_widget.h"
+#include "edit_view.h"
+#include "font_substitutions.h"
+#include "main_window.h"
+#include "page_render.h"
+#include "scripted_prompts.h"
+#include "settings.h"
+#include "test_pictures.h"
+#include "text_items.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+TextBox box(const QString &caption, int left, int top, int angle)
+{
+    TextBox b;
+    b.caption = caption;
+    b.fontSize = 16;
+    b.leftTw = left;
+    b.topTw = top;
+    b.rotationAngle = angle;
+    return b;
+}
+
+struct Window {
+    explicit Window(const QString &ini) : settings(ini), w(settings, prompts)
+    {
+        w.load({"pelorin"});
+        ws().doc.textBoxes = {box(QStringLiteral("山田様"), 1500, 1500, 0),
+                              box(QStringLiteral("縦書き\r\n二行"), 4500, 6000, 90),
+                              box(QStringLiteral("斜め三十度"), 6000, 9000, 30)};
+        w.OverlayChanged();
+    }
+    Workspace &ws() { return w.workspace(); }
+    CanvasWidget *canvas() { return w.view().canvas(); }
+    // The page as the renderer draws it on a fresh screen-sized picture.
+    QImage rendered(TextBoxes texts)
+    {
+        QImage page(canvas()->size(), QImage::Format_RGB32);
+        page.fill(Qt::white);
+        QPainter p(&page);
+        PageTarget t = PageTarget::canvas(ws().scale, canvas()->background(), canvas()->pageSizeTw());
+        t.texts = texts;
+        RenderPage(p, ws().doc, t);
+        return page;
+    }
+    bool anyLiveViewShown()
+    {
+        TextBoxViews &v = w.text().views();
+        for (int i = 0; i < v.widgetCount(); ++i)
+            if (v.label(i)->isVisibleTo(canvas()) || (v.picture(i) && v.picture(i)->isVisibleTo(canvas())))
+                return true;
+        return false;
+    }
+
+    Settings settings;
+    ScriptedPrompts prompts;
+    MainWindow w;
+};
+
+// Runs f on the modal window once it is up, then cancels it.
+void WhenEntryOpens(std::function<void(QWidget *)> f)
+{
+    QTimer::singleShot(0, [f] {
+        QWidget *w = QApplication::activeModalWidget();
+        QVERIFY(w && w->objectName() == "frmInput");
+        f(w);
+        w->findChild<QAction *>("mnuCanncel")->trigger();
+    });
+}
+
+}  // namespace
+
+class TestCanvas : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { InstallFontSubstitutions(); }
+
+    // Baked, the canvas raster is exactly what the page renderer draws.
+    void bakedCanvasIsThePageRenderer()
+    {
+        Window f(dir_.filePath("baked.ini"));
+        f.w.SetFormPicture(quarters(794, 1123));
+        f.w.SetTextBaked(true);
+        QVERIFY(!f.anyLiveViewShown());
+        const QImage rendered = f.rendered(TextBoxes::All);
+        QCOMPARE(f.canvas()->raster(), rendered);
+        QVERIFY(f.canvas()->raster() != f.rendered(TextBoxes::None));  // the text is in it
+    }
+
+    // Live to baked and back leaves the raster a fresh composition would
+    // give: no text left behind, none doubled.
+    void switchingLiveAndBakedLeavesNoText()
+    {
+        Window f(dir_.filePath("switch.ini"));
+        f.w.SetFormPicture(quarters(794, 1123));
+        const QImage live = f.canvas()->raster();
+        QCOMPARE(live, f.rendered(TextBoxes::None));
+        QVERIFY(f.anyLiveViewShown());
+
+        f.w.SetTextBaked(true);
+        f.ws().doc.textBoxes[0].leftTw += 600;  // moved while baked
+        f.w.TextBoxChanged(0);
+        QCOMPARE(f.canvas()->raster(), f.rendered(TextBoxes::All));
+        f.w.SetTextBaked(false);
+        QCOMPARE(f.canvas()->raster(), live);
+        QVERIFY(f.anyLiveViewShown());
+        f.w.SetTextBaked(true);
+        f.w.SetTextBaked(true);
+        QCOMPARE(f.canvas()->raster(), f.rendered(TextBoxes::All));
+    }
+
+    // The live labels draw the same pixels the canvas bakes.
+    void liveTextLooksLikeBakedText()
+    {
+        Window f(dir_.filePath("look.ini"));
+        f.w.view().setPrintableLinesVisible(false);
+        const QImage live = f.canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        f.w.SetTextBaked(true);
+        const QImage baked = f.canvas()->raster();
+        QCOMPARE(live.size(), baked.size());
+        int differing = 0, inked = 0;
+        for (int y = 0; y < baked.height(); ++y)
+            for (int x = 0; x < baked.width(); ++x) {
+                const QRgb a = live.pixel(x, y), b = baked.pixel(x, y);
+                inked += qGray(b) < 128;
+                differing += std::abs(qRed(a) - qRed(b)) > 3 || std::abs(qGreen(a) - qGreen(b)) > 3
+                             || std::abs(qBlue(a) - qBlue(b)) > 3;
+            }
+        QVERIFY(inked > 500);
+        if (differing) {
+            live.save(dir_.filePath("live.png"));
+            baked.save(dir_.filePath("baked.png"));
+            dir_.setAutoRemove(false);
+        }
+        QVERIFY2(differing == 0, qPrintable(QStringLiteral("%1 pixels, see %2").arg(differing).arg(dir_.path())));
+    }
+
+    // A real press on the canvas reaches the text tool in page twips; a
+    // press on a text box's label comes the same way, through the canvas.
+    void pressesReachTheToolThroughTheCanvas()
+    {
+        Window f(dir_.filePath("press.ini"));
+        f.w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.w));
+        const int boxes = int(f.ws().doc.textBoxes.size());
+
+        TextBox pending;
+        WhenEntryOpens([&](QWidget *) { pending = f.ws().doc.textBoxes.last(); });
+        QTest::mousePress(f.canvas(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 200));
+        QCOMPARE(pending.leftTw, 1500);
+        QCOMPARE(pending.topTw, 3000 - 120);  // one 12-point line, centred on the press
+        QCOMPARE(f.ws().doc.textBoxes.size(), boxes);
+
+        QString edited;
+        WhenEntryOpens([&](QWidget *w) { edited = w->findChild<QPlainTextEdit *>("In_Text")->toPlainText(); });
+        QTest::mouseDClick(f.w.text().views().label(0), Qt::LeftButton, Qt::NoModifier, QPoint(3, 3));
+        QCOMPARE(edited, QStringLiteral("山田様"));
+        QCOMPARE(f.ws().textUnderEdit, 0);
+
+        QWidget *popup = nullptr;
+        QTimer::singleShot(0, [&] {
+            popup = QApplication::activePopupWidget();
+            if (popup)
+                popup->close();
+        });
+        QTest::mousePress(f.w.text().views().picture(1), Qt::RightButton, Qt::NoModifier, QPoint(3, 3));
+        QVERIFY(popup && popup->objectName() == "mnuShushoku");
+        QCOMPARE(f.ws().textUnderEdit, 1);
+        QCOMPARE(f.ws().doc.textBoxes.size(), boxes);
+    }
+
+private:
+    QTemporaryDir dir_;
+};
+
+QTEST_MAIN(TestCanvas)
+#include "test_canvas.moc"
