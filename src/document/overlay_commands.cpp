@@ -134,7 +134,7 @@ overlay::ReadResult OverlayCommands::readOverlayFile(const QString &path)
     }
     // A damaged file shows whatever could be read.
     shell_.EnableDataCommands();
-    ws_.toolState = 0;
+    ws_.toolState = tool::Text;
     shell_.ShapeFlag0();
     shell_.ClosePalettes();
     ws_.doc.modified = false;

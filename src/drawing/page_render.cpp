@@ -38,6 +38,19 @@ QRect deviceRect(const PageTarget &t, const QRectF &rectTw)
     return QRect(int(x), int(y), int(s.unitsX(rectTw.width())), int(s.unitsY(rectTw.height())));
 }
 
+// A square about the box's corner that holds it at any angle, without
+// measuring its text: no glyph is wider than 1.2 line pitches.
+QRectF generousReachTw(const TextBox &box)
+{
+    const QStringList lines = SplitTextLines(box.caption);
+    qsizetype longest = 0;
+    for (const QString &line : lines)
+        longest = std::max(longest, line.size());
+    const double pitchTw = (box.fontSize + 1) * units::kTwipsPerPoint;
+    const double reach = (double(longest) * 1.2 + double(lines.size())) * pitchTw;
+    return QRectF(box.leftTw - reach, box.topTw - reach, 2 * reach, 2 * reach);
+}
+
 }  // namespace
 
 void RenderPage(QPainter &painter, const Document &doc, const PageTarget &target)
@@ -56,10 +69,18 @@ void RenderPage(QPainter &painter, const Document &doc, const PageTarget &target
     // Graphic items come here, in ItemPaintOrder, once they are drawn.
 
     if (target.texts == TextBoxes::All) {
+        // Only boxes that can reach the clip are laid out: a small repaint
+        // stays small however many boxes the page holds.
+        QRectF clipTw;
+        if (painter.hasClipping()) {
+            const QRectF c = painter.clipBoundingRect();
+            clipTw = QRectF(c.x() * s.twipsPerUnitX + target.originTw.x(), c.y() * s.twipsPerUnitY + target.originTw.y(),
+                            c.width() * s.twipsPerUnitX, c.height() * s.twipsPerUnitY);
+        }
         // Text positions are page twips; the origin moves by whole device units.
         painter.translate(-s.unitsX(target.originTw.x()), -s.unitsY(target.originTw.y()));
         for (const TextBox &box : doc.textBoxes)
-            if (!box.caption.isEmpty())
+            if (!box.caption.isEmpty() && (clipTw.isNull() || generousReachTw(box).intersects(clipTw)))
                 DrawTextBox(painter, s, box);
     }
     painter.restore();

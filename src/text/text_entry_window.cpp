@@ -93,7 +93,8 @@ TextEntryWindow::~TextEntryWindow()
 {
     // Tearing the tool bar down moves focus out of the face box, which would
     // report a choice into a half-destroyed window.
-    for (QWidget *w : toolbar_->findChildren<QWidget *>())
+    for (QWidget *w : std::initializer_list<QWidget *>{combo1_, combo2_, colors_, checks_[0], checks_[1],
+                                                        checks_[2], checks_[3]})
         w->blockSignals(true);
 }
 
