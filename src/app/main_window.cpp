@@ -181,6 +181,9 @@ void MainWindow::relayoutView()
     if (isMinimized())
         return;
     view_->relayout(ws_.landscapePage(), isMaximized());
+    // A turned page is another page: compose it at its new size.
+    if (view_->canvas()->raster().size() != view_->canvas()->size())
+        recomposeCanvas();
 }
 
 void MainWindow::changeEvent(QEvent *event)

@@ -33,29 +33,9 @@ bool CanvasTools::press(const PagePointer &p)
     return true;
 }
 
-bool CanvasTools::move(const PagePointer &p)
-{
-    CanvasTool *t = current();
-    if (t)
-        t->move(p);
-    return t;
-}
-
-bool CanvasTools::release(const PagePointer &p)
-{
-    CanvasTool *t = current();
-    if (t)
-        t->release(p);
-    return t;
-}
-
-bool CanvasTools::doubleClick(const PagePointer &p)
-{
-    CanvasTool *t = current();
-    if (t)
-        t->doubleClick(p);
-    return t;
-}
+bool CanvasTools::move(const PagePointer &p) { return toCurrent([&](CanvasTool &t) { t.move(p); }); }
+bool CanvasTools::release(const PagePointer &p) { return toCurrent([&](CanvasTool &t) { t.release(p); }); }
+bool CanvasTools::doubleClick(const PagePointer &p) { return toCurrent([&](CanvasTool &t) { t.doubleClick(p); }); }
 
 bool CanvasTools::key(int key, Qt::KeyboardModifiers modifiers)
 {

@@ -30,6 +30,15 @@ public:
     bool key(int key, Qt::KeyboardModifiers modifiers);
 
 private:
+    template <typename Call>
+    bool toCurrent(Call call)
+    {
+        CanvasTool *t = current();
+        if (t)
+            call(*t);
+        return t != nullptr;
+    }
+
     Workspace &ws_;
     Shell &shell_;
     TextBoxCommands boxCommands_;

@@ -416,18 +416,6 @@ void TextEntryWindow::runPrepared()
     exec();
 }
 
-void TextEntryWindow::openForNewText(double xTw, double yTw)
-{
-    prepareNewText(xTw, yTw);
-    runPrepared();
-}
-
-void TextEntryWindow::openForEdit(const TextBox &box)
-{
-    prepareEdit(box);
-    runPrepared();
-}
-
 void TextEntryWindow::focusEntry()
 {
     showEntryFont();

@@ -58,13 +58,10 @@ public:
     QString entryText() const;          // lines separated by CR LF
     void setEntryText(const QString &text);
 
-    // Opens for the pending (last) text box after a press at (x, y) on the
-    // page; runs modally. The entry font carries over from the last text.
-    void openForNewText(double xTw, double yTw);
-    // Opens with a box's text and style for editing; runs modally.
-    void openForEdit(const TextBox &box);
-    // The two openers without the modal run, for callers that run it themselves.
+    // Prepares for the pending (last) text box after a press at (x, y) on
+    // the page. The entry font carries over from the last text.
     void prepareNewText(double xTw, double yTw);
+    // Prepares with a box's text and style for editing.
     void prepareEdit(const TextBox &box);
     // Runs the prepared window modally.
     void runPrepared();
