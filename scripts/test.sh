@@ -9,8 +9,10 @@ chmod 700 "$XDG_RUNTIME_DIR"
 cd "$here/build"
 ctest --output-on-failure --timeout 900 -j"$(nproc)"
 
-# The overlay reader under libFuzzer for a minute (fuzz/run.sh N for longer).
+# The overlay reader, then the image readers, under libFuzzer for a minute
+# each (fuzz/run.sh N [TARGET] for longer).
 "$here/fuzz/run.sh" 60
+"$here/fuzz/run.sh" 60 fuzz_image_readers
 
 # The file-format tests again under AddressSanitizer and UBSan.
 asan="$here/build-asan"

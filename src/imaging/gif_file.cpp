@@ -144,10 +144,12 @@ GifInfo ReadGifInfo(const QString &path)
     }
     info.valid = true;
     if (info.transparent) {
-        if (info.transparentIndex < info.palette.size())
+        if (info.transparentIndex < info.palette.size()) {
             info.transparentColour = info.palette.at(info.transparentIndex) | 0xFF000000u;
-        else
+        } else {
             info.transparent = false;  // an index outside the table marks nothing
+            info.transparentIndex = -1;
+        }
     }
     return info;
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -24,7 +25,12 @@ quint16 be16(const uchar *p) { return quint16(p[0] << 8 | p[1]); }
 qint32 le32(const uchar *p) { return qint32(quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24); }
 quint16 le16(const uchar *p) { return quint16(p[0] | p[1] << 8); }
 
-double wholeDpi(double dpi) { return dpi > 0 ? std::round(dpi) : 0; }
+// A density whose dots per metre do not fit QImage's int counts as none.
+double wholeDpi(double dpi)
+{
+    const double whole = dpi > 0 ? std::round(dpi) : 0;
+    return whole / 0.0254 < 2147483647.0 ? whole : 0;
+}
 
 FileKind kindOfFormat(const QByteArray &format)
 {
@@ -99,6 +105,42 @@ bool pngDataCanHold(QFile &file, const QByteArray &head)
     }
     file.seek(0);
     return idatBytes * 1032 + 1024 >= rawBytes;
+}
+
+// libpng takes the memory a chunk claims before reading it: every chunk up to
+// IEND must lie inside the file.
+bool pngChunksFit(QFile &file)
+{
+    const qint64 size = file.size();
+    bool fit = false;
+    for (qint64 pos = 8; pos + 12 <= size;) {
+        file.seek(pos);
+        const QByteArray chunk = file.read(8);
+        if (chunk.size() != 8)
+            break;
+        const qint64 len = be32(reinterpret_cast<const uchar *>(chunk.constData()));
+        if (pos + 12 + len > size)
+            break;
+        if (chunk.mid(4, 4) == "IEND") {
+            fit = true;
+            break;
+        }
+        pos += 12 + len;
+    }
+    file.seek(0);
+    return fit;
+}
+
+// Qt reports a GIF's first frame as its size but paints the whole logical screen.
+QSize gifScreenSize(QFile &file)
+{
+    file.seek(0);
+    const QByteArray head = file.read(10);
+    file.seek(0);
+    if (head.size() < 10)
+        return {};
+    const auto *h = reinterpret_cast<const uchar *>(head.constData());
+    return QSize(le16(h + 6), le16(h + 8));
 }
 
 void readBmpHeader(const QByteArray &head, qint64 fileSize, HeaderFacts &f)
@@ -381,7 +423,14 @@ DecodedImage LoadImageFile(const QString &path, FileKind only)
     const FileKind kind = kindOfFormat(reader.format());
     if (kind == FileKind::Any || (only != FileKind::Any && kind != only))
         return result;
-    const QSize size = reader.size();
+    if (kind == FileKind::Png && !pngChunksFit(file))
+        return result;
+    QSize size = reader.size();
+    if (kind == FileKind::Gif)
+        size = size.expandedTo(gifScreenSize(file));
+    // A top-down BMP states its height as negative.
+    if (kind == FileKind::Bmp && size.height() < 0 && size.height() > INT_MIN)
+        size.setHeight(-size.height());
     if (!size.isValid() || size.width() > kMaxSidePx || size.height() > kMaxSidePx
         || qint64(size.width()) * size.height() > kMaxPixels)
         return result;
@@ -393,13 +442,21 @@ DecodedImage LoadImageFile(const QString &path, FileKind only)
     // The header reads above moved the device; a fresh reader starts clean.
     QImageReader pixels(&file, reader.format());
     QImage image;
-    if (!pixels.read(&image) || image.isNull())
+    if (!pixels.read(&image) || image.isNull() || image.width() > kMaxSidePx || image.height() > kMaxSidePx
+        || qint64(image.width()) * image.height() > kMaxPixels)
         return result;
 
     result.dpiX = facts.dpiX;
     result.dpiY = facts.dpiY;
     if (result.dpiX > 0 && result.dpiY > 0)
         SetDpi(image, result.dpiX, result.dpiY);
+    // Qt wraps a density too large for an int into a negative one: such a
+    // picture states no resolution, and carries the default.
+    if (image.dotsPerMeterX() <= 0 || image.dotsPerMeterY() <= 0) {
+        const QImage plain(1, 1, QImage::Format_RGB32);
+        image.setDotsPerMeterX(plain.dotsPerMeterX());
+        image.setDotsPerMeterY(plain.dotsPerMeterY());
+    }
     result.type = ImageTypeOf(image);
     if (facts.bitsPerPixel > 0 && facts.bitsPerPixel < result.type.bitsPerPixel)
         result.type.bitsPerPixel = facts.bitsPerPixel;

@@ -56,7 +56,8 @@ PngInfo ReadPngInfo(const QString &path)
                 const bool depthKnown = info.bitDepth == 1 || info.bitDepth == 2 || info.bitDepth == 4
                     || info.bitDepth == 8 || info.bitDepth == 16;
                 const bool typeKnown = info.colourType == 0 || (info.colourType >= 2 && info.colourType <= 6);
-                haveHeader = info.widthPx > 0 && info.heightPx > 0 && depthKnown && typeKnown;
+                haveHeader = info.widthPx > 0 && info.heightPx > 0 && info.widthPx <= kMaxSidePx
+                    && info.heightPx <= kMaxSidePx && depthKnown && typeKnown;
             } else if (type == "PLTE") {
                 palette = data;
             } else if (type == "tRNS") {

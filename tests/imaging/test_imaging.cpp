@@ -126,6 +126,7 @@ private slots:
     void gifWrittenWithTransparentColour_data();
     void gifWrittenWithTransparentColour();
     void gifInfoOfForeignAndDamagedFiles();
+    void headerFactsWithinRange();
     void clipboardPicture();
 
 private:
@@ -222,6 +223,11 @@ void TestImaging::hostileFilesRefused_data()
     // A TIFF is a picture, but not one of the form formats.
     QImageWriter(path("a.tif"), "tiff").write(quarters(8, 8));
     QTest::newRow("tiff") << path("a.tif");
+    // Found by fuzzing: a 4 x 3 frame on a 40000-pixel-wide GIF screen, which
+    // Qt decodes at the screen's size; a tEXt chunk claiming 2 GB in a
+    // 135-byte PNG, whose memory libpng takes before reading it.
+    QTest::newRow("gif screen over the limit") << fixture("regress-gif-screen-size");
+    QTest::newRow("png chunk longer than the file") << fixture("regress-png-text-length");
 }
 
 void TestImaging::hostileFilesRefused()
@@ -660,6 +666,28 @@ void TestImaging::gifInfoOfForeignAndDamagedFiles()
             QVERIFY(!info.valid);
     }
     QVERIFY(!ReadGifInfo(fixture("text.png")).valid);
+
+    // Found by fuzzing: a transparent index past the palette marks nothing.
+    const GifInfo outside = ReadGifInfo(fixture("regress-gif-index-outside"));
+    QVERIFY(!outside.transparent);
+    QCOMPARE(outside.transparentIndex, -1);
+}
+
+// Found by fuzzing, and a valid file Qt reports wrongly.
+void TestImaging::headerFactsWithinRange()
+{
+    // An IHDR over the side limit is no sound header.
+    QVERIFY(!ReadPngInfo(fixture("regress-png-info-oversized")).valid);
+    // pHYs of about 2^32 dots per metre: no resolution, rather than a wrapped negative one.
+    const DecodedImage dense = LoadImageFile(fixture("regress-png-dpi-overflow"));
+    if (!dense.isNull()) {
+        QCOMPARE(dense.dpiX, 0.0);
+        QVERIFY(dense.image.dotsPerMeterX() >= 0);
+    }
+    // A top-down BMP states a negative height; Qt's size() passes it on.
+    const DecodedImage topDown = LoadImageFile(fixture("top-down.bmp"));
+    QVERIFY(!topDown.isNull());
+    QCOMPARE(topDown.image.size(), QSize(4, 3));
 }
 
 void TestImaging::clipboardPicture()
