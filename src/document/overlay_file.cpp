@@ -1,5 +1,6 @@
 #include "overlay_file.h"
 
+#include "check_mark.h"
 #include "codepage.h"
 #include "overlay_text_reader.h"
 #include "units.h"
@@ -227,8 +228,11 @@ WriteStatus BuildRecords(const Document &doc, OverlayRecords *out)
         if (!usesPicture(kind))
             continue;
         const int slot = items.StyleOrSlot(row);
-        if (slot >= 0 && slot < p && slot < doc.pictures.size() && !pictureDone[std::size_t(slot)]) {
-            out->pictures[slot] = CapturePicture(doc.pictures.at(slot));
+        // The check mark is always the built-in picture: a layout read from
+        // a file, whose check-mark buffers are not restored, saves it again.
+        const bool builtIn = kind == 14;
+        if (slot >= 0 && slot < p && (builtIn || slot < doc.pictures.size()) && !pictureDone[std::size_t(slot)]) {
+            out->pictures[slot] = CapturePicture(builtIn ? CheckMarkPicture() : doc.pictures.at(slot));
             pictureDone[std::size_t(slot)] = true;
         }
         if (kind != 51)

@@ -1,5 +1,8 @@
 #include "page_render.h"
 
+#include "draw_item.h"
+#include "item_kind.h"
+
 #include <QPainter>
 
 PageTarget PageTarget::canvas(const units::PixelScale &scale, const QImage &form, QSize pageTw)
@@ -15,13 +18,14 @@ QVector<int> ItemPaintOrder(const ItemTable &items, PaintOrder order)
 {
     QVector<int> rows;
     rows.reserve(items.count());
+    const auto white = [&](int r) { return IsShapeKind(KindOf(items.Kind(r))) && items.ColorOrKey(r) == 15; };
     if (order == PaintOrder::WhiteFirst) {
         for (int r = 0; r < items.count(); ++r)
-            if (items.ColorOrKey(r) == 15)
+            if (white(r))
                 rows.append(r);
     }
     for (int r = 0; r < items.count(); ++r)
-        if (order == PaintOrder::Table || items.ColorOrKey(r) != 15)
+        if (order == PaintOrder::Table || !white(r))
             rows.append(r);
     return rows;
 }
@@ -66,7 +70,8 @@ void RenderPage(QPainter &painter, const Document &doc, const PageTarget &target
         painter.drawImage(to, target.formPicture);
     }
 
-    // Graphic items come here, in ItemPaintOrder, once they are drawn.
+    for (int row : ItemPaintOrder(doc.items, target.order))
+        DrawItem(painter, doc, row, target);
 
     if (target.texts == TextBoxes::All) {
         // Only boxes that can reach the clip are laid out: a small repaint

@@ -34,12 +34,18 @@ struct PageTarget {
     QRectF formRectTw;
     TextBoxes texts = TextBoxes::All;
     PaintOrder order = PaintOrder::WhiteFirst;
+    // Hatches: lines this many twips apart (the preview spreads them four
+    // times as far), straight ones this many dots wide.
+    double hatchStepTw = 60;
+    int straightHatchDots = 1;
 
     // The canvas at the screen's scale: the form picture covers the page.
     static PageTarget canvas(const units::PixelScale &scale, const QImage &form, QSize pageTw);
 };
 
-// Rows of the item table in the order a target paints them.
+// Rows of the item table in the order a target paints them. White first
+// takes the white shapes (correction areas) only: a mask index or a key
+// colour that happens to be 15 is no white area.
 QVector<int> ItemPaintOrder(const ItemTable &items, PaintOrder order);
 
 // Draws the page onto the painter's device: page white, the form picture,

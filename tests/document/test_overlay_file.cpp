@@ -1,6 +1,7 @@
 #include "codepage.h"
 #include "sample_layout.h"
 #include "overlay_bytes.h"
+#include "check_mark.h"
 #include "overlay_file.h"
 #include "overlay_text_reader.h"
 #include "units.h"
@@ -178,6 +179,18 @@ void TestOverlayFile::unusedBufferIsZeroRecord()
     QCOMPARE(rec.pictures[5].bits.left(3), QByteArray("\x00\x00\xFF", 3));  // blue, green, red
     QVERIFY(rec.pictures[4].widthPx == 42);  // the check mark is stored
     QVERIFY(rec.masks[0].isZero() && rec.masks[1].rowPx == 104);
+
+    // Its buffer is not restored from a file, yet a save after a read
+    // writes the built-in picture again, not an empty record.
+    const QString withTick = dir_.filePath("tick.sht");
+    QVERIFY(overlay::WriteOverlayFile(withTick, sampleLayout()).ok());
+    Document read;
+    QCOMPARE(overlay::ReadOverlayFile(withTick, read).status, overlay::ReadStatus::Read);
+    QVERIFY(read.pictures[4].isNull());
+    overlay::OverlayRecords again;
+    QCOMPARE(overlay::BuildRecords(read, &again), overlay::WriteStatus::Saved);
+    QCOMPARE(again.pictures[4].bits, CapturePicture(CheckMarkPicture()).bits);
+    QCOMPARE(again.pictures[4].widthPx, 42);
 
     // With no picture buffers, the mask count is still stored but no records.
     Document noPictures;

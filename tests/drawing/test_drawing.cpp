@@ -151,16 +151,19 @@ private slots:
         QCOMPARE(outside, outsideBefore);
     }
 
-    // White areas are painted before every other item, each group in table order.
+    // White areas are painted before every other item, each group in table
+    // order; a picture whose mask index or key colour is 15 is no white area.
     void paintOrderPutsWhiteAreasFirst()
     {
         ItemTable items;
-        for (int colour : {3, 15, 0, 15}) {
+        const std::pair<int, int> rows[] = {{4, 3}, {11, 15}, {1, 0}, {1, 15}, {51, 15}};
+        for (const auto &[kind, colour] : rows) {
             const int r = items.append();
+            items.Kind(r) = kind;
             items.ColorOrKey(r) = colour;
         }
-        QCOMPARE(ItemPaintOrder(items, PaintOrder::WhiteFirst), QVector<int>({1, 3, 0, 2}));
-        QCOMPARE(ItemPaintOrder(items, PaintOrder::Table), QVector<int>({0, 1, 2, 3}));
+        QCOMPARE(ItemPaintOrder(items, PaintOrder::WhiteFirst), QVector<int>({1, 3, 0, 2, 4}));
+        QCOMPARE(ItemPaintOrder(items, PaintOrder::Table), QVector<int>({0, 1, 2, 3, 4}));
     }
 
     // The form picture fills the page's pixels exactly, under the text.

@@ -1,0 +1,345 @@
+#include "draw_item.h"
+
+#include "check_mark.h"
+#include "item_kind.h"
+#include "shape_styles.h"
+
+#include <QHash>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+namespace {
+
+// No page at any scale is this many device units across: a row that claims
+// more is damaged, and drawing it could only cost time.
+constexpr double kMaxExtentUnits = 1'000'000;
+// Widths come from a list of 1 to 8 dots; a file may hold anything.
+constexpr int kMaxPenDots = 64;
+
+// One row as a surface sees it: corners in device units (64-bit, so no
+// value a file holds can overflow) and the area worth drawing into.
+struct Shape {
+    QPainter &p;
+    const PageTarget &t;
+    qint64 x1, y1, x2, y2;
+    QRectF bounds;  // the clip (or the device), grown by the widest pen
+
+    qint64 left() const { return std::min(x1, x2); }
+    qint64 right() const { return std::max(x1, x2); }
+    qint64 top() const { return std::min(y1, y2); }
+    qint64 bottom() const { return std::max(y1, y2); }
+    bool fits() const
+    {
+        return double(right() - left()) <= kMaxExtentUnits && double(bottom() - top()) <= kMaxExtentUnits;
+    }
+    bool touches() const
+    {
+        return double(right()) >= bounds.left() && double(left()) <= bounds.right()
+               && double(bottom()) >= bounds.top() && double(top()) <= bounds.bottom();
+    }
+};
+
+qint64 unitsOf(double tw, double origin, double twipsPerUnit)
+{
+    return units::roundHalfEven((tw - origin) / twipsPerUnit);
+}
+
+// A pen of `dots` screen dots: one dot is drawn square so that a line's end
+// points are inked; wider pens round their ends and corners, and patterns
+// grow with the width.
+QPen shapePen(const PageTarget &t, int dots, int lineKind, const QColor &color)
+{
+    dots = std::clamp(dots, 1, kMaxPenDots);
+    QPen pen(color, dots * t.scale.screen.tppX / t.scale.twipsPerUnitX);
+    pen.setStyle(LineKindPenStyle(lineKind));
+    if (dots == 1) {
+        pen.setCapStyle(Qt::SquareCap);
+        pen.setJoinStyle(Qt::MiterJoin);
+    } else {
+        pen.setCapStyle(pen.style() == Qt::SolidLine ? Qt::RoundCap : Qt::FlatCap);
+        pen.setJoinStyle(Qt::RoundJoin);
+    }
+    return pen;
+}
+
+// Draws the segment, cut to the area worth drawing when it reaches far
+// beyond it (a damaged row), so that the rasteriser never walks it.
+void segment(Shape &s, double ax, double ay, double bx, double by)
+{
+    const QRectF &r = s.bounds;
+    if (std::max(std::abs(ax), std::abs(bx)) > kMaxExtentUnits
+        || std::max(std::abs(ay), std::abs(by)) > kMaxExtentUnits) {
+        // Liang-Barsky against the bounds.
+        double t0 = 0, t1 = 1;
+        const double dx = bx - ax, dy = by - ay;
+        const double pq[4][2] = {{-dx, ax - r.left()}, {dx, r.right() - ax}, {-dy, ay - r.top()}, {dy, r.bottom() - ay}};
+        for (const auto &[p, q] : pq) {
+            if (p == 0) {
+                if (q < 0)
+                    return;
+                continue;
+            }
+            const double t = q / p;
+            if (p < 0)
+                t0 = std::max(t0, t);
+            else
+                t1 = std::min(t1, t);
+            if (t0 > t1)
+                return;
+        }
+        const double cx = ax + t0 * dx, cy = ay + t0 * dy;
+        bx = ax + t1 * dx;
+        by = ay + t1 * dy;
+        ax = std::round(cx);
+        ay = std::round(cy);
+        bx = std::round(bx);
+        by = std::round(by);
+    }
+    s.p.drawLine(QLineF(ax, ay, bx, by));
+}
+
+qint64 floorDiv(qint64 a, qint64 b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+qint64 ceilDiv(qint64 a, qint64 b) { return -floorDiv(-a, b); }
+
+// Lines one step apart from y1 towards y2 (x1 towards x2 when vertical),
+// the far edge included only when a step lands on it exactly. Only the
+// lines inside the bounds are drawn.
+void straightHatch(Shape &s, qint64 step, bool vertical)
+{
+    const qint64 from = vertical ? s.x1 : s.y1, to = vertical ? s.x2 : s.y2;
+    const qint64 count = std::abs(to - from) / step;  // lines 0 .. count
+    const qint64 dir = to >= from ? 1 : -1;
+    const double lo = vertical ? s.bounds.left() : s.bounds.top();
+    const double hi = vertical ? s.bounds.right() : s.bounds.bottom();
+    // Positions from + dir * k * step that fall inside [lo, hi].
+    qint64 kLo = dir > 0 ? ceilDiv(qint64(std::floor(lo)) - from, step) : ceilDiv(from - qint64(std::ceil(hi)), step);
+    qint64 kHi = dir > 0 ? floorDiv(qint64(std::ceil(hi)) - from, step) : floorDiv(from - qint64(std::floor(lo)), step);
+    kLo = std::max<qint64>(kLo, 0);
+    kHi = std::min(kHi, count);
+    for (qint64 k = kLo; k <= kHi; ++k) {
+        const double at = double(from + dir * k * step);
+        if (vertical)
+            segment(s, at, double(s.y1), at, double(s.y2));
+        else
+            segment(s, double(s.x1), at, double(s.x2), at);
+    }
+}
+
+// Diagonal hatching: the parts inside the rectangle of the lines
+// x - Xmin + y - Ymin = k * step ("/", rising to the right on a surface whose
+// y points down), or x - Xmin - (y - Ymax) = k * step ("\").
+void diagonalHatch(Shape &s, qint64 step, bool slash)
+{
+    const qint64 xMin = s.left(), xMax = s.right(), yMin = s.top(), yMax = s.bottom();
+    const qint64 count = (xMax - xMin + yMax - yMin) / step;
+    const QRectF &b = s.bounds;
+    // The constant of each line: c = x + y for "/", d = x - y for "\".
+    const qint64 base = slash ? xMin + yMin : xMin - yMax;
+    const double lo = slash ? b.left() + b.top() : b.left() - b.bottom();
+    const double hi = slash ? b.right() + b.bottom() : b.right() - b.top();
+    const qint64 kLo = std::max<qint64>(0, ceilDiv(qint64(std::floor(lo)) - base, step));
+    const qint64 kHi = std::min(count, floorDiv(qint64(std::ceil(hi)) - base, step));
+    for (qint64 k = kLo; k <= kHi; ++k) {
+        const qint64 c = base + k * step;
+        if (slash) {
+            const qint64 xa = std::max(xMin, c - yMax), xb = std::min(xMax, c - yMin);
+            segment(s, double(xa), double(c - xa), double(xb), double(c - xb));
+        } else {
+            const qint64 xa = std::max(xMin, c + yMin), xb = std::min(xMax, c + yMax);
+            segment(s, double(xa), double(xa - c), double(xb), double(xb - c));
+        }
+    }
+}
+
+// Keyed and masked pictures are made once per picture and key.
+QImage cached(const QImage &source, quint64 salt, const std::function<QImage()> &make)
+{
+    static QHash<QPair<qint64, quint64>, QImage> cache;
+    const auto key = qMakePair(source.cacheKey(), salt);
+    if (const auto it = cache.constFind(key); it != cache.constEnd())
+        return *it;
+    if (cache.size() > 64)
+        cache.clear();
+    const QImage made = make();
+    cache.insert(key, made);
+    return made;
+}
+
+const QImage *bufferAt(const QVector<QImage> &buffers, qint64 index)
+{
+    if (index < 0 || index >= buffers.size() || buffers.at(int(index)).isNull())
+        return nullptr;
+    return &buffers.at(int(index));
+}
+
+void drawPicture(Shape &s, const QImage &picture, bool smooth)
+{
+    const QRect to(int(s.left()), int(s.top()), int(s.right() - s.left()), int(s.bottom() - s.top()));
+    if (to.isEmpty())
+        return;
+    s.p.save();
+    s.p.setRenderHint(QPainter::SmoothPixmapTransform, smooth && to.size() != picture.size());
+    s.p.drawImage(to, picture);
+    s.p.restore();
+}
+
+QRgb rgbOfValue(std::int32_t value)  // 0x00BBGGRR
+{
+    return qRgb(value & 0xff, (value >> 8) & 0xff, (value >> 16) & 0xff);
+}
+
+}  // namespace
+
+QImage KeyedPicture(const QImage &picture, QRgb key)
+{
+    QImage out = picture.convertToFormat(QImage::Format_ARGB32);
+    key &= 0xffffff;
+    for (int y = 0; y < out.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x)
+            if ((line[x] & 0xffffff) == key)
+                line[x] = 0;
+    }
+    return out;
+}
+
+QImage MaskedPicture(const QImage &picture, const QImage &mask)
+{
+    QImage out = picture.convertToFormat(QImage::Format_ARGB32);
+    const QImage alpha = (mask.size() == picture.size() ? mask : mask.scaled(picture.size()))
+                             .convertToFormat(QImage::Format_Grayscale8);
+    for (int y = 0; y < out.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
+        const uchar *a = alpha.constScanLine(y);
+        for (int x = 0; x < out.width(); ++x)
+            line[x] = (line[x] & 0xffffff) | quint32(a[x]) << 24;
+    }
+    return out;
+}
+
+void DrawItem(QPainter &painter, const Document &doc, int row, const PageTarget &target)
+{
+    const ItemTable &items = doc.items;
+    if (row < 0 || row >= items.count())
+        return;
+    const SurfaceScale &sc = target.scale;
+    const QRectF device = painter.hasClipping() ? painter.clipBoundingRect()
+                                                : QRectF(0, 0, painter.device()->width(), painter.device()->height());
+    const double grow = kMaxPenDots * sc.screen.tppX / sc.twipsPerUnitX + 2;
+    Shape s{painter,
+            target,
+            unitsOf(items.X1(row), target.originTw.x(), sc.twipsPerUnitX),
+            unitsOf(items.Y1(row), target.originTw.y(), sc.twipsPerUnitY),
+            unitsOf(items.X2(row), target.originTw.x(), sc.twipsPerUnitX),
+            unitsOf(items.Y2(row), target.originTw.y(), sc.twipsPerUnitY),
+            device.adjusted(-grow, -grow, grow, grow)};
+    if (!s.touches())
+        return;
+
+    const ItemKind kind = KindOf(items.Kind(row));
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrush(Qt::NoBrush);
+
+    if (IsShapeKind(kind)) {
+        const QColor color = ShapeColor(items.ColorOrKey(row));
+        if (!color.isValid()) {
+            painter.restore();
+            return;
+        }
+        const int lineKind = items.StyleOrSlot(row);
+        painter.setPen(shapePen(target, items.PenWidth(row), lineKind, color));
+        const qint64 step = std::max<qint64>(1, units::roundHalfEven(target.hatchStepTw / sc.twipsPerUnitX));
+        const qint64 diagonalStep = std::max<qint64>(1, units::roundHalfEven(3.0 * double(step) / 2));
+        const auto hatchPen = [&](int dots) { painter.setPen(shapePen(target, dots, lineKind, color)); };
+        switch (kind) {
+        case ItemKind::Line: segment(s, s.x1, s.y1, s.x2, s.y2); break;
+        case ItemKind::Cross:
+            segment(s, s.x1, s.y1, s.x2, s.y2);
+            segment(s, s.x1, s.y2, s.x2, s.y1);
+            break;
+        case ItemKind::Box:
+            segment(s, s.left(), s.top(), s.right(), s.top());
+            segment(s, s.right(), s.top(), s.right(), s.bottom());
+            segment(s, s.right(), s.bottom(), s.left(), s.bottom());
+            segment(s, s.left(), s.bottom(), s.left(), s.top());
+            break;
+        case ItemKind::HorizontalHatch:
+        case ItemKind::VerticalHatch:
+        case ItemKind::Grid:
+            hatchPen(target.straightHatchDots);
+            if (kind != ItemKind::VerticalHatch)
+                straightHatch(s, step, false);
+            if (kind != ItemKind::HorizontalHatch)
+                straightHatch(s, step, true);
+            break;
+        case ItemKind::SlashHatch:
+        case ItemKind::BackslashHatch:
+        case ItemKind::DiagonalGrid:
+            hatchPen(1);
+            if (kind != ItemKind::BackslashHatch)
+                diagonalHatch(s, diagonalStep, true);
+            if (kind != ItemKind::SlashHatch)
+                diagonalHatch(s, diagonalStep, false);
+            break;
+        case ItemKind::FilledBox:
+            if (s.fits())
+                painter.fillRect(QRectF(QPointF(s.left(), s.top()), QPointF(s.right() + 1, s.bottom() + 1))
+                                     .intersected(s.bounds),
+                                 color);
+            break;
+        case ItemKind::Capsule:
+        case ItemKind::Ellipse:
+            if (s.fits()) {
+                const QRectF r(s.left(), s.top(), s.right() - s.left(), s.bottom() - s.top());
+                if (kind == ItemKind::Ellipse) {
+                    painter.drawEllipse(r);
+                } else {
+                    // Corner ellipses as wide as the shorter side: the short ends are half circles.
+                    const double radius = std::min(r.width(), r.height()) / 2;
+                    painter.drawRoundedRect(r, radius, radius);
+                }
+            }
+            break;
+        default: break;
+        }
+        painter.restore();
+        return;
+    }
+
+    if (s.fits()) {
+        switch (kind) {
+        case ItemKind::CheckMark: {
+            const QRgb key = qRgb(items.ColorOrKey(row) & 0xff, items.KeyGreen(row) & 0xff, items.KeyBlue(row) & 0xff);
+            const QImage tick = CheckMarkPicture();
+            drawPicture(s, cached(tick, key, [&] { return KeyedPicture(tick, key); }), false);
+            break;
+        }
+        case ItemKind::Picture:
+        case ItemKind::PictureAlias:
+            if (const QImage *pic = bufferAt(doc.pictures, items.StyleOrSlot(row)))
+                drawPicture(s, *pic, true);
+            break;
+        case ItemKind::KeyedPng:
+        case ItemKind::KeyedPicture:
+        case ItemKind::Freehand:
+            if (const QImage *pic = bufferAt(doc.pictures, items.StyleOrSlot(row))) {
+                const QRgb key = rgbOfValue(items.ColorOrKey(row));
+                drawPicture(s, cached(*pic, key, [&] { return KeyedPicture(*pic, key); }), false);
+            }
+            break;
+        case ItemKind::MaskedPicture: {
+            const QImage *pic = bufferAt(doc.pictures, items.StyleOrSlot(row));
+            const QImage *mask = bufferAt(doc.masks, items.ColorOrKey(row));
+            if (pic && mask) {
+                const quint64 salt = quint64(mask->cacheKey()) | (quint64(1) << 63);
+                drawPicture(s, cached(*pic, salt, [&] { return MaskedPicture(*pic, *mask); }), true);
+            }
+            break;
+        }
+        default: break;
+        }
+    }
+    painter.restore();
+}
