@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+#include "canvas_repaint.h"
 #include "canvas_tools.h"
 #include "canvas_widget.h"
 #include "command_line.h"
@@ -259,7 +260,7 @@ void MainWindow::CommandChr()
 {
     ClosePalettes();
     ShapeFlag0();
-    SetTextBaked(false);
+    AfterForm(ws_, *this);
 }
 
 void MainWindow::ClosePalettes()
@@ -269,12 +270,39 @@ void MainWindow::ClosePalettes()
 
 void MainWindow::PopupTextBoxMenu(QPoint globalPos) { commands_->submenu("mnuShushoku")->exec(globalPos); }
 
+PageTarget MainWindow::canvasTarget() const
+{
+    const CanvasWidget *canvas = view_->canvas();
+    PageTarget target = PageTarget::canvas(ws_.scale, canvas->background(), canvas->pageSizeTw());
+    target.texts = ws_.textBaked ? TextBoxes::All : TextBoxes::None;
+    return target;
+}
+
 void MainWindow::recomposeCanvas()
 {
     CanvasWidget *canvas = view_->canvas();
-    PageTarget target = PageTarget::canvas(ws_.scale, canvas->background(), canvas->pageSizeTw());
-    target.texts = ws_.textBaked ? TextBoxes::All : TextBoxes::None;
-    canvas->setRaster(ComposeCanvas(ws_.doc, target, canvas->size()));
+    canvas->setRaster(ComposeCanvas(ws_.doc, canvasTarget(), canvas->size()));
+}
+
+void MainWindow::RecomposeCanvasRect(const QRectF &rectTw)
+{
+    CanvasWidget *canvas = view_->canvas();
+    if (canvas->raster().size() != canvas->size()) {
+        recomposeCanvas();
+        return;
+    }
+    ::RecomposeCanvasRect(canvas->raster(), ws_.doc, canvasTarget(), rectTw);
+    canvas->rasterChanged(CanvasPixelRect(rectTw, ws_.scale));
+}
+
+void MainWindow::SetCanvasCursor(int number)
+{
+    // The program's own cursor pictures come with the drawing tools; until
+    // then every tool shows the cross hair.
+    if (number == 0)
+        view_->canvas()->unsetCursor();
+    else
+        view_->canvas()->setCursor(Qt::CrossCursor);
 }
 
 void MainWindow::OverlayChanged()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "help_window.h"
+#include "page_render.h"
 #include "shell.h"
 #include "workspace.h"
 
@@ -66,6 +67,9 @@ public:
     void OverlayChanged() override;
     void TextBoxChanged(int index) override;
     void SetTextBaked(bool baked) override;
+    void RecomposeCanvas() override { recomposeCanvas(); }
+    void RecomposeCanvasRect(const QRectF &rectTw) override;
+    void SetCanvasCursor(int number) override;
     void SetOpenFileName(const QString &name) override;
     void SetFormPicture(const QImage &page) override;
     void LayoutForPage() override;
@@ -84,6 +88,7 @@ private:
     void setCommandsEnabled(std::initializer_list<CommandKey> keys, bool enabled);
     void relayoutView();
     void recomposeCanvas();
+    PageTarget canvasTarget() const;
     void pointerMoved(const PagePointer &p);
     void deleteWorkFiles(const QStringList &names);
     void notAvailableYet();

@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QRectF>
 #include <QString>
 
 // The status bar's readouts, by the names the user's manual gives them.
@@ -56,6 +57,12 @@ public:
     // top of it. The canvas is recomposed from the model, so switching
     // leaves no text behind.
     virtual void SetTextBaked(bool baked) = 0;
+    // Recomposes the canvas from the model: the whole page, or the pixels
+    // of one page rectangle (twips); text as baked or live as it stands.
+    virtual void RecomposeCanvas() = 0;
+    virtual void RecomposeCanvasRect(const QRectF &rectTw) = 0;
+    // The canvas pointer: 0 the default, else a cursor of the program's own by number.
+    virtual void SetCanvasCursor(int number) = 0;
     // The file-name box beside the toolbar ("File Name" when nothing is open).
     virtual void SetOpenFileName(const QString &name) = 0;
 

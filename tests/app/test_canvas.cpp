@@ -1,5 +1,6 @@
 // The canvas of the real main window: composed from the model by the page
 // renderer, text live or baked, and one pointer path for every press.
+#include "canvas_repaint.h"
 #include "canvas_tools.h"
 #include "canvas_widget.h"
 #include "edit_view.h"
@@ -178,6 +179,53 @@ private slots:
         QVERIFY(popup && popup->objectName() == "mnuShushoku");
         QCOMPARE(f.ws().textUnderEdit, 1);
         QCOMPARE(f.ws().doc.textBoxes.size(), boxes);
+    }
+
+    // The repaint routines leave the raster a fresh composition would give,
+    // with and without a form image; the check mark's white stays see-through.
+    void repaintRoutinesRecompose_data()
+    {
+        QTest::addColumn<bool>("withForm");
+        QTest::newRow("no form image") << false;
+        QTest::newRow("form image") << true;
+    }
+    void repaintRoutinesRecompose()
+    {
+        QFETCH(bool, withForm);
+        Window f(dir_.filePath("repaint.ini"));
+        const QImage form = quarters(794, 1123);
+        if (withForm)
+            f.w.SetFormPicture(form);
+        ItemTable &items = f.ws().doc.items;
+        const auto row = [&](std::initializer_list<int> cells) {
+            const int r = items.append();
+            int c = 0;
+            for (int v : cells)
+                items.at(r, ItemColumn(c++)) = v;
+        };
+        row({1, 300, 3000, 9000, 3000, 2, 0, 0});          // a black line
+        row({11, 1500, 2400, 3000, 3600, 1, 0, 15});       // a correction area drawn over it
+        row({14, 4500, 4500, 4500 + 630, 4500 + 615, 4, 0, 255, 255, 255});  // a check mark, 1:1
+
+        f.ws().toolState = tool::Line;
+        ForShape(f.ws(), f.w);
+        QVERIFY(f.ws().textBaked);
+        QCOMPARE(f.canvas()->raster(), f.rendered(TextBoxes::All));
+        QCOMPARE(qGray(f.canvas()->raster().pixel(150, 200)), 0);  // the line over the white area
+        QCOMPARE(f.canvas()->raster().pixel(300 + 1, 300 + 1), withForm ? form.pixel(301, 301) : qRgb(255, 255, 255));
+
+        items.X1(0) += 600;  // the line moved
+        PartialErase3(f.w, 300, 3000, 9600, 3000);
+        QCOMPARE(f.canvas()->raster(), f.rendered(TextBoxes::All));
+
+        f.ws().toolState = tool::Text;
+        ForString2(f.ws(), f.w);
+        QVERIFY(!f.ws().textBaked);
+        QCOMPARE(f.canvas()->raster(), f.rendered(TextBoxes::None));
+        f.ws().toolState = tool::MoveAll;  // the move-all window keeps text live
+        AfterForm(f.ws(), f.w);
+        QVERIFY(!f.ws().textBaked);
+        QCOMPARE(f.canvas()->raster(), f.rendered(TextBoxes::None));
     }
 
 private:

@@ -26,6 +26,9 @@ public:
     void OverlayChanged() override {}
     void TextBoxChanged(int) override {}
     void SetTextBaked(bool) override {}
+    void RecomposeCanvas() override {}
+    void RecomposeCanvasRect(const QRectF &) override {}
+    void SetCanvasCursor(int) override {}
     void SetOpenFileName(const QString &) override {}
     void SetFormPicture(const QImage &) override {}
     void LayoutForPage() override {}
