@@ -127,6 +127,78 @@ private slots:
         }
     }
 
+    // Shapes through the printer's transform (one unit a twip), rasterised:
+    // each lands within 0.1 mm of its twips, and "/" hatching rises to the
+    // right on paper as on the screen.
+    void printedShapesLandOnTheirTwips()
+    {
+        Document doc;
+        const auto row = [&](std::initializer_list<int> cells) {
+            const int r = doc.items.append();
+            int c = 0;
+            for (int v : cells)
+                doc.items.at(r, ItemColumn(c++)) = v;
+        };
+        row({7, 2000, 2000, 5000, 3000, 1, 0, 0});   // "/" hatching
+        row({1, 2000, 5000, 8000, 5000, 4, 0, 0});   // a line 4 dots (60 twips, about 1 mm) wide
+        row({4, 2000, 7000, 6000, 9000, 1, 0, 0});   // a rectangle
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath("shapes.pdf");
+        {
+            QPdfWriter writer(pdf);
+            writer.setResolution(1440);
+            writer.setPageSize(QPageSize(QPageSize::A4));
+            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+            QPainter p(&writer);
+            PageTarget t;
+            t.scale = {units::PixelScale{}, 1, 1};
+            t.fillWhite = false;
+            RenderPage(p, doc, t);
+        }
+        QProcess raster;
+        raster.start("pdftoppm", {"-r", "600", "-gray", "-singlefile", pdf, dir.filePath("shapes")});
+        QVERIFY(raster.waitForFinished(60000));
+        const QImage paper(dir.filePath("shapes.pgm"));
+        QVERIFY(!paper.isNull());
+
+        const double mmPerTwip = kMmPerInch / 1440, mmPerPx = kMmPerInch / 600;
+        // Each shape's ink against its rectangle grown by half the pen.
+        const struct { QRectF tw; double halfPenTw; } shapes[] = {
+            {QRectF(QPointF(2000, 2000), QPointF(5000, 3000)), 7.5},
+            {QRectF(QPointF(2000, 5000), QPointF(8000, 5000)), 30},
+            {QRectF(QPointF(2000, 7000), QPointF(6000, 9000)), 7.5},
+        };
+        for (const auto &sh : shapes) {
+            const QRectF inked = sh.tw.adjusted(-sh.halfPenTw, -sh.halfPenTw, sh.halfPenTw, sh.halfPenTw);
+            const QRectF regionMm(inked.x() * mmPerTwip - 2, inked.y() * mmPerTwip - 2, inked.width() * mmPerTwip + 4,
+                                  inked.height() * mmPerTwip + 4);
+            const Ink ink = MeasureInk(paper, mmPerPx, regionMm, 0.5);
+            QVERIFY(ink.found);
+            const QString where = QStringLiteral("ink %1, %2 - %3, %4 mm for %5, %6 - %7, %8")
+                                      .arg(ink.leftMm).arg(ink.topMm).arg(ink.rightMm).arg(ink.bottomMm)
+                                      .arg(inked.left() * mmPerTwip).arg(inked.top() * mmPerTwip)
+                                      .arg(inked.right() * mmPerTwip).arg(inked.bottom() * mmPerTwip);
+            QVERIFY2(std::abs(ink.leftMm - inked.left() * mmPerTwip) <= 0.1, qPrintable(where));
+            QVERIFY2(std::abs(ink.topMm - inked.top() * mmPerTwip) <= 0.1, qPrintable(where));
+            QVERIFY2(std::abs(ink.rightMm - inked.right() * mmPerTwip) <= 0.1, qPrintable(where));
+            QVERIFY2(std::abs(ink.bottomMm - inked.bottom() * mmPerTwip) <= 0.1, qPrintable(where));
+        }
+
+        // Inside the hatching, ink continues up and to the right, not down.
+        const QImage grey = paper.convertToFormat(QImage::Format_Grayscale8);
+        const auto ink = [&](int x, int y) { return grey.pixelColor(x, y).value() < 128; };
+        const int x0 = int(2300 * mmPerTwip / mmPerPx), x1 = int(4700 * mmPerTwip / mmPerPx);
+        const int y0 = int(2300 * mmPerTwip / mmPerPx), y1 = int(2700 * mmPerTwip / mmPerPx);
+        int rising = 0, falling = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (ink(x, y)) {
+                    rising += ink(x + 8, y - 8);
+                    falling += ink(x + 8, y + 8);
+                }
+        QVERIFY2(rising > 10 * std::max(1, falling), qPrintable(QStringLiteral("%1 / %2").arg(rising).arg(falling)));
+    }
+
     // A rectangle recomposed alone gives the pixels of the whole page there,
     // and touches nothing outside it.
     void recomposedRectangleMatchesTheWholePage()
