@@ -172,6 +172,8 @@ void CommandSet::buildToolbars(QWidget *owner)
         QAction *a = toolbar1_->addAction(ToolbarIcon(key), QString());
         a->setObjectName(key);
         a->setToolTip(QString::fromUtf8(b.tip));
+        // Icon-only: screen readers and desktop automation find it by its tooltip.
+        toolbar1_->widgetForAction(a)->setAccessibleName(a->toolTip());
         connect(a, &QAction::triggered, this, [this, key] { runNamed(key); });
         runnable_.append(key);
         toolbar1Positions_.append(a);
@@ -194,6 +196,7 @@ void CommandSet::buildToolbars(QWidget *owner)
         QAction *a = toolbar2_->addAction(ToolbarIcon(key), QString());
         a->setObjectName(key);
         a->setToolTip(QString::fromUtf8(b.tip));
+        toolbar2_->widgetForAction(a)->setAccessibleName(a->toolTip());
         connect(a, &QAction::triggered, this, [this, key] { runNamed(key); });
         runnable_.append(key);
         toolbar2Keys_.insert(key, a);

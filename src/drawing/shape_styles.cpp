@@ -18,6 +18,16 @@ int LineWidthOfText(const QString &text)
     return 1;
 }
 
+void ResolveShapeStyle(const QString &kindText, const QString &colorText, int &lineKind, int &colorIndex)
+{
+    for (const ListEntry &e : kLineKinds)
+        if (kindText == e.textString())
+            lineKind = e.value;
+    for (const ListEntry &e : kShapeColors)
+        if (colorText == e.textString())
+            colorIndex = e.value;
+}
+
 Qt::PenStyle LineKindPenStyle(int lineKind)
 {
     switch (lineKind) {

@@ -40,5 +40,9 @@ inline constexpr std::array<ListEntry, 15> kShapeColors = {{
 // The width a width text stands for; any other text is 1.
 int LineWidthOfText(const QString &text);
 
+// The line-kind index and colour index of the style palette's remembered
+// texts; a text that matches no entry leaves the value as it was.
+void ResolveShapeStyle(const QString &kindText, const QString &colorText, int &lineKind, int &colorIndex);
+
 // The dash pattern of a line kind (0 solid … 4 dash-dot-dot).
 Qt::PenStyle LineKindPenStyle(int lineKind);

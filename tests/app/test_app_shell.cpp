@@ -452,6 +452,7 @@ void TestAppShell::toolbars()
         if (!key.isEmpty()) {
             QCOMPARE(a->objectName(), key);
             QVERIFY(!a->icon().isNull());
+            QCOMPARE(c.toolbar1()->widgetForAction(a)->accessibleName(), a->toolTip());
         }
     }
     QCOMPARE(c.button1(12)->toolTip(), QStringLiteral("文字（図形・画像）データを消去"));
@@ -459,6 +460,7 @@ void TestAppShell::toolbars()
     QVERIFY(!c.button1(23));
     QVERIFY(!c.button1("undo_c"));  // keys match exactly
     QCOMPARE(c.button2("Idou")->toolTip(), QStringLiteral("図形・画像の移動・複写、縮・拡"));
+    QCOMPARE(c.toolbar2()->widgetForAction(c.button2("Idou"))->accessibleName(), c.button2("Idou")->toolTip());
     QStringList order;
     for (QAction *a : c.toolbar2()->actions())
         if (!a->objectName().isEmpty() && a->objectName() != "txtOpenFileName")

@@ -52,6 +52,12 @@ public:
         if (onPopup)
             onPopup();
     }
+    void SetTextBaked(bool baked) override
+    {
+        calls << QStringLiteral("SetTextBaked %1").arg(baked ? "on" : "off");
+        ws_.textBaked = baked;
+    }
+    void SetCanvasCursor(int number) override { calls << QStringLiteral("SetCanvasCursor %1").arg(number); }
     void OverlayChanged() override
     {
         if (views)

@@ -1,0 +1,58 @@
+// frmShape: the shape palette. Its buttons choose the drawing tool (a shape,
+// the check mark, a seal) or the correction pen, bake the text boxes into
+// the canvas, set the canvas pointer and show the style palette.
+#pragma once
+
+#include <QPoint>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+class QPushButton;
+class QToolButton;
+class Shell;
+class StylePalette;
+struct Workspace;
+
+class ShapePalette : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kButtons = 14;
+    // The names of the shape buttons, in button order; also their tooltips.
+    static const std::array<const char *, kButtons> kButtonNames;
+
+    ShapePalette(Workspace &ws, Shell &shell, StylePalette &style, QWidget *owner);
+
+    // The seal manager, opened by the seal button.
+    void setSealManager(std::function<void()> open) { openSeals_ = std::move(open); }
+
+    QToolButton *button(int index) const { return cmdShape_.at(std::size_t(index)); }
+    QToolButton *correctionPen() const { return allDell_; }
+
+    // The tool a button stands for (the Kind its items get).
+    static int kindOfButton(int index);
+    // A shape button pressed (either mouse button).
+    void press(int index);
+    // The correction pen (allDell).
+    void pressCorrectionPen();
+    // Shown at three quarters of the screen's width and a third of its
+    // height the first time, at its last place after that.
+    void showPalette();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    void bakeTextForDrawing();
+
+    Workspace &ws_;
+    Shell &shell_;
+    StylePalette &style_;
+    std::array<QToolButton *, kButtons> cmdShape_{};
+    QToolButton *allDell_ = nullptr;
+    QPushButton *command1_ = nullptr;
+    std::function<void()> openSeals_;
+    bool placed_ = false;
+    QPoint dragOffset_;
+};
