@@ -5,9 +5,11 @@
 #include "shape_styles.h"
 
 #include <QHash>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -19,11 +21,145 @@ constexpr int kMaxPenDots = 64;
 
 // One row as a surface sees it: corners in device units (64-bit, so no
 // value a file holds can overflow) and the area worth drawing into.
+// The ink and gap runs of a line kind, in dots; empty for solid.
+QVector<int> dashRuns(int lineKind)
+{
+    switch (lineKind) {
+    case 1: return {4, 2};
+    case 2: return {1, 2};
+    case 3: return {4, 2, 1, 2};
+    case 4: return {4, 2, 1, 2, 1, 2};
+    default: return {};
+    }
+}
+
+qint64 floorDiv(qint64 a, qint64 b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+qint64 ceilDiv(qint64 a, qint64 b) { return -floorDiv(-a, b); }
+
+// One-pixel lines written straight into a 32-bit picture: each pixel of
+// the line's major axis from end to end inclusive, the other coordinate
+// rounded, the dash pattern counted in pixels from the first end. A page
+// of hatching costs a few milliseconds this way instead of a few hundred.
+class PixelLines {
+public:
+    // Null unless the painter draws one-to-one into a 32-bit picture.
+    static std::optional<PixelLines> of(QPainter &p, const QPen &pen, const QVector<int> &runs)
+    {
+        QPaintDevice *device = p.device();
+        if (!device || device->devType() != QInternal::Image || !p.worldTransform().isIdentity())
+            return std::nullopt;
+        auto *img = static_cast<QImage *>(device);
+        if (img->depth() != 32 || pen.widthF() != 1)
+            return std::nullopt;
+        QRect clip = img->rect();
+        if (p.hasClipping())
+            clip &= p.clipBoundingRect().toAlignedRect();
+        return PixelLines(*img, clip, pen.color().rgb(), runs);
+    }
+
+    void line(qint64 x0, qint64 y0, qint64 x1, qint64 y1)
+    {
+        const qint64 dx = x1 - x0, dy = y1 - y0;
+        const bool steep = std::abs(dy) > std::abs(dx);
+        // Along the major axis a, the minor one b.
+        const qint64 a0 = steep ? y0 : x0, a1 = steep ? y1 : x1, b0 = steep ? x0 : y0;
+        const qint64 da = a1 - a0, db = steep ? dx : dy;
+        const qint64 aMin = steep ? clip_.top() : clip_.left(), aMax = steep ? clip_.bottom() : clip_.right();
+        const qint64 bMin = steep ? clip_.left() : clip_.top(), bMax = steep ? clip_.right() : clip_.bottom();
+        const qint64 step = da >= 0 ? 1 : -1;
+        qint64 from = 0, to = std::abs(da);  // steps along the line
+        // Only the steps whose major coordinate lies in the clip.
+        if (step > 0) {
+            from = std::max(from, aMin - a0);
+            to = std::min(to, aMax - a0);
+        } else {
+            from = std::max(from, a0 - aMax);
+            to = std::min(to, a0 - aMin);
+        }
+        if (from > to)
+            return;
+        if (db == 0 && runs_.isEmpty()) {  // a solid line along an axis: one run
+            if (b0 < bMin || b0 > bMax)
+                return;
+            const qint64 aLo = std::min(a0 + step * from, a0 + step * to), n = to - from + 1;
+            if (!steep) {
+                std::fill_n(reinterpret_cast<QRgb *>(bits_ + b0 * stride_) + aLo, n, color_);
+            } else {
+                for (qint64 y = aLo; y < aLo + n; ++y)
+                    reinterpret_cast<QRgb *>(bits_ + y * stride_)[b0] = color_;
+            }
+            return;
+        }
+        // b = b0 + floor((2 k db + |da|) / (2 |da|)): rounded half up, kept
+        // as quotient and remainder so each step only adds.
+        const qint64 den = 2 * std::max<qint64>(1, std::abs(da));
+        qint64 num = 2 * from * db + den / 2;
+        qint64 q = floorDiv(num, den), r = num - q * den;
+        const qint64 inc = da == 0 ? 0 : 2 * db;
+        for (qint64 k = from; k <= to; ++k) {
+            const qint64 b = b0 + q;
+            if (b >= bMin && b <= bMax && (runs_.isEmpty() || inked(k))) {
+                const qint64 a = a0 + step * k;
+                const qint64 x = steep ? b : a, y = steep ? a : b;
+                reinterpret_cast<QRgb *>(bits_ + y * stride_)[x] = color_;
+            }
+            r += inc;
+            if (r >= den) {
+                r -= den;
+                ++q;
+            } else if (r < 0) {
+                r += den;
+                --q;
+            }
+        }
+    }
+
+private:
+    PixelLines(QImage &img, QRect clip, QRgb color, const QVector<int> &runs)
+        : bits_(img.bits()), stride_(img.bytesPerLine()), clip_(clip), color_(color), runs_(runs)
+    {
+        for (int r : runs_)
+            period_ += r;
+    }
+    bool inked(qint64 k) const
+    {
+        qint64 at = k % period_;
+        for (int i = 0; i < runs_.size(); ++i) {
+            if (at < runs_[i])
+                return i % 2 == 0;
+            at -= runs_[i];
+        }
+        return false;
+    }
+
+    uchar *bits_;
+    qint64 stride_;
+    QRect clip_;
+    QRgb color_;
+    QVector<int> runs_;
+    qint64 period_ = 0;
+};
+
 struct Shape {
     QPainter &p;
     const PageTarget &t;
     qint64 x1, y1, x2, y2;
     QRectF bounds;  // the clip (or the device), grown by the widest pen
+    QVector<QLineF> lines = {};  // drawn together: a hatch is hundreds of them
+    int lineKind = 0;
+
+    void flush()
+    {
+        if (lines.isEmpty())
+            return;
+        if (std::optional<PixelLines> px = PixelLines::of(p, p.pen(), dashRuns(lineKind))) {
+            for (const QLineF &l : lines)
+                px->line(qint64(l.x1()), qint64(l.y1()), qint64(l.x2()), qint64(l.y2()));
+        } else {
+            p.drawLines(lines);
+        }
+        lines.clear();
+    }
 
     qint64 left() const { return std::min(x1, x2); }
     qint64 right() const { return std::max(x1, x2); }
@@ -56,6 +192,9 @@ QPen shapePen(const PageTarget &t, int dots, int lineKind, const QColor &color)
     if (dots == 1) {
         pen.setCapStyle(Qt::SquareCap);
         pen.setJoinStyle(Qt::MiterJoin);
+        // One dot on a one-dot surface: the rasteriser's fast thin lines.
+        if (pen.widthF() == 1)
+            pen.setCosmetic(true);
     } else {
         pen.setCapStyle(pen.style() == Qt::SolidLine ? Qt::RoundCap : Qt::FlatCap);
         pen.setJoinStyle(Qt::RoundJoin);
@@ -96,11 +235,8 @@ void segment(Shape &s, double ax, double ay, double bx, double by)
         bx = std::round(bx);
         by = std::round(by);
     }
-    s.p.drawLine(QLineF(ax, ay, bx, by));
+    s.lines.append(QLineF(ax, ay, bx, by));
 }
-
-qint64 floorDiv(qint64 a, qint64 b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-qint64 ceilDiv(qint64 a, qint64 b) { return -floorDiv(-a, b); }
 
 // Lines one step apart from y1 towards y2 (x1 towards x2 when vertical),
 // the far edge included only when a step lands on it exactly. Only the
@@ -249,10 +385,14 @@ void DrawItem(QPainter &painter, const Document &doc, int row, const PageTarget 
             return;
         }
         const int lineKind = items.StyleOrSlot(row);
+        s.lineKind = lineKind;
         painter.setPen(shapePen(target, items.PenWidth(row), lineKind, color));
         const qint64 step = std::max<qint64>(1, units::roundHalfEven(target.hatchStepTw / sc.twipsPerUnitX));
         const qint64 diagonalStep = std::max<qint64>(1, units::roundHalfEven(3.0 * double(step) / 2));
-        const auto hatchPen = [&](int dots) { painter.setPen(shapePen(target, dots, lineKind, color)); };
+        const auto hatchPen = [&](int dots) {
+            s.flush();
+            painter.setPen(shapePen(target, dots, lineKind, color));
+        };
         switch (kind) {
         case ItemKind::Line: segment(s, s.x1, s.y1, s.x2, s.y2); break;
         case ItemKind::Cross:
@@ -304,6 +444,7 @@ void DrawItem(QPainter &painter, const Document &doc, int row, const PageTarget 
             break;
         default: break;
         }
+        s.flush();
         painter.restore();
         return;
     }

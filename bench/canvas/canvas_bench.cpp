@@ -1,0 +1,162 @@
+// Composing the canvas of the real main window from the model: 500 items
+// (20 pictures of 500 x 500 px, 30 page-sized hatches, the rest shapes) and
+// 100 text boxes (a quarter of them turned), over a form image made from a
+// 600-dpi and from a 96-dpi scan. Targets on the 2-core build machine:
+//   whole page, text baked   <= 40 ms, and the two forms within 10 % of
+//                               each other (the canvas is composed from the
+//                               page picture, never from the scan);
+//   PartialErase3, 2 x 2 cm  <= 3 ms;
+//   ForString2 (text live again, 100 boxes) <= 30 ms.
+#include "canvas_repaint.h"
+#include "font_substitutions.h"
+#include "form_page.h"
+#include "main_window.h"
+#include "prompts.h"
+#include "settings.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+class SilentPrompts : public Prompts {
+public:
+    Answer ask(const QString &, const QString &, Buttons, Icon) override { return Answer::No; }
+    void beep() override {}
+    QString openFile(FileRequest &) override { return {}; }
+    QString saveFile(FileRequest &) override { return {}; }
+    std::optional<QFont> chooseFont(const QFont &) override { return std::nullopt; }
+};
+
+void fillLayout(Document &doc)
+{
+    doc.pictures = {QImage()};
+    for (int k = 1; k <= 20; ++k) {
+        QImage img(500, 500, QImage::Format_RGB32);
+        for (int y = 0; y < img.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(img.scanLine(y));
+            for (int x = 0; x < img.width(); ++x)
+                line[x] = qRgb((x + 7 * k) & 0xff, (y * 3) & 0xff, (x ^ y) & 0xff);
+        }
+        doc.pictures.append(img);
+    }
+    doc.pictureCount = int(doc.pictures.size());
+    for (int i = 0; i < 500; ++i) {
+        const int r = doc.items.append();
+        const int x = 300 + (i * 977) % 9000, y = 300 + (i * 613) % 14000;
+        if (i < 20) {
+            doc.items.Kind(r) = 12;
+            doc.items.StyleOrSlot(r) = i + 1;
+            doc.items.X1(r) = x;
+            doc.items.Y1(r) = y;
+            doc.items.X2(r) = x + 1500;  // shown at 100 x 100 px
+            doc.items.Y2(r) = y + 1500;
+            continue;
+        }
+        if (i < 50) {
+            doc.items.Kind(r) = 5 + i % 6;  // hatches over the whole page
+            doc.items.X1(r) = 0;
+            doc.items.Y1(r) = 0;
+            doc.items.X2(r) = units::kA4ShortTw;
+            doc.items.Y2(r) = units::kA4LongTw;
+        } else {
+            static const int shapes[] = {1, 2, 3, 4, 11, 13};
+            doc.items.Kind(r) = shapes[i % 6];
+            doc.items.X1(r) = x;
+            doc.items.Y1(r) = y;
+            doc.items.X2(r) = x + 600 + i % 2000;
+            doc.items.Y2(r) = y + 300 + i % 1500;
+        }
+        doc.items.PenWidth(r) = 1 + i % 4;
+        doc.items.StyleOrSlot(r) = i % 5;
+        doc.items.ColorOrKey(r) = i % 15;
+    }
+    for (int i = 0; i < 100; ++i) {
+        TextBox box;
+        box.caption = QStringLiteral("請求書 No.%1\r\n東京都千代田区").arg(i);
+        box.fontSize = 9 + i % 12;
+        box.leftTw = 300 + (i * 1237) % 10000;
+        box.topTw = 300 + (i * 811) % 16000;
+        box.rotationAngle = i % 4 == 0 ? 90 : 0;
+        doc.textBoxes.append(box);
+    }
+}
+
+// A scan of the blank form at dpi, as the form image would be opened.
+QImage formPage(int dpi)
+{
+    QImage scan(int(210 / 25.4 * dpi), int(297 / 25.4 * dpi), QImage::Format_RGB32);
+    scan.fill(QColor(250, 250, 245));
+    QPainter p(&scan);
+    p.setPen(QPen(QColor(200, 120, 120), dpi / 48.0));
+    for (int k = 1; k < 20; ++k)
+        p.drawLine(0, scan.height() * k / 20, scan.width(), scan.height() * k / 20);
+    p.end();
+    return ComposeFormPage(scan, FormPageInput{}).picture;
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    Settings settings{dir.filePath("bench.ini")};
+    SilentPrompts prompts;
+    std::unique_ptr<MainWindow> window;
+
+    explicit Fixture(int formDpi)
+    {
+        window = std::make_unique<MainWindow>(settings, prompts);
+        window->load({"pelorin"});
+        fillLayout(window->workspace().doc);
+        window->SetFormPicture(formPage(formDpi));
+        window->workspace().toolState = tool::Line;
+        window->OverlayChanged();
+        window->SetTextBaked(true);
+    }
+};
+
+void WholePage(benchmark::State &state)
+{
+    Fixture f(int(state.range(0)));
+    for (auto _ : state)
+        f.window->RecomposeCanvas();
+}
+BENCHMARK(WholePage)->Arg(600)->Arg(96)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void PartialErase2cm(benchmark::State &state)
+{
+    Fixture f(600);
+    const double side = 20 * units::kTwipsPerMm;
+    for (auto _ : state)
+        PartialErase3(*f.window, 4000, 6000, 4000 + side, 6000 + side);
+}
+BENCHMARK(PartialErase2cm)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void TextLiveAgain(benchmark::State &state)
+{
+    Fixture f(600);
+    Workspace &ws = f.window->workspace();
+    for (auto _ : state) {
+        state.PauseTiming();
+        ws.toolState = tool::Line;
+        ForShape(ws, *f.window);
+        ws.toolState = tool::Text;
+        state.ResumeTiming();
+        ForString2(ws, *f.window);
+    }
+}
+BENCHMARK(TextLiveAgain)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("QT_LOGGING_RULES", "qt.qpa.*=false");
+    QApplication app(argc, argv);
+    InstallFontSubstitutions();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    return 0;
+}
