@@ -96,7 +96,7 @@ int ShapePalette::kindOfButton(int index)
 }
 
 ShapePalette::ShapePalette(Workspace &ws, Shell &shell, StylePalette &style, QWidget *owner)
-    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), ws_(ws), shell_(shell),
+    : ToolWindow(owner), ws_(ws), shell_(shell),
       style_(style)
 {
     setObjectName("frmShape");
@@ -176,15 +176,4 @@ void ShapePalette::showPalette()
     }
     show();
     raise();
-}
-
-void ShapePalette::mousePressEvent(QMouseEvent *event)
-{
-    dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
-}
-
-void ShapePalette::mouseMoveEvent(QMouseEvent *event)
-{
-    if (event->buttons() & Qt::LeftButton)
-        move(event->globalPosition().toPoint() - dragOffset_);
 }

@@ -3,8 +3,8 @@
 // the canvas, set the canvas pointer and show the style palette.
 #pragma once
 
-#include <QPoint>
-#include <QWidget>
+#include "tool_window.h"
+
 #include <array>
 #include <functional>
 
@@ -14,7 +14,7 @@ class Shell;
 class StylePalette;
 struct Workspace;
 
-class ShapePalette : public QWidget {
+class ShapePalette : public ToolWindow {
     Q_OBJECT
 public:
     static constexpr int kButtons = 14;
@@ -39,10 +39,6 @@ public:
     // height the first time, at its last place after that.
     void showPalette();
 
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-
 private:
     void bakeTextForDrawing();
 
@@ -54,5 +50,4 @@ private:
     QPushButton *command1_ = nullptr;
     std::function<void()> openSeals_;
     bool placed_ = false;
-    QPoint dragOffset_;
 };

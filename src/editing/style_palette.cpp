@@ -25,7 +25,7 @@ bool forcesThinPatterns(int kind) { return kind == 3 || kind == 13; }
 
 }  // namespace
 
-StylePalette::StylePalette(QWidget *owner) : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+StylePalette::StylePalette(QWidget *owner) : ToolWindow(owner)
 {
     setObjectName("frmConf");
     setWindowTitle(QStringLiteral("図形のスタイル"));
@@ -131,15 +131,4 @@ void StylePalette::showBeside(const QWidget *shapePalette)
     }
     show();
     raise();
-}
-
-void StylePalette::mousePressEvent(QMouseEvent *event)
-{
-    dragOffset_ = event->globalPosition().toPoint() - frameGeometry().topLeft();
-}
-
-void StylePalette::mouseMoveEvent(QMouseEvent *event)
-{
-    if (event->buttons() & Qt::LeftButton)
-        move(event->globalPosition().toPoint() - dragOffset_);
 }

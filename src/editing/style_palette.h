@@ -3,8 +3,8 @@
 // remembers the chosen texts for as long as the program runs.
 #pragma once
 
-#include <QPoint>
-#include <QWidget>
+#include "tool_window.h"
+
 
 class QComboBox;
 class QLabel;
@@ -17,7 +17,7 @@ struct ShapeStyle {
     int colorIndex = 0;
 };
 
-class StylePalette : public QWidget {
+class StylePalette : public ToolWindow {
     Q_OBJECT
 public:
     explicit StylePalette(QWidget *owner);
@@ -46,10 +46,6 @@ public:
     // time; at its last place after that.
     void showBeside(const QWidget *shapePalette);
 
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-
 private:
     void chooseWidth(int index);
     void chooseKind(int index);
@@ -62,5 +58,4 @@ private:
     int tool_ = 0;
     QString widthText_, kindText_, colorText_;
     bool placed_ = false;
-    QPoint dragOffset_;
 };

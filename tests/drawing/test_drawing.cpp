@@ -53,6 +53,30 @@ QImage canvasOf(const Document &doc, const units::PixelScale &scale)
     return ComposeCanvas(doc, t, QSize(scale.pxFromTwX(units::kA4ShortTw), scale.pxFromTwY(units::kA4LongTw)));
 }
 
+// The page as a printer at 1440 dpi draws it (one unit a twip, no page
+// white), written to a PDF and rasterised by poppler at 600 dpi, grey.
+QImage printedAt600Dpi(const Document &doc)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath("page.pdf");
+    {
+        QPdfWriter writer(pdf);
+        writer.setResolution(1440);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter p(&writer);
+        PageTarget t;
+        t.scale = {units::PixelScale{}, 1, 1};
+        t.fillWhite = false;
+        RenderPage(p, doc, t);
+    }
+    QProcess raster;
+    raster.start("pdftoppm", {"-r", "600", "-gray", "-singlefile", pdf, dir.filePath("page")});
+    if (!raster.waitForFinished(60000) || raster.exitCode() != 0)
+        return {};
+    return QImage(dir.filePath("page.pgm"));
+}
+
 }  // namespace
 
 class TestDrawing : public QObject {
@@ -74,24 +98,7 @@ private slots:
         const Document doc = threeBoxes();
         const QImage canvas = canvasOf(doc, scale);
 
-        QTemporaryDir dir;
-        const QString pdf = dir.filePath("page.pdf");
-        {
-            QPdfWriter writer(pdf);
-            writer.setResolution(1440);
-            writer.setPageSize(QPageSize(QPageSize::A4));
-            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-            QPainter p(&writer);
-            PageTarget t;
-            t.scale = {scale, 1, 1};
-            t.fillWhite = false;
-            RenderPage(p, doc, t);
-        }
-        QProcess raster;
-        raster.start("pdftoppm", {"-r", "600", "-gray", "-singlefile", pdf, dir.filePath("page")});
-        QVERIFY(raster.waitForFinished(60000));
-        QCOMPARE(raster.exitCode(), 0);
-        const QImage printed(dir.filePath("page.pgm"));
+        const QImage printed = printedAt600Dpi(doc);
         QVERIFY(!printed.isNull());
 
         const double canvasMm = scale.tppX * kMmPerTwip;
@@ -142,23 +149,7 @@ private slots:
         row({7, 2000, 2000, 5000, 3000, 1, 0, 0});   // "/" hatching
         row({1, 2000, 5000, 8000, 5000, 4, 0, 0});   // a line 4 dots (60 twips, about 1 mm) wide
         row({4, 2000, 7000, 6000, 9000, 1, 0, 0});   // a rectangle
-        QTemporaryDir dir;
-        const QString pdf = dir.filePath("shapes.pdf");
-        {
-            QPdfWriter writer(pdf);
-            writer.setResolution(1440);
-            writer.setPageSize(QPageSize(QPageSize::A4));
-            writer.setPageMargins(QMarginsF(0, 0, 0, 0));
-            QPainter p(&writer);
-            PageTarget t;
-            t.scale = {units::PixelScale{}, 1, 1};
-            t.fillWhite = false;
-            RenderPage(p, doc, t);
-        }
-        QProcess raster;
-        raster.start("pdftoppm", {"-r", "600", "-gray", "-singlefile", pdf, dir.filePath("shapes")});
-        QVERIFY(raster.waitForFinished(60000));
-        const QImage paper(dir.filePath("shapes.pgm"));
+        const QImage paper = printedAt600Dpi(doc);
         QVERIFY(!paper.isNull());
 
         const double mmPerTwip = kMmPerInch / 1440, mmPerPx = kMmPerInch / 600;
