@@ -1,27 +1,92 @@
 #include "help_window.h"
 
+#include <QApplication>
+#include <QHBoxLayout>
 #include <QHash>
+#include <QKeySequence>
+#include <QScreen>
+#include <QShortcut>
+#include <QStyle>
 #include <QTextBrowser>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+const QString kHelpTitle = QStringLiteral("ペロリン ヘルプ");
+const QString kContentsPage = QStringLiteral("index.html");
+
+// Below the window it helps with, a help window keeps at least this height
+// before it may move up over that window.
+constexpr int kMinimumHeightBelow = 300;
+
+QToolButton *navigationButton(QWidget *parent, const char *name, QStyle::StandardPixmap icon, const QString &tip,
+                              Qt::ToolButtonStyle style, const QString &text = {})
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QLatin1String(name));
+    button->setIcon(parent->style()->standardIcon(icon));
+    button->setText(text.isEmpty() ? tip : text);
+    button->setToolButtonStyle(style);
+    button->setAutoRaise(true);
+    button->setToolTip(tip);
+    button->setAccessibleName(tip);
+    return button;
+}
+
+}  // namespace
 
 HelpWindow::HelpWindow(QWidget *parent) : QWidget(parent, Qt::Window)
 {
     setObjectName("HelpWindow");
-    setWindowTitle(QStringLiteral("ペロリン ヘルプ"));
+    setWindowTitle(kHelpTitle);
     resize(760, 640);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(4, 2, 4, 2);
+    back_ = navigationButton(this, "helpBack", QStyle::SP_ArrowBack, QStringLiteral("戻る"), Qt::ToolButtonIconOnly);
+    forward_ =
+        navigationButton(this, "helpForward", QStyle::SP_ArrowForward, QStringLiteral("進む"), Qt::ToolButtonIconOnly);
+    contents_ = navigationButton(this, "helpContents", QStyle::SP_DirHomeIcon, QStringLiteral("目次"),
+                                 Qt::ToolButtonTextBesideIcon, QStringLiteral("目次"));
+    back_->setShortcut(QKeySequence::Back);
+    forward_->setShortcut(QKeySequence::Forward);
+    back_->setEnabled(false);
+    forward_->setEnabled(false);
+    bar->addWidget(back_);
+    bar->addWidget(forward_);
+    bar->addWidget(contents_);
+    bar->addStretch();
+    column->addLayout(bar);
+
     browser_ = new QTextBrowser(this);
     browser_->setObjectName("helpBrowser");
     browser_->setSearchPaths({QStringLiteral(":/help")});
     browser_->setOpenExternalLinks(false);
     column->addWidget(browser_);
-    connect(browser_, &QTextBrowser::sourceChanged, this, [this] {
-        const QString title = browser_->documentTitle();
-        setWindowTitle(title.isEmpty() ? QStringLiteral("ペロリン ヘルプ")
-                                       : QStringLiteral("ペロリン ヘルプ - ") + title);
-    });
+    setFocusProxy(browser_);
+
+    connect(back_, &QToolButton::clicked, browser_, &QTextBrowser::backward);
+    connect(forward_, &QToolButton::clicked, browser_, &QTextBrowser::forward);
+    connect(contents_, &QToolButton::clicked, this, [this] { showPage(kContentsPage); });
+    connect(browser_, &QTextBrowser::backwardAvailable, back_, &QToolButton::setEnabled);
+    connect(browser_, &QTextBrowser::forwardAvailable, forward_, &QToolButton::setEnabled);
+    connect(browser_, &QTextBrowser::sourceChanged, this, &HelpWindow::updateTitle);
+
+    for (const QKeySequence &keys : {QKeySequence(Qt::Key_Escape), QKeySequence(Qt::CTRL | Qt::Key_W)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this, &QWidget::close);
+}
+
+// The pages' titles already name the program ("印刷 - ペロリン ヘルプ").
+void HelpWindow::updateTitle()
+{
+    const QString title = browser_->documentTitle().trimmed();
+    setWindowTitle(title.isEmpty() ? kHelpTitle : title);
 }
 
 QString HelpWindow::pageForContext(int context)
@@ -30,7 +95,7 @@ QString HelpWindow::pageForContext(int context)
         {0, "index.html"}, {20, "scanner.html"}, {40, "seals.html"},
         {52, "printing.html"}, {60, "overview.html"}, {70, "shapes.html"},
     };
-    return pages.value(context, QStringLiteral("index.html"));
+    return pages.value(context, kContentsPage);
 }
 
 void HelpWindow::showPage(const QString &page)
@@ -40,12 +105,53 @@ void HelpWindow::showPage(const QString &page)
 
 QString HelpWindow::currentPage() const { return browser_->source().fileName(); }
 
-void HelpService::showContext(int context)
+QRect HelpWindow::placeBeside(const QRect &anchorFrame, QSize size, const QRect &screen)
 {
-    if (!window_)
+    size = size.boundedTo(screen.size());
+    const int topBeside = std::clamp(anchorFrame.top(), screen.top(), screen.bottom() + 1 - size.height());
+    if (anchorFrame.right() + size.width() <= screen.right())
+        return {QPoint(anchorFrame.right() + 1, topBeside), size};
+    if (anchorFrame.left() - size.width() >= screen.left())
+        return {QPoint(anchorFrame.left() - size.width(), topBeside), size};
+
+    // Below: as high as the anchor's bottom edge allows, shortened down to
+    // kMinimumHeightBelow, and only then moved up over the anchor.
+    const int left = std::clamp(anchorFrame.left(), screen.left(), screen.right() + 1 - size.width());
+    const int keep = std::min(size.height(), kMinimumHeightBelow);
+    const int top = std::max(screen.top(), std::min(anchorFrame.bottom() + 1, screen.bottom() + 1 - keep));
+    size.setHeight(std::min(size.height(), screen.bottom() + 1 - top));
+    return {QPoint(left, top), size};
+}
+
+void HelpWindow::placeBeside(const QWidget *anchor)
+{
+    if (!anchor)
+        return;
+    const QScreen *screen = anchor->screen();
+    if (!screen)
+        return;
+    // The frame is not known before the window is first shown; until then
+    // take it to be as wide as the anchor's.
+    QSize frameExtra = frameGeometry().size() - size();
+    if (frameExtra.isNull())
+        frameExtra = anchor->frameGeometry().size() - anchor->size();
+    const QRect place = placeBeside(anchor->frameGeometry(), size() + frameExtra, screen->availableGeometry());
+    resize(place.size() - frameExtra);
+    move(place.topLeft());
+}
+
+void HelpService::showContext(int context, QWidget *beside)
+{
+    if (!window_) {
         window_ = new HelpWindow;
-    window_->setAttribute(Qt::WA_DeleteOnClose);
+        window_->setAttribute(Qt::WA_DeleteOnClose);
+    }
     window_->showPage(HelpWindow::pageForContext(context));
+    if (!window_->isVisible()) {
+        if (!beside && QApplication::activeWindow() != window_)
+            beside = QApplication::activeWindow();
+        window_->placeBeside(beside);
+    }
     window_->show();
     window_->raise();
     window_->activateWindow();

@@ -2,6 +2,7 @@
 #include "input_method.h"
 #include "main_window.h"
 #include "overlay_cli.h"
+#include "program_icon.h"
 #include "qt_prompts.h"
 #include "settings.h"
 #include "startup.h"
@@ -46,7 +47,8 @@ void reportWhenShown(MainWindow *window)
 
 int main(int argc, char **argv)
 {
-    // File conversions run without a display.
+    // --help, --version and the file conversions need no display, and an
+    // unknown option is refused before Qt would read it.
     if (const std::optional<int> status = RunOverlayCli(argc, argv))
         return *status;
 
@@ -55,6 +57,10 @@ int main(int argc, char **argv)
     InstallFontSubstitutions();
     QCoreApplication::setApplicationName(QStringLiteral("Pelorin"));
     QCoreApplication::setOrganizationName(QStringLiteral("Pelorin"));
+    // Every window carries the program's icon; desktops that go by the
+    // desktop file (Wayland) find it through its name.
+    QApplication::setWindowIcon(ProgramIcon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("pelorin"));
 
     // Qt's own dialogs (buttons of message boxes, the file and font dialogs) speak Japanese.
     QTranslator qtJapanese;

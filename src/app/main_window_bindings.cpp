@@ -50,7 +50,7 @@ void MainWindow::bindCommands()
 
     c.bind(cmd::mnuCon, [this] {
         ws_.helpOpen = true;
-        help_.showDefault();
+        help_.showDefault(this);
     });
     c.bind(cmd::mnuAbout, [this] {
         ClosePalettes();
@@ -85,7 +85,7 @@ void MainWindow::bindCommands()
     c.bind(cmd::Help, [this] {
         ClosePalettes();
         ws_.helpOpen = true;
-        help_.showContext(60);
+        help_.showContext(60, this);
     });
 
     // Toolbar2

@@ -7,9 +7,43 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QTextStream>
+#include <cstdio>
 #include <cstring>
 
 namespace {
+
+constexpr char kVersionLine[] = "ペロリン Ver 6.04\n";
+
+constexpr char kUsage[] =
+    "usage: pelorin [FILE...]\n"
+    "       pelorin --to-json IN.sht OUT.json\n"
+    "       pelorin --from-json IN.json OUT.sht\n"
+    "       pelorin --help | --version\n"
+    "\n"
+    "Without options the program opens its window with the overlay data file\n"
+    "(.sht) and the form images (.png, .jpg, .bmp, .pdf) named by FILE; a name\n"
+    "with blanks may be given unquoted.\n"
+    "\n"
+    "  --to-json IN.sht OUT.json    write the overlay data file as JSON\n"
+    "                               (OUT.json \"-\" is standard output)\n"
+    "  --from-json IN.json OUT.sht  write the JSON back as an overlay data file\n"
+    "  --help                       show this text and exit\n"
+    "  --version                    show the version and exit\n"
+    "\n"
+    "Conversions need no display. They exit with 0 on success, 1 when the\n"
+    "conversion fails and 2 for wrong arguments.\n";
+
+constexpr char kConversionUsage[] =
+    "usage: pelorin --to-json IN.sht OUT.json\n"
+    "       pelorin --from-json IN.json OUT.sht\n";
+
+int printTo(std::FILE *stream, const char *text)
+{
+    std::fputs(text, stream);
+    return std::fflush(stream) == 0 && !std::ferror(stream) ? 0 : 1;
+}
+
+bool startsWithDashes(const char *arg) { return std::strncmp(arg, "--", 2) == 0; }
 
 QString describe(overlay::WriteStatus s, const QString &error)
 {
@@ -51,8 +85,16 @@ bool OverlayToJson(const QString &inPath, const QString &outPath, QTextStream &e
         return false;
     }
 
-    QSaveFile out(outPath);
     const QByteArray json = overlay::RecordsToJson(records);
+    if (outPath == QLatin1String("-")) {
+        if (std::fwrite(json.constData(), 1, std::size_t(json.size()), stdout) != std::size_t(json.size())
+            || std::fflush(stdout) != 0) {
+            err << "pelorin: cannot write to standard output\n";
+            return false;
+        }
+        return true;
+    }
+    QSaveFile out(outPath);
     if (!out.open(QIODevice::WriteOnly) || out.write(json) != json.size() || !out.commit()) {
         err << "pelorin: cannot write " << outPath << ": " << out.errorString() << '\n';
         return false;
@@ -83,19 +125,37 @@ bool OverlayFromJson(const QString &inPath, const QString &outPath, QTextStream 
 
 std::optional<int> RunOverlayCli(int argc, char **argv)
 {
-    if (argc < 2)
-        return std::nullopt;
-    const bool toJson = std::strcmp(argv[1], "--to-json") == 0;
-    const bool fromJson = std::strcmp(argv[1], "--from-json") == 0;
-    if (!toJson && !fromJson)
+    // The first option decides; the arguments after a conversion are its paths.
+    bool conversion = false;
+    for (int i = 1; i < argc; ++i) {
+        const char *arg = argv[i];
+        if (!startsWithDashes(arg))
+            continue;
+        if (std::strcmp(arg, "--help") == 0)
+            return printTo(stdout, kUsage);
+        if (std::strcmp(arg, "--version") == 0)
+            return printTo(stdout, kVersionLine);
+        if (std::strcmp(arg, "--to-json") == 0 || std::strcmp(arg, "--from-json") == 0) {
+            if (i != 1) {
+                printTo(stderr, kConversionUsage);
+                return 2;
+            }
+            conversion = true;
+            break;
+        }
+        std::fprintf(stderr, "pelorin: unknown option %s (pelorin --help lists the options)\n", arg);
+        std::fflush(stderr);
+        return 2;
+    }
+    if (!conversion)
         return std::nullopt;
 
+    const bool toJson = std::strcmp(argv[1], "--to-json") == 0;
     QCoreApplication app(argc, argv);
     QTextStream err(stderr);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() != 4) {
-        err << "usage: pelorin --to-json IN.sht OUT.json\n"
-               "       pelorin --from-json IN.json OUT.sht\n";
+        err << kConversionUsage;
         return 2;
     }
     const bool ok = toJson ? OverlayToJson(args.at(2), args.at(3), err) : OverlayFromJson(args.at(2), args.at(3), err);

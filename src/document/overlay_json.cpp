@@ -6,7 +6,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace overlay {
@@ -32,6 +34,84 @@ QJsonValue pictureToJson(const PictureRecord &pic)
                        {"rowPx", pic.rowPx},
                        {"heightPx", pic.heightPx},
                        {"bgr", QString::fromLatin1(pic.bits.toBase64())}};
+}
+
+// Every member name in the order docs/overlay-json.md lists them. QJsonObject
+// keeps its keys sorted, so the text is written here, in this order.
+constexpr const char *kMemberOrder[] = {
+    "format", "version", "textBoxes", "items", "pictures", "masks",
+    // textBoxes
+    "caption", "fontName", "fontSize", "bold", "italic", "strikethru", "underline", "foreColor", "left", "top",
+    "rotationAngle",
+    // items
+    "kind", "x1", "y1", "x2", "y2", "penWidth", "styleOrSlot", "colorOrKey", "keyGreen", "keyBlue",
+    // pictures and masks
+    "widthPx", "rowPx", "heightPx", "bgr"};
+
+qsizetype memberRank(const QString &key)
+{
+    const auto *it = std::find_if(std::begin(kMemberOrder), std::end(kMemberOrder),
+                                  [&key](const char *name) { return key == QLatin1String(name); });
+    return it - std::begin(kMemberOrder);
+}
+
+void appendIndent(QByteArray &out, int depth) { out.append(QByteArray(depth * 4, ' ')); }
+
+// A single value as QJsonDocument writes it (escapes and all).
+QByteArray scalarText(const QJsonValue &v)
+{
+    if (v.isNull())
+        return "null";
+    if (v.isBool())
+        return v.toBool() ? "true" : "false";
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        if (d == std::floor(d) && std::fabs(d) < 9.0e15)
+            return QByteArray::number(qint64(d));
+    }
+    const QByteArray array = QJsonDocument(QJsonArray{v}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
+// Indented like QJsonDocument::Indented, members in kMemberOrder.
+void appendValue(QByteArray &out, const QJsonValue &v, int depth)
+{
+    if (v.isArray()) {
+        const QJsonArray array = v.toArray();
+        if (array.isEmpty()) {
+            out.append("[]");
+            return;
+        }
+        out.append("[\n");
+        for (qsizetype i = 0; i < array.size(); ++i) {
+            appendIndent(out, depth + 1);
+            appendValue(out, array.at(i), depth + 1);
+            out.append(i + 1 < array.size() ? ",\n" : "\n");
+        }
+        appendIndent(out, depth);
+        out.append(']');
+    } else if (v.isObject()) {
+        const QJsonObject obj = v.toObject();
+        if (obj.isEmpty()) {
+            out.append("{}");
+            return;
+        }
+        QStringList keys = obj.keys();  // sorted, so names not listed keep that order
+        std::stable_sort(keys.begin(), keys.end(),
+                         [](const QString &a, const QString &b) { return memberRank(a) < memberRank(b); });
+        out.append("{\n");
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            appendIndent(out, depth + 1);
+            out.append(scalarText(keys.at(i)));
+            out.append(": ");
+            appendValue(out, obj.value(keys.at(i)), depth + 1);
+            out.append(i + 1 < keys.size() ? ",\n" : "\n");
+        }
+        appendIndent(out, depth);
+        out.append('}');
+    } else {
+        out.append(scalarText(v));
+    }
 }
 
 // Reads members of one object and remembers the first problem.
@@ -85,6 +165,8 @@ public:
         const QString name = key.isEmpty() ? where_ : where_ + QLatin1Char('.') + key;
         *error_ = QStringLiteral("%1: expected %2").arg(name.isEmpty() ? QStringLiteral("top level") : name,
                                                          expected);
+        if (!key.isEmpty() && !obj_.contains(key))
+            *error_ += QStringLiteral(", but the member is missing");
     }
 
 private:
@@ -179,7 +261,10 @@ QByteArray RecordsToJson(const OverlayRecords &records)
 
     const QJsonObject root{{"format", kFormat},     {"version", kVersion}, {"textBoxes", boxes},
                            {"items", items},        {"pictures", pictures}, {"masks", masks}};
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+    QByteArray text;
+    appendValue(text, root, 0);
+    text.append('\n');
+    return text;
 }
 
 bool RecordsFromJson(const QByteArray &json, OverlayRecords *records, QString *error)
@@ -198,8 +283,16 @@ bool RecordsFromJson(const QByteArray &json, OverlayRecords *records, QString *e
         root.fail("format", QStringLiteral("\"%1\"").arg(kFormat));
         return false;
     }
-    if (root.integer("version", kVersion, kVersion) != kVersion || !root.ok())
+    const QJsonValue version = doc.object().value(QLatin1String("version"));
+    if (version.isUndefined()) {
+        *error = QStringLiteral("version: missing; this program reads files of version %1").arg(kVersion);
         return false;
+    }
+    if (!version.isDouble() || version.toDouble() != kVersion) {
+        *error = QStringLiteral("version: %1 is not a version this program reads (it reads %2)")
+                     .arg(QString::fromUtf8(scalarText(version)), QString::number(kVersion));
+        return false;
+    }
     const QJsonArray boxes = root.array("textBoxes");
     const QJsonArray items = root.array("items");
     const QJsonArray pictures = root.array("pictures");

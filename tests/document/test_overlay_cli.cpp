@@ -20,6 +20,7 @@ QJsonObject jsonOf(const QByteArray &fileBytes)
 
 struct Run {
     int exitCode = -1;
+    QByteArray out;
     QByteArray err;
 };
 
@@ -36,6 +37,7 @@ Run pelorin(const QStringList &args)
     if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
         return r;
     r.exitCode = p.exitCode();
+    r.out = p.readAllStandardOutput();
     r.err = p.readAllStandardError();
     return r;
 }
@@ -49,6 +51,8 @@ private slots:
     void commandLine();
     void commandLineFailures_data();
     void commandLineFailures();
+    void options_data();
+    void options();
 
 private:
     QTemporaryDir dir_;
@@ -56,7 +60,7 @@ private:
 
 void TestOverlayCli::commandLine()
 {
-    const QString sht = dir_.filePath("in.sht");
+    const QString sht = dir_.filePath("in layout.sht");
     const QString json = dir_.filePath("out.json");
     const QString back = dir_.filePath("back.sht");
     QVERIFY(overlay::WriteOverlayFile(sht, sampleLayout()).ok());
@@ -67,6 +71,12 @@ void TestOverlayCli::commandLine()
     r = pelorin({"--from-json", json, back});
     QVERIFY2(r.exitCode == 0, r.err.constData());
     QCOMPARE(fileBytes(back), fileBytes(sht));
+
+    // "-" is standard output: the same text, and no file of that name.
+    r = pelorin({"--to-json", sht, "-"});
+    QVERIFY2(r.exitCode == 0, r.err.constData());
+    QCOMPARE(r.out, fileBytes(json));
+    QVERIFY(r.err.isEmpty());
 
     // A text file of the earliest versions converts through the model.
     const QString text = dir_.filePath("old.sht");
@@ -110,6 +120,44 @@ void TestOverlayCli::commandLineFailures()
     QVERIFY2(QString::fromUtf8(r.err).contains(message), r.err.constData());
     if (args.size() == 3)
         QVERIFY(!QFile::exists(args.at(2)));
+}
+
+// Answered before any window system is needed.
+void TestOverlayCli::options_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");  // contained in standard output; empty: nothing there
+    QTest::addColumn<QString>("err");  // the one line on standard error; empty: nothing there
+    QTest::newRow("help") << QStringList{"--help"} << 0 << "usage: pelorin" << "";
+    QTest::newRow("help after a file name") << QStringList{"a.sht", "--help"} << 0 << "--to-json" << "";
+    QTest::newRow("version") << QStringList{"--version"} << 0 << "ペロリン Ver 6.04\n" << "";
+    QTest::newRow("unknown option") << QStringList{"--x"} << 2 << ""
+                                    << "pelorin: unknown option --x (pelorin --help lists the options)";
+    QTest::newRow("unknown option after a file name")
+        << QStringList{"a.sht", "--platform", "offscreen"} << 2 << "" << "pelorin: unknown option --platform";
+    QTest::newRow("conversion not first") << QStringList{"a.sht", "--to-json", "b.json"} << 2 << "" << "usage";
+}
+
+void TestOverlayCli::options()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    const Run r = pelorin(args);
+    QCOMPARE(r.exitCode, exitCode);
+    if (out.isEmpty())
+        QVERIFY2(r.out.isEmpty(), r.out.constData());
+    else
+        QVERIFY2(QString::fromUtf8(r.out).contains(out), r.out.constData());
+    if (err.isEmpty()) {
+        QVERIFY2(r.err.isEmpty(), r.err.constData());
+    } else {
+        QVERIFY2(QString::fromUtf8(r.err).startsWith(err), r.err.constData());
+        if (exitCode == 2 && !err.startsWith("usage"))
+            QCOMPARE(r.err.count('\n'), 1);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestOverlayCli)

@@ -31,6 +31,7 @@ class TestOverlayJson : public QObject {
     Q_OBJECT
 private slots:
     void shape();
+    void memberOrder();
     void byteIdentical_data();
     void byteIdentical();
     void rejected_data();
@@ -71,6 +72,30 @@ void TestOverlayJson::shape()
     QCOMPARE(bgr.size(), 104 * 101 * 3);
     QCOMPARE(bgr.left(3), QByteArray("\x1e\x14\x0a"));  // blue 30, green 20, red 10
     QCOMPARE(root.value("masks").toArray().size(), 2);
+}
+
+void TestOverlayJson::memberOrder()
+{
+    overlay::OverlayRecords rec;
+    overlay::ParseBinary(writtenBytes(sampleLayout()), &rec);
+    const QByteArray text = overlay::RecordsToJson(rec);
+    QVERIFY2(text.startsWith("{\n    \"format\": \"pelorin-overlay\",\n    \"version\": 1,\n"), text.left(80).constData());
+
+    // The first time each name appears in the text follows the documented
+    // order: the top level, then the first text box, item and picture inside it.
+    const char *const order[] = {
+        "format", "version", "textBoxes",
+        "caption", "fontName", "fontSize", "bold", "italic", "strikethru", "underline", "foreColor", "left", "top",
+        "rotationAngle",
+        "items", "kind", "x1", "y1", "x2", "y2", "penWidth", "styleOrSlot", "colorOrKey", "keyGreen", "keyBlue",
+        "pictures", "widthPx", "rowPx", "heightPx", "bgr",
+        "masks"};
+    qsizetype previous = -1;
+    for (const char *name : order) {
+        const qsizetype at = text.indexOf('"' + QByteArray(name) + "\": ");
+        QVERIFY2(at > previous, name);
+        previous = at;
+    }
 }
 
 void TestOverlayJson::byteIdentical_data()
@@ -126,11 +151,14 @@ void TestOverlayJson::rejected_data()
     QTest::newRow("not JSON") << QByteArray("{\"format\":") << "not JSON";
     QTest::newRow("array at top") << QByteArray("[]") << "top level: expected an object";
     QTest::newRow("other format") << QByteArray(R"({"format":"x","version":1})") << "format: expected";
-    QTest::newRow("other version") << doc(box).replace("\"version\":1", "\"version\":2") << "version";
+    QTest::newRow("other version") << doc(box).replace("\"version\":1", "\"version\":2")
+                                   << "version: 2 is not a version this program reads";
+    QTest::newRow("missing version") << doc(box).replace("\"version\":1,", "") << "version: missing";
     QTest::newRow("font size beyond 16 bits") << doc(box + "," + bigFont) << "textBoxes[1].fontSize";
     QTest::newRow("fraction") << doc(fraction) << "textBoxes[0].left: expected an integer";
     QTest::newRow("boolean as text") << doc(stringBool) << "textBoxes[0].bold: expected true or false";
-    QTest::newRow("missing caption") << doc(noCaption) << "textBoxes[0].caption: expected a string";
+    QTest::newRow("missing caption") << doc(noCaption)
+                                     << "textBoxes[0].caption: expected a string, but the member is missing";
     QTest::newRow("bad base64")
         << doc(box, R"([{"widthPx":1,"rowPx":4,"heightPx":1,"bgr":"@@@"}])") << "pictures[0].bgr: expected base64";
     QTest::newRow("picture not an object") << doc(box, "[5]") << "pictures[0]: expected an object";
