@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "form_image.h"
+
 #include <QFileInfo>
 #include <algorithm>
 
@@ -26,11 +28,9 @@ QString CommandLinePath(const QStringList &arguments)
 
 CommandLineTarget CommandLineKind(const QString &path)
 {
-    const QString tail = path.right(3).toLower();
-    if (tail == QLatin1String("sht"))
+    if (path.right(3).compare(QLatin1String("sht"), Qt::CaseInsensitive) == 0)
         return CommandLineTarget::Overlay;
-    if (tail == QLatin1String("png") || tail == QLatin1String("jpg") || tail == QLatin1String("bmp")
-        || tail == QLatin1String("pdf"))
+    if (FormFileKindOf(path) != FormFileKind::None)
         return CommandLineTarget::FormImage;
     return CommandLineTarget::None;
 }

@@ -10,8 +10,8 @@ enum class CommandLineTarget { None, Overlay, FormImage };
 // itself; options that start with "--" are not part of the path). A leading
 // double quote means the path is the text between the first and last character.
 QString CommandLinePath(const QStringList &arguments);
-// By the last three characters, any case: "sht" is overlay data;
-// "png", "jpg", "bmp" and "pdf" are form images.
+// By the ending, any case: "sht" is overlay data; "png", "jpg" (also
+// "jpeg" and "jpe"), "bmp" and "pdf" are form images.
 CommandLineTarget CommandLineKind(const QString &path);
 
 // What to open, in order. The whole argument string is one path when it

@@ -8,6 +8,8 @@
 #include "text_entry_window.h"
 #include "workspace.h"
 
+#include <QFileInfo>
+
 DocumentCommands::DocumentCommands(Workspace &ws, Shell &shell, Prompts &prompts, FormImageCommands &form,
                                    OverlayCommands &overlay, TextEntryWindow &entry)
     : ws_(ws), shell_(shell), prompts_(prompts), form_(form), overlay_(overlay), entry_(entry)
@@ -54,6 +56,10 @@ void DocumentCommands::dropFiles(const QStringList &paths)
 void DocumentCommands::openPaths(const QStringList &paths)
 {
     for (const QString &path : paths) {
+        if (CommandLineKind(path) != CommandLineTarget::None && !QFileInfo(path).isFile()) {
+            prompts_.message(kProgramTitle, kMsgFileNotFound, Prompts::Icon::Warning);
+            continue;
+        }
         switch (CommandLineKind(path)) {
         case CommandLineTarget::Overlay: overlay_.openOverlayFile(path); break;
         case CommandLineTarget::FormImage: form_.openPath(path); break;

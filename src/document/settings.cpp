@@ -1,12 +1,14 @@
 #include "settings.h"
 
+#include <QDir>
 #include <QHash>
+#include <QStandardPaths>
 
 namespace {
 
 const QString kStartup = QStringLiteral("Startup");
 
-// Keys of the "Startup" section whose default is the program folder.
+// Keys of the "Startup" section whose default is the user's documents folder.
 bool isFolderKey(const QString &key)
 {
     static const QStringList folderKeys = {"TxtPath", "PicPath", "ClipPath", "StampPicPath", "StampPath"};
@@ -92,10 +94,18 @@ QStringList Settings::keys(const QString &section) const
     return k;
 }
 
+QString Settings::defaultFolder()
+{
+    QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (dir.isEmpty() || !QDir(dir).exists())
+        dir = QDir::homePath();
+    return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
+}
+
 QString Settings::startupDefault(const QString &key) const
 {
     if (isFolderKey(key))
-        return programDir_;
+        return defaultFolder();
     return startupDefaults().value(key.toLower());
 }
 

@@ -18,7 +18,9 @@ public:
     bool contains(const QString &section, const QString &key) const;
     QStringList keys(const QString &section) const;
 
-    // "Startup" with the program's defaults (folder keys fall back to programDir).
+    // "Startup" with the program's defaults. Folder keys fall back to the
+    // user's documents folder (the home folder when there is none): the
+    // program's own folder is read-only once installed.
     QString startup(const QString &key) const;
     void setStartup(const QString &key, const QString &value) { set(QStringLiteral("Startup"), key, value); }
     int startupInt(const QString &key) const;
@@ -29,6 +31,8 @@ public:
     void sync() { store_->sync(); }
     QString fileName() const { return store_->fileName(); }
 
+    // The folder the file dialogs start in before one was remembered.
+    static QString defaultFolder();
     // Default of a "Startup" key, empty when the key has none.
     QString startupDefault(const QString &key) const;
 

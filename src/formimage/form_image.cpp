@@ -31,8 +31,6 @@ QString filter(const QString &caption, const QString &patterns)
         + QLatin1Char(')');
 }
 
-// Endings compare on the last three characters, without regard to case.
-QString ending(const QString &path) { return path.right(3).toLower(); }
 
 QString folderOf(const QString &path)
 {
@@ -44,11 +42,26 @@ QString folderOf(const QString &path)
 
 }  // namespace
 
+FormFileKind FormFileKindOf(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("png"))
+        return FormFileKind::Png;
+    if (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") || suffix == QLatin1String("jpe"))
+        return FormFileKind::Jpeg;
+    if (suffix == QLatin1String("bmp"))
+        return FormFileKind::Bmp;
+    if (suffix == QLatin1String("pdf"))
+        return FormFileKind::Pdf;
+    return FormFileKind::None;
+}
+
 QStringList FormOpenFilters()
 {
-    return {filter(QStringLiteral("Form (*.PNG;*JPG;*.BMP;*.PDF)"), QStringLiteral("*.png;*jpg;*.bmp;*.pdf")),
+    return {filter(QStringLiteral("Form (*.PNG;*JPG;*.BMP;*.PDF)"),
+                   QStringLiteral("*.png;*.jpg;*.jpeg;*.jpe;*.bmp;*.pdf")),
             filter(QStringLiteral("Form(*.PNG)"), QStringLiteral("*.png")),
-            filter(QStringLiteral("Form(*.JPG)"), QStringLiteral("*.jpg")),
+            filter(QStringLiteral("Form(*.JPG)"), QStringLiteral("*.jpg;*.jpeg;*.jpe")),
             filter(QStringLiteral("Form(*.BMP)"), QStringLiteral("*.bmp")),
             filter(QStringLiteral("Form(*.PDF)"), QStringLiteral("*.pdf"))};
 }
@@ -99,7 +112,7 @@ void FormImageCommands::openForm()
 void FormImageCommands::openPath(const QString &path)
 {
     QImage picture;
-    if (ending(path) == QLatin1String("pdf")) {
+    if (FormFileKindOf(path) == FormFileKind::Pdf) {
         std::optional<QImage> page = ImportPdfPage(ws_, prompts_, path);
         if (!page || page->isNull())
             return;
@@ -108,16 +121,23 @@ void FormImageCommands::openPath(const QString &path)
         WaitPointer wait;
         picture = imaging::LoadImageFile(path).image;
     }
-    // A file that cannot be read leaves the shown form image and its work copy as they were.
-    if (picture.isNull())
+    // A file that cannot be read leaves the shown form image and its work
+    // copy as they were, and says why.
+    if (picture.isNull()) {
+        const QString reason = QFileInfo(path).isFile() ? kMsgReasonUndecodable : kMsgReasonMissing;
+        prompts_.message(kTitleOpenForm, kMsgFormNotRead.arg(QFileInfo(path).fileName(), reason),
+                         Prompts::Icon::Warning);
         return;
+    }
 
     {
         WaitPointer wait;
         // The page is made from the pixels just written, not read back from the file.
         const QImage work = imaging::FlattenToRgb(picture);
-        if (!imaging::SaveBmp24(workCopyPath(), work))
+        if (!imaging::SaveBmp24(workCopyPath(), work)) {
+            prompts_.message(kTitleOpenForm, kMsgWorkCopyFailed.arg(workCopyPath()), Prompts::Icon::Warning);
             return;
+        }
         ws_.formImage.path = workCopyPath();
         ws_.formImage.shown = true;
         shell_.ScrollCanvasToOrigin();
@@ -185,8 +205,8 @@ bool FormImageCommands::save(bool fromMenu)
 
     // A save the user asked for never fails without saying so: the dialog
     // has closed, and a silent stop would read as success.
-    const QString kind = ending(chosen);
-    if (kind != QLatin1String("bmp") && kind != QLatin1String("jpg") && kind != QLatin1String("png")) {
+    const FormFileKind kind = FormFileKindOf(chosen);
+    if (kind != FormFileKind::Bmp && kind != FormFileKind::Jpeg && kind != FormFileKind::Png) {
         prompts_.message(kTitleSaveFormDialog, kMsgSaveKind.arg(chosen), Prompts::Icon::Warning);
         return false;
     }
@@ -197,10 +217,10 @@ bool FormImageCommands::save(bool fromMenu)
     }
 
     bool written = false;
-    if (kind == QLatin1String("bmp")) {
+    if (kind == FormFileKind::Bmp) {
         WaitPointer wait;
         written = imaging::SaveBmp(chosen, form.image);
-    } else if (kind == QLatin1String("jpg")) {
+    } else if (kind == FormFileKind::Jpeg) {
         if (form.type.bitsPerPixel < 24 && !(form.type.bitsPerPixel == 8 && form.type.grey)) {
             prompts_.beep();
             prompts_.message(kTitleCaution, kMsgNoJpeg, Prompts::Icon::Warning);
@@ -211,7 +231,7 @@ bool FormImageCommands::save(bool fromMenu)
             return false;
         WaitPointer wait;
         written = imaging::SaveJpeg(chosen, form.image, *quality);
-    } else if (kind == QLatin1String("png")) {
+    } else if (kind == FormFileKind::Png) {
         WaitPointer wait;
         written = imaging::SavePng(chosen, form.image, Qt::white);
     }
@@ -255,9 +275,7 @@ void FormImageCommands::adjust()
 
 bool FormImageCommands::dropFile(const QString &path)
 {
-    const QString kind = ending(path);
-    if (kind != QLatin1String("png") && kind != QLatin1String("jpg") && kind != QLatin1String("bmp")
-        && kind != QLatin1String("pdf"))
+    if (FormFileKindOf(path) == FormFileKind::None)
         return false;
     // Yes saves the shown form, and the dropped file is then not opened.
     if (ws_.formImage.modified

@@ -30,6 +30,18 @@ inline const QString kMsgSaveKind = QStringLiteral("フォームは PNG、JPEG�
 inline const QString kMsgOverwrite = QStringLiteral("%1 は既に存在します。\n上書きしますか？");
 inline const QString kMsgCorrectionNotAvailable = QStringLiteral("フォームの調整は、まだ使用できません。");
 
+inline const QString kMsgFormNotRead = QStringLiteral("フォームを開けませんでした。\n%1\n%2");
+inline const QString kMsgReasonMissing = QStringLiteral("ファイルが見つかりません。");
+inline const QString kMsgReasonUndecodable =
+    QStringLiteral("画像として読み込めませんでした。壊れているか、対応していない形式です。");
+inline const QString kMsgWorkCopyFailed =
+    QStringLiteral("作業用のファイルを書き込めませんでした。ディスクの空きを確かめてください。\n%1");
+
+// What a file name says it holds, by its ending (any case): ".jpeg" and
+// ".jpe" are JPEG as ".jpg" is.
+enum class FormFileKind { None, Png, Jpeg, Bmp, Pdf };
+FormFileKind FormFileKindOf(const QString &path);
+
 // File dialog filters as the prompts take them: the caption the user reads,
 // then the patterns in parentheses.
 QStringList FormOpenFilters();

@@ -132,7 +132,7 @@ void TestAppShell::settingsDefaultsAndCase()
     QCOMPARE(s.startup("WinSizeW"), QStringLiteral("10980"));
     QCOMPARE(s.startup("FontName"), QStringLiteral("ＭＳ 明朝"));
     QCOMPARE(s.startup("ScanThreshold"), QStringLiteral("128"));
-    QCOMPARE(s.startup("PicPath"), QStringLiteral("/opt/pelorin/"));
+    QCOMPARE(s.startup("PicPath"), Settings::defaultFolder());  // not the read-only program folder
     QCOMPARE(s.startup("NowPrinter"), QString());
     QVERIFY(s.startupBool("WinPlace"));
     QVERIFY(!s.startupBool("UserFont"));
@@ -161,6 +161,8 @@ void TestAppShell::commandLine_data()
     QTest::newRow("split by spaces") << QStringList{"pelorin", "/tmp/my", "form.Png"} << "/tmp/my form.Png"
                                      << int(CommandLineTarget::FormImage);
     QTest::newRow("pdf") << QStringList{"pelorin", "x.pdf"} << "x.pdf" << int(CommandLineTarget::FormImage);
+    QTest::newRow("jpeg") << QStringList{"pelorin", "scan.jpeg"} << "scan.jpeg" << int(CommandLineTarget::FormImage);
+    QTest::newRow("JPE") << QStringList{"pelorin", "scan.JPE"} << "scan.JPE" << int(CommandLineTarget::FormImage);
     QTest::newRow("other") << QStringList{"pelorin", "x.gif"} << "x.gif" << int(CommandLineTarget::None);
 }
 
@@ -202,6 +204,15 @@ void TestAppShell::commandLineOpensEachFile()
     QCOMPARE(w.workspace().doc.textBoxes.size(), 2);
     QVERIFY(w.text().views().label(1)->isVisibleTo(w.view().canvas()));
     QVERIFY(prompts.asked.isEmpty());
+
+    // A file that is not there is said so, not passed over in silence.
+    Settings s2(dir_.filePath("missing.ini"));
+    ScriptedPrompts prompts2;
+    MainWindow w2(s2, prompts2);
+    w2.load({"pelorin", dir_.filePath("gone.png")});
+    QCOMPARE(prompts2.asked.size(), 1);
+    QCOMPARE(prompts2.asked[0].text, QStringLiteral("ファイルが見つかりません。"));
+    QVERIFY(!w2.workspace().formImage.shown);
 }
 
 void TestAppShell::firstStartIsMaximisedAndCentred()

@@ -12,6 +12,7 @@
 #include "text_items.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -102,7 +103,8 @@ void TestOverlayCommands::saveThenOpen()
     const Prompts::FileRequest &save = f.prompts.fileRequests[0];
     QCOMPARE(save.title, QStringLiteral("文字(画像)データの保存"));
     QCOMPARE(save.filters, QStringList{QStringLiteral("文字(図形・画像)データファイル(*.sht)")});
-    QCOMPARE(save.folder, f.ws().programDir);  // no TxtPath stored yet
+    QCOMPARE(save.folder, Settings::defaultFolder());  // no TxtPath stored yet: documents, not the program's folder
+    QVERIFY(save.folder != f.ws().programDir && QDir(save.folder).exists());
     QVERIFY(QFile::exists(file("layout.sht")));
     QVERIFY(!f.ws().doc.modified);
     QCOMPARE(f.ws().doc.printDocName, QStringLiteral("名称未設定"));

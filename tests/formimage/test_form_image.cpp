@@ -317,6 +317,7 @@ void TestFormImage::damagedFilesLeaveFormAsItWas_data()
     QTest::newRow("empty file") << fixture("empty.png");
     QTest::newRow("text named .png") << fixture("text.png");
     QTest::newRow("png claiming 100000 x 100000") << fixture("huge_header.png");
+    QTest::newRow("missing file") << fixture("no-such-form.png");
 }
 
 void TestFormImage::damagedFilesLeaveFormAsItWas()
@@ -334,7 +335,12 @@ void TestFormImage::damagedFilesLeaveFormAsItWas()
     QCOMPARE(digest(work), before);
     QCOMPARE(shell_->picture, shown);
     QVERIFY(shell_->calls.isEmpty());
-    QVERIFY(prompts_->asked.isEmpty());  // no message for an unreadable picture
+    // The user is told which file and why.
+    QCOMPARE(prompts_->asked.size(), 1);
+    QCOMPARE(prompts_->asked[0].title, QStringLiteral("フォームを開く"));
+    QCOMPARE(prompts_->asked[0].text,
+             kMsgFormNotRead.arg(QFileInfo(path).fileName(), QFileInfo(path).isFile() ? kMsgReasonUndecodable
+                                                                                     : kMsgReasonMissing));
 
     // With no form image yet, nothing appears either.
     init();
@@ -356,17 +362,18 @@ void TestFormImage::openCommandDialog()
     const Prompts::FileRequest &r = prompts_->fileRequests.first();
     QCOMPARE(r.title, QStringLiteral("フォームファイルを開く"));
     QCOMPARE(r.folder, dir_->path() + "/forms/");
-    QCOMPARE(r.filters, QStringList({"Form (*.PNG;*JPG;*.BMP;*.PDF) (*.png *jpg *.bmp *.pdf)",
-                                     "Form(*.PNG) (*.png)", "Form(*.JPG) (*.jpg)", "Form(*.BMP) (*.bmp)",
+    QCOMPARE(r.filters, QStringList({"Form (*.PNG;*JPG;*.BMP;*.PDF) (*.png *.jpg *.jpeg *.jpe *.bmp *.pdf)",
+                                     "Form(*.PNG) (*.png)", "Form(*.JPG) (*.jpg *.jpeg *.jpe)", "Form(*.BMP) (*.bmp)",
                                      "Form(*.PDF) (*.pdf)"}));
     QCOMPARE(settings_->startup("PicPath"), dir_->path() + "/forms/");
     QVERIFY(ws_->formImage.shown);
     QCOMPARE(shell_->calls.first(), QStringLiteral("ClosePalettes"));
 
-    // The folder defaults to the program's.
+    // Before a folder is remembered: the user's documents, never the program's folder.
     init();
     commands_->openForm();
-    QCOMPARE(prompts_->fileRequests.first().folder, ws_->programDir);
+    QCOMPARE(prompts_->fileRequests.first().folder, Settings::defaultFolder());
+    QVERIFY(prompts_->fileRequests.first().folder != ws_->programDir);
 }
 
 void TestFormImage::openCommandMissingFileAndCancel()
@@ -666,6 +673,8 @@ void TestFormImage::drops_data()
     const int yes = int(Prompts::Answer::Yes), no = int(Prompts::Answer::No), cancel = int(Prompts::Answer::Cancel);
     QTest::newRow("x.PNG opens") << "x.PNG" << false << 0 << true << true;
     QTest::newRow("x.bmp opens") << "x.bmp" << false << 0 << true << true;
+    QTest::newRow("x.jpeg opens") << "x.jpeg" << false << 0 << true << true;
+    QTest::newRow("x.JPE opens") << "x.JPE" << false << 0 << true << true;
     QTest::newRow("x.zar is not ours") << "x.zar" << false << 0 << false << false;
     QTest::newRow("x.sht is not ours") << "x.sht" << false << 0 << false << false;
     QTest::newRow("modified, no: opens") << "x.png" << true << no << true << true;
