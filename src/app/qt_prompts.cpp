@@ -1,9 +1,15 @@
 #include "qt_prompts.h"
 
+#include "font_substitutions.h"
+
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QMessageBox>
+#include <QRegularExpression>
+#include <QScreen>
+#include <algorithm>
 
 namespace {
 
@@ -19,14 +25,96 @@ QMessageBox::Icon toQt(Prompts::Icon icon)
     return QMessageBox::NoIcon;
 }
 
+// "Form(*.PNG) (*.png)" -> "Form(*.PNG)": what is left of a filter once
+// the pattern list the dialog matches with is taken off.
+QString captionOf(const QString &filter)
+{
+    static const QRegularExpression patterns(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
+    return QString(filter).remove(patterns);
+}
+
+// Filters, the dialog's size and the starting filter. When every caption
+// already names its patterns ("Form(*.PNG) (*.png)"), the patterns Qt would
+// append a second time are hidden; a bare caption keeps them.
+void prepare(QFileDialog &dialog, const Prompts::FileRequest &request)
+{
+    const bool captionsNamePatterns =
+        !request.filters.isEmpty() && std::all_of(request.filters.cbegin(), request.filters.cend(), [](const QString &f) {
+            return captionOf(f).contains(QLatin1String("(*"));
+        });
+    dialog.setOption(QFileDialog::HideNameFilterDetails, captionsNamePatterns);
+    dialog.setNameFilters(request.filters);
+    if (!request.fileName.isEmpty())
+        dialog.selectFile(request.fileName);
+    // Wide enough for the name, size, type and date columns.
+    QSize size = dialog.sizeHint().expandedTo(QSize(800, 500));
+    if (const QScreen *screen = dialog.screen())
+        size = size.boundedTo(screen->availableSize());
+    dialog.resize(size);
+}
+
 QString chosen(QFileDialog &dialog, Prompts::FileRequest &request)
 {
+    prepare(dialog, request);
     if (request.filterIndex >= 0 && request.filterIndex < request.filters.size())
         dialog.selectNameFilter(request.filters.at(request.filterIndex));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    request.filterIndex = std::max<int>(0, request.filters.indexOf(dialog.selectedNameFilter()));
+    // With the patterns hidden the dialog names the filter by its caption.
+    const QString selected = dialog.selectedNameFilter();
+    qsizetype index = request.filters.indexOf(selected);
+    for (qsizetype i = 0; index < 0 && i < request.filters.size(); ++i)
+        if (captionOf(request.filters.at(i)).simplified() == selected.simplified())
+            index = i;
+    request.filterIndex = std::max<int>(0, int(index));
     return dialog.selectedFiles().constFirst();
+}
+
+// The style of `family` with the given boldness and slant; empty when the
+// family has none (its bold or slant is then synthesised).
+QString styleNameFor(const QString &family, int weight, bool italic)
+{
+    // The exact weight first, then the plainest name: "Book" before
+    // "ExtraLight" or "Condensed".
+    const auto rank = [&](const QString &style) {
+        return std::pair(QFontDatabase::weight(family, style) != weight, style.size());
+    };
+    const bool bold = weight >= QFont::DemiBold;
+    QString best;
+    const QStringList styles = QFontDatabase::styles(family);
+    for (const QString &style : styles) {
+        const bool styleBold = QFontDatabase::weight(family, style) >= QFont::DemiBold;
+        if (styleBold != bold || QFontDatabase::italic(family, style) != italic)
+            continue;
+        if (best.isEmpty() || rank(style) < rank(best))
+            best = style;
+    }
+    return best;
+}
+
+// The font dialog's answer in the terms of the font it was asked with:
+// `opened` is what the dialog showed for `initial`, `picked` what it gave
+// back. Only what differs between the two is taken from `picked`.
+QFont fontAfterDialog(const QFont &initial, const QFont &opened, const QFont &picked)
+{
+    // What the user left alone comes back exactly as it went in: the face
+    // name (not its substitute), the fractional size, a weight the face only
+    // has synthesised.
+    QFont result = initial;
+    if (picked.family() != opened.family()) {
+        result.setFamily(FamilyWithoutMaker(picked.family()));
+        result.setStyleName(QString());
+    }
+    if (picked.pointSizeF() != opened.pointSizeF())
+        result.setPointSizeF(picked.pointSizeF());
+    if (picked.weight() != opened.weight() || picked.italic() != opened.italic()) {
+        result.setWeight(picked.weight());
+        result.setItalic(picked.italic());
+        result.setStyleName(QString());
+    }
+    result.setUnderline(picked.underline());
+    result.setStrikeOut(picked.strikeOut());
+    return result;
 }
 
 }  // namespace
@@ -57,9 +145,6 @@ QString QtPrompts::openFile(FileRequest &request)
     QFileDialog dialog(parent_, request.title, request.folder);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilters(request.filters);
-    if (!request.fileName.isEmpty())
-        dialog.selectFile(request.fileName);
     return chosen(dialog, request);
 }
 
@@ -68,17 +153,24 @@ QString QtPrompts::saveFile(FileRequest &request)
     QFileDialog dialog(parent_, request.title, request.folder);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters(request.filters);
-    if (!request.fileName.isEmpty())
-        dialog.selectFile(request.fileName);
     return chosen(dialog, request);
 }
 
 std::optional<QFont> QtPrompts::chooseFont(const QFont &initial)
 {
-    bool ok = false;
-    const QFont f = QFontDialog::getFont(&ok, initial, parent_);
-    if (!ok)
+    // Stored faces are often Windows names that are drawn with a substitute;
+    // the dialog lists installed families only, so it opens on the one that
+    // draws the face, in the style nearest the font's weight and slant.
+    QFont shown = initial;
+    if (const QString installed = InstalledFaceFor(initial.family()); !installed.isEmpty()) {
+        shown.setFamily(installed);
+        shown.setStyleName(styleNameFor(installed, initial.weight(), initial.italic()));
+    }
+    QFontDialog dialog(parent_);
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    dialog.setCurrentFont(shown);
+    const QFont opened = dialog.currentFont();
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return f;
+    return fontAfterDialog(initial, opened, dialog.selectedFont());
 }

@@ -1,6 +1,8 @@
 #include "font_substitutions.h"
 
 #include <QFont>
+#include <QFontDatabase>
+#include <QRegularExpression>
 #include <utility>
 
 namespace {
@@ -36,4 +38,33 @@ QStringList SubstitutedFaceNames()
         if (face.at(0).unicode() > 0x7f)
             names.append(face);
     return names;
+}
+
+QString FamilyWithoutMaker(QString family)
+{
+    static const QRegularExpression maker(QStringLiteral("\\s*\\[[^\\]]*\\]$"));
+    return family.remove(maker);
+}
+
+QString InstalledFaceFor(const QString &face)
+{
+    if (face.isEmpty())
+        return {};
+    // Not QFontDatabase::hasFamily: that goes through fontconfig's aliases,
+    // which answer for faces that are not installed at all.
+    QStringList installed = QFontDatabase::families();
+    for (QString &family : installed)
+        family = FamilyWithoutMaker(family);
+    const auto find = [&](const QString &name) {
+        for (const QString &family : std::as_const(installed))
+            if (family.compare(name, Qt::CaseInsensitive) == 0)
+                return family;
+        return QString();
+    };
+    if (QString found = find(face); !found.isEmpty())
+        return found;
+    for (const QString &substitute : QFont::substitutes(face))
+        if (QString found = find(substitute); !found.isEmpty())
+            return found;
+    return {};
 }

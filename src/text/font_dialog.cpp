@@ -28,7 +28,7 @@ int ChooseFontDialog(Prompts &prompts, TextStyle &font)
     if (const qsizetype nul = name.indexOf(QChar(0)); nul >= 0)
         name.truncate(nul);
     font.fontName = name;
-    font.bold = f.weight() != QFont::Normal;
+    font.bold = f.weight() > QFont::Medium;  // a light style is not bold
     font.italic = f.italic();
     font.strikethru = f.strikeOut();
     font.underline = f.underline();

@@ -20,10 +20,12 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QSet>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -56,6 +58,34 @@ QIcon attributeIcon(int which)
     p.setPen(Qt::black);
     p.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("A"));
     return QIcon(pm);
+}
+
+// The face list: the Windows faces layouts name (drawn with their
+// substitutes), then the installed Japanese families, then the rest; each
+// family once, alphabetical within each group.
+QStringList faceListNames()
+{
+    QStringList names;
+    QSet<QString> seen;
+    const auto addGroup = [&](const QStringList &group) {
+        QStringList fresh;
+        for (const QString &family : group) {
+            if (QFontDatabase::isPrivateFamily(family))
+                continue;
+            const QString name = FamilyWithoutMaker(family);
+            if (!name.isEmpty() && !seen.contains(name)) {
+                seen.insert(name);
+                fresh.append(name);
+            }
+        }
+        std::sort(fresh.begin(), fresh.end(),
+                  [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+        names += fresh;
+    };
+    addGroup(SubstitutedFaceNames());
+    addGroup(QFontDatabase::families(QFontDatabase::Japanese));
+    addGroup(QFontDatabase::families(QFontDatabase::Any));
+    return names;
 }
 
 }  // namespace
@@ -122,13 +152,8 @@ void TextEntryWindow::buildControls()
     combo1_->setEditable(true);
     combo1_->setInsertPolicy(QComboBox::NoInsert);
     combo1_->setMinimumContentsLength(14);
-    // Installed faces in the order fontconfig reports them, then the
-    // Windows faces older layouts name, which are drawn with their substitutes.
-    QStringList faces = QFontDatabase::families(QFontDatabase::Any);
-    for (const QString &f : SubstitutedFaceNames())
-        if (!faces.contains(f))
-            faces.append(f);
-    combo1_->addItems(faces);
+    combo1_->setMaxVisibleItems(24);
+    combo1_->addItems(faceListNames());
     toolbar_->addWidget(combo1_);
     connect(combo1_, &QComboBox::activated, this, [this] {
         font_.fontName = combo1_->currentText();

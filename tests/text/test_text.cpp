@@ -9,6 +9,7 @@
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QImageReader>
 #include <QInputMethodEvent>
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
@@ -118,6 +120,45 @@ private slots:
         QVERIFY(w.faceList()->findText("IPAMincho") >= 0);
         // The entry font before any stored standard font.
         QCOMPARE(w.entryFont().fontName, QString("ＭＳ Ｐ明朝"));
+    }
+
+    // The face list: the Windows faces layouts name, then the installed
+    // Japanese families, then the rest, alphabetical within each group; each
+    // family once, without the maker Qt tags onto shared family names.
+    void faceListGroupsEachFamilyOnce()
+    {
+        TextFixture f;
+        const QComboBox *list = f.entry().faceList();
+        QVERIFY(list->maxVisibleItems() >= 20);
+        QStringList items;
+        for (int i = 0; i < list->count(); ++i)
+            items << list->itemText(i);
+        QCOMPARE(QSet<QString>(items.cbegin(), items.cend()).size(), items.size());
+        for (const QString &item : std::as_const(items))
+            QVERIFY2(!item.contains(QLatin1Char('[')), qPrintable(item));
+
+        const QStringList windows = SubstitutedFaceNames();
+        QStringList front = items.mid(0, windows.size());
+        front.sort();
+        QStringList expectedFront = windows;
+        expectedFront.sort();
+        QCOMPARE(front, expectedFront);
+        for (QString installed : QFontDatabase::families()) {  // "C059 [urw]" is listed as "C059"
+            if (const qsizetype maker = installed.indexOf(QStringLiteral(" [")); maker >= 0)
+                installed.truncate(maker);
+            QVERIFY2(items.contains(installed), qPrintable(installed));
+        }
+
+        const QStringList japanese = QFontDatabase::families(QFontDatabase::Japanese);
+        const auto group = [&](const QString &name) {
+            return windows.contains(name) ? 0 : japanese.contains(name) ? 1 : 2;
+        };
+        for (qsizetype i = 1; i < items.size(); ++i) {
+            const QString &a = items.at(i - 1), &b = items.at(i);
+            QVERIFY2(group(a) < group(b) || (group(a) == group(b) && a.compare(b, Qt::CaseInsensitive) < 0),
+                     qPrintable(a + " before " + b));
+        }
+        QVERIFY(items.indexOf("IPAPMincho") < items.indexOf("DejaVu Sans"));
     }
 
     void sizeListFollowsEntrySize_data()

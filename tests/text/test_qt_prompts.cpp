@@ -1,0 +1,207 @@
+// The font and file dialogs as the user meets them: the real Qt dialogs,
+// opened through QtPrompts and answered from the test while they are shown.
+#include "font_dialog.h"
+#include "font_substitutions.h"
+#include "form_image.h"
+#include "qt_prompts.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+// Runs `answer` on the dialog of type T the next prompt shows; `answer` must
+// close it. Any other modal window is rejected, so a wrong dialog fails the
+// test instead of hanging it.
+template <typename T>
+void whenShown(std::function<void(T &)> answer)
+{
+    QTimer::singleShot(0, [answer] {
+        QWidget *shown = QApplication::activeModalWidget();
+        if (auto *dialog = qobject_cast<T *>(shown))
+            answer(*dialog);
+        else if (auto *other = qobject_cast<QDialog *>(shown))
+            other->reject();
+    });
+}
+
+QStringList comboTexts(const QComboBox *combo)
+{
+    QStringList texts;
+    for (int i = 0; combo && i < combo->count(); ++i)
+        texts << combo->itemText(i);
+    return texts;
+}
+
+// The first family that several makers install, as the dialog lists it.
+QString makerTaggedFamily()
+{
+    const QStringList families = QFontDatabase::families();
+    for (const QString &f : families)
+        if (f.endsWith(QLatin1Char(']')))
+            return f;
+    return {};
+}
+
+}  // namespace
+
+class TestQtPrompts : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { InstallFontSubstitutions(); }
+
+    // OK without touching anything gives back the style that went in, and
+    // the dialog opens on the face that draws it, in the matching style.
+    void fontDialogOkKeepsStyle_data()
+    {
+        QTest::addColumn<TextStyle>("style");
+        QTest::addColumn<QString>("shownFamily");  // empty: not checked
+        QTest::addColumn<QString>("shownStyle");
+        QTest::newRow("ＭＳ Ｐ明朝 12") << TextStyle{QStringLiteral("ＭＳ Ｐ明朝"), 12, false, false, false, false, 0}
+                                    << "IPAPMincho" << "Regular";
+        QTest::newRow("ＭＳ 明朝 16, every attribute")
+            << TextStyle{QStringLiteral("ＭＳ 明朝"), 16, true, true, true, true, 0xff0000} << "IPAMincho"
+            << "Regular";
+        QTest::newRow("ＭＳ ゴシック 9 bold") << TextStyle{QStringLiteral("ＭＳ ゴシック"), 9, true, false, false, false, 255}
+                                         << "IPAGothic" << "Regular";
+        QTest::newRow("installed face, plain") << TextStyle{"DejaVu Sans", 11, false, false, false, false, 0}
+                                               << "DejaVu Sans" << "Book";
+        QTest::newRow("installed face, bold italic")
+            << TextStyle{"DejaVu Sans", 20, true, true, false, false, 0} << "DejaVu Sans" << "Bold Oblique";
+        QTest::newRow("face neither installed nor substituted")
+            << TextStyle{"Arial", 14, false, true, false, true, 0} << "" << "";
+    }
+    void fontDialogOkKeepsStyle()
+    {
+        QFETCH(TextStyle, style);
+        QFETCH(QString, shownFamily);
+        QFETCH(QString, shownStyle);
+        QFont shown;
+        whenShown<QFontDialog>([&](QFontDialog &d) {
+            shown = d.currentFont();
+            d.accept();
+        });
+        QtPrompts prompts;
+        TextStyle back = style;
+        QCOMPARE(ChooseFontDialog(prompts, back), 0);
+        QCOMPARE(back.fontName, style.fontName);
+        QCOMPARE(back.fontSize, style.fontSize);
+        QCOMPARE(back, style);
+        if (!shownFamily.isEmpty()) {
+            QCOMPARE(shown.family(), shownFamily);
+            QCOMPARE(shown.styleName(), shownStyle);
+        }
+        QCOMPARE(shown.pointSizeF(), style.fontSize);
+        QCOMPARE(shown.underline(), style.underline);
+        QCOMPARE(shown.strikeOut(), style.strikethru);
+    }
+
+    // What the user changes comes back; what they leave alone stays.
+    void fontDialogTakesChanges_data()
+    {
+        QTest::addColumn<QString>("pick");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("another Japanese face") << "IPAGothic" << "IPAGothic";
+        if (const QString tagged = makerTaggedFamily(); !tagged.isEmpty())
+            QTest::newRow("family listed with its maker") << tagged << tagged.left(tagged.indexOf(" ["));
+    }
+    void fontDialogTakesChanges()
+    {
+        QFETCH(QString, pick);
+        QFETCH(QString, stored);
+        whenShown<QFontDialog>([&](QFontDialog &d) {
+            QFont f = d.currentFont();
+            f.setFamily(pick);
+            f.setPointSize(20);
+            f.setUnderline(true);
+            d.setCurrentFont(f);
+            d.accept();
+        });
+        QtPrompts prompts;
+        TextStyle style{QStringLiteral("ＭＳ Ｐ明朝"), 12, false, false, true, false, 255};
+        QCOMPARE(ChooseFontDialog(prompts, style), 0);
+        QCOMPARE(style.fontName, stored);
+        QCOMPARE(style.fontSize, 20.0);
+        QVERIFY(style.underline);
+        QVERIFY(style.strikethru);
+        QCOMPARE(style.foreColor, 255u);
+    }
+
+    void fontDialogCancelChangesNothing()
+    {
+        whenShown<QFontDialog>([](QFontDialog &d) {
+            d.setCurrentFont(QFont("IPAGothic", 30));
+            d.reject();
+        });
+        QtPrompts prompts;
+        const TextStyle before{QStringLiteral("ＭＳ 明朝"), 12, true, false, false, false, 0};
+        TextStyle style = before;
+        QCOMPARE(ChooseFontDialog(prompts, style), 1);
+        QCOMPARE(style, before);
+    }
+
+    // The filter list shows each caption once, the dialog opens wide enough
+    // for its columns, and the chosen filter comes back as an index.
+    void fileDialogs_data()
+    {
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<QStringList>("filters");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("form open") << false << FormOpenFilters()
+                                   << QStringList{"Form (*.PNG;*JPG;*.BMP;*.PDF)", "Form(*.PNG)", "Form(*.JPG)",
+                                                  "Form(*.BMP)", "Form(*.PDF)"};
+        QTest::newRow("form save") << true << FormSaveFilters()
+                                   << QStringList{"フォームファイル(*.PNG)", "フォームファイル(*.JPG)",
+                                                  "フォームファイル(*.BMP)"};
+        QTest::newRow("caption without patterns keeps them")
+            << true << QStringList{"文字(図形・画像)データファイル(*.sht)"}
+            << QStringList{"文字(図形・画像)データファイル(*.sht)"};
+    }
+    void fileDialogs()
+    {
+        QFETCH(bool, save);
+        QFETCH(QStringList, filters);
+        QFETCH(QStringList, shown);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(save ? "new.png" : "form.png");
+        if (!save) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QStringList captions;
+        QSize size;
+        int shownFilter = -1;
+        whenShown<QFileDialog>([&](QFileDialog &d) {
+            const auto *types = d.findChild<QComboBox *>("fileTypeCombo");
+            captions = comboTexts(types);
+            shownFilter = types ? types->currentIndex() : -1;
+            size = d.size();
+            d.selectFile(path);
+            static_cast<QDialog &>(d).accept();  // the file dialog's own accept is protected
+        });
+        QtPrompts prompts;
+        Prompts::FileRequest request;
+        request.folder = dir.path();
+        request.filters = filters;
+        request.filterIndex = int(filters.size()) - 1;
+        const QString chosen = save ? prompts.saveFile(request) : prompts.openFile(request);
+        QCOMPARE(captions, shown);
+        QVERIFY2(size.width() >= 800 && size.height() >= 500,
+                 qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+        QCOMPARE(shownFilter, int(filters.size()) - 1);
+        QCOMPARE(chosen, path);
+        QCOMPARE(request.filterIndex, int(filters.size()) - 1);
+    }
+};
+
+QTEST_MAIN(TestQtPrompts)
+#include "test_qt_prompts.moc"
