@@ -31,13 +31,27 @@ QLabel *statusLabel(QWidget *parent, const char *name, const QString &text, int 
     return l;
 }
 
+// A value readout of a fixed width: its neighbours stay put as it changes.
+QLabel *fixedLabel(QWidget *parent, const char *name, int widthPx)
+{
+    auto *l = new QLabel(parent);
+    l->setObjectName(name);
+    l->setFixedWidth(widthPx);
+    return l;
+}
+
 QLineEdit *readOnlyBox(QWidget *parent, const char *name, const QString &text, int maxWidthPx)
 {
     auto *e = new QLineEdit(text, parent);
     e->setObjectName(name);
     e->setReadOnly(true);
     e->setFocusPolicy(Qt::NoFocus);
-    e->setMinimumWidth(60);
+    e->setMinimumWidth(24);
+    // Read-only looks read-only: the window's colour, not an input field's.
+    e->setFrame(false);
+    QPalette pal = e->palette();
+    pal.setColor(QPalette::Base, pal.color(QPalette::Window));
+    e->setPalette(pal);
     e->setMaximumWidth(maxWidthPx);
     e->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     return e;
@@ -82,26 +96,41 @@ EditView::EditView(const units::PixelScale &scale, QToolBar *toolbar1, QToolBar 
     status_->setAutoFillBackground(true);
     auto *row = new QHBoxLayout(status_);
     row->setContentsMargins(6, 1, 6, 1);
-    row->setSpacing(8);
+    row->setSpacing(6);
+    // Left to right as the readouts are read: "｛Hello････｝の始点 39.9:  27.8".
+    // The value labels keep their widths, so nothing moves as they change.
+    const QFontMetrics fm(status_->font());
+    const int position = fm.horizontalAdvance(QStringLiteral("-000.0:  -000.0")) + 4;
     row->addWidget(statusLabel(status_, "Label1", "現在位置(mm)"));
-    lblPointer_ = statusLabel(status_, "lblPointer", QString(), 90);
+    lblPointer_ = fixedLabel(status_, "lblPointer", position);
     row->addWidget(lblPointer_);
-    label4_ = statusLabel(status_, "Label4", "始点");
-    row->addWidget(label4_);
-    lblEnd_ = statusLabel(status_, "lblEnd", QString(), 90);
-    row->addWidget(lblEnd_);
-    label2_ = statusLabel(status_, "Label2", QString(), 40);
+    label2_ = fixedLabel(status_, "Label2", fm.horizontalAdvance(QStringLiteral("｛あいうえお")) + 2);
+    label2_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(label2_);
+    label4_ = fixedLabel(status_, "Label4", fm.horizontalAdvance(QStringLiteral("････｝の始点")) + 2);
+    label4_->setText(QStringLiteral("始点"));
+    row->addWidget(label4_);
+    lblEnd_ = fixedLabel(status_, "lblEnd", position);
+    row->addWidget(lblEnd_);
     row->addWidget(statusLabel(status_, "Label3", "移動距離"));
-    lblMove_ = statusLabel(status_, "lblMove", QString(), 90);
+    lblMove_ = fixedLabel(status_, "lblMove", position);
     row->addWidget(lblMove_);
-    row->addStretch(0);
-    row->addWidget(statusLabel(status_, "txtPrinterName", "プリンタ"));
+    row->addStretch(1);
+    // The printer and paper readouts give way when the window is too narrow
+    // for all: the position readouts matter while editing, and the print
+    // dialog names the printer and paper anyway.
+    QLabel *printerCaption = statusLabel(status_, "txtPrinterName", "プリンタ");
     txtPrinter_ = readOnlyBox(status_, "txtPrinter", "Printer: not found", 220);
-    row->addWidget(txtPrinter_);
-    row->addWidget(statusLabel(status_, "txtPapersize", "用紙サイズ"));
+    QLabel *paperCaption = statusLabel(status_, "txtPapersize", "用紙サイズ");
     txtPaper_ = readOnlyBox(status_, "txtPaper", QString(), 180);
-    row->addWidget(txtPaper_);
+    for (QWidget *w : {static_cast<QWidget *>(printerCaption), static_cast<QWidget *>(txtPrinter_)})
+        row->addWidget(w, w == txtPrinter_ ? 2 : 0);
+    for (QWidget *w : {static_cast<QWidget *>(paperCaption), static_cast<QWidget *>(txtPaper_)})
+        row->addWidget(w, w == txtPaper_ ? 1 : 0);
+    printerReadouts_ = {printerCaption, txtPrinter_, paperCaption, txtPaper_};
+    txtPrinter_->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("Printer: not")));
+    txtPaper_->setMinimumWidth(fm.horizontalAdvance(QStringLiteral("A4 210x297")));
+    widthForAllReadouts_ = row->minimumSize().width();
 
     auto *spacer = new QWidget(toolbar2_);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -188,6 +217,9 @@ void EditView::placeStatusBar(int widthPx, int heightPx)
 {
     const int h = scale_.pxFromTwY(view::kStatusTw);
     status_->setGeometry(0, heightPx - h, widthPx, h);
+    const bool roomForAll = widthPx >= widthForAllReadouts_;
+    for (QWidget *w : printerReadouts_)
+        w->setVisible(roomForAll);
 }
 
 void EditView::wheel(int delta)

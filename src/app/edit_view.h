@@ -76,6 +76,8 @@ private:
     QLabel *label2_;
     QLabel *lblMove_;
     QLineEdit *txtPrinter_;
+    std::array<QWidget *, 4> printerReadouts_{};  // captions and boxes of printer and paper
+    int widthForAllReadouts_ = 0;
     QLineEdit *txtPaper_;
     QLineEdit *txtOpenFileName_;
 };

@@ -200,6 +200,10 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         const auto *wheel = static_cast<QWheelEvent *>(event);
         const QPoint d = wheel->angleDelta();
         view_->wheel(d.y() != 0 ? d.y() : d.x());
+        // The page moved under a still pointer: the readout follows.
+        const QPointF onCanvas = view_->canvas()->mapFromGlobal(wheel->globalPosition());
+        if (view_->canvas()->rect().contains(onCanvas.toPoint()))
+            view_->setPointerText(units::PositionText(onCanvas.x() * ws_.scale.tppX, onCanvas.y() * ws_.scale.tppY));
     }
     // Every event, the wheel included, then goes on as usual.
     return QMainWindow::eventFilter(watched, event);

@@ -37,6 +37,7 @@ private slots:
     void closeQuestions();
     void commandsAfterStart();
     void wheelOverCanvasScrolls();
+    void statusReadoutsInReadingOrder();
     void menuEntries_data();
     void menuEntries();
     void toolbars();
@@ -367,12 +368,62 @@ void TestAppShell::wheelOverCanvasScrolls()
                      Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(w.windowHandle(), &down);
     QCOMPARE(v->value(), 250);
+    // The page moved under the still pointer: the readout says where it is now.
+    const QPoint under = w.view().canvas()->mapFromGlobal(w.mapToGlobal(at));
+    QCOMPARE(w.findChild<QLabel *>("lblPointer")->text(), units::PositionText(under.x() * 15, under.y() * 15));
     // The canvas follows the bar: 6 px - 250 twips + 240 twips from the frame's top.
     QCOMPARE(w.view().canvas()->y(), units::PixelScale{}.pxFromTwY(6 * 15 - 250 + 240));
 
     // The pointer readout follows the pointer in millimetres: 38 px = 570 twips = 10.1 mm.
     QTest::mouseMove(w.view().canvas(), QPoint(38, 76));
     QCOMPARE(w.findChild<QLabel *>("lblPointer")->text(), QStringLiteral("10.1:  20.1"));
+}
+
+// The start point reads "｛Hello････｝の始点 39.9:  27.8", left to right; the
+// readouts keep their places as their texts change; at the default 640 x 449
+// window no caption is cut and nothing overlaps.
+void TestAppShell::statusReadoutsInReadingOrder()
+{
+    Settings s(dir_.filePath("status.ini"));
+    s.setStartup("FormState", "0");
+    s.setStartup("FormWidth", "9600");
+    s.setStartup("FormHeight", "6735");
+    ScriptedPrompts prompts;
+    MainWindow w(s, prompts);
+    w.load({"pelorin"});
+    w.showAsStored();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QCOMPARE(w.size(), QSize(640, 449));
+    const auto label = [&](const char *name) { return w.findChild<QLabel *>(name); };
+    const auto places = [&] {
+        QList<QRect> r;
+        for (const char *n : {"Label1", "lblPointer", "Label2", "Label4", "lblEnd", "Label3", "lblMove"})
+            r << label(n)->geometry();
+        return r;
+    };
+    const QList<QRect> before = places();
+    w.SetStatusText(StatusReadout::Label2, QStringLiteral("｛Hello"));
+    w.SetStatusText(StatusReadout::Label4, QStringLiteral("････｝の始点"));
+    w.ShowPoint(2262, 1576);
+    w.SetStatusText(StatusReadout::lblPointer, QStringLiteral("-100.5:  -100.5"));
+    QCOMPARE(places(), before);
+    QVERIFY(label("Label2")->x() < label("Label4")->x());
+    QVERIFY(label("Label4")->x() < label("lblEnd")->x());
+    QCOMPARE(label("lblEnd")->text(), QStringLiteral("39.9:  27.8"));
+
+    QList<QWidget *> shown;
+    for (QWidget *c : w.findChild<QWidget *>("picStatus")->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (c->isVisible())
+            shown << c;
+    std::sort(shown.begin(), shown.end(), [](QWidget *a, QWidget *b) { return a->x() < b->x(); });
+    for (int i = 0; i < shown.size(); ++i) {
+        QWidget *c = shown[i];
+        QVERIFY2(c->geometry().right() < w.width(), qPrintable(c->objectName()));
+        if (i + 1 < shown.size())
+            QVERIFY2(c->geometry().right() < shown[i + 1]->x(), qPrintable(c->objectName()));
+        if (auto *l = qobject_cast<QLabel *>(c))
+            QVERIFY2(l->width() >= l->sizeHint().width(), qPrintable(l->objectName() + " is cut"));
+    }
 }
 
 void TestAppShell::secondInstanceRefused()

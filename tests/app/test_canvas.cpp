@@ -13,6 +13,7 @@
 #include "text_items.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -179,6 +180,14 @@ private slots:
         QVERIFY(popup && popup->objectName() == "mnuShushoku");
         QCOMPARE(f.ws().textUnderEdit, 1);
         QCOMPARE(f.ws().doc.textBoxes.size(), boxes);
+
+        // The pointer readout follows the pointer over a box and a turned picture too.
+        for (QWidget *over : {static_cast<QWidget *>(f.w.text().views().label(0)),
+                              static_cast<QWidget *>(f.w.text().views().picture(1))}) {
+            QTest::mouseMove(over, QPoint(4, 5));
+            const QPoint px = over->mapTo(f.canvas(), QPoint(4, 5));
+            QCOMPARE(f.w.findChild<QLabel *>("lblPointer")->text(), units::PositionText(px.x() * 15, px.y() * 15));
+        }
     }
 
     // The repaint routines leave the raster a fresh composition would give,
