@@ -1,3 +1,4 @@
+#include "end_signals.h"
 #include "font_substitutions.h"
 #include "input_method.h"
 #include "main_window.h"
@@ -74,6 +75,8 @@ int main(int argc, char **argv)
     if (!started.window)
         return 1;
     prompts.setParentWindow(started.window.get());
+    MainWindow *window = started.window.get();
+    InstallEndSignals([window] { window->endBySignal(); });
     reportWhenShown(started.window.get());
     return app.exec();
 }

@@ -11,6 +11,7 @@
 #include "form_image.h"
 #include "overlay_commands.h"
 #include "prompts.h"
+#include "recovery_file.h"
 #include "settings.h"
 #include "text_items.h"
 #include "workspace_settings.h"
@@ -147,7 +148,33 @@ void MainWindow::load(const QStringList &arguments)
     mnuReset();
     ws_.doc.printDocName = kDocNameUntitled;
 
+    offerRecovery();
     document_->openPaths(CommandLinePaths(arguments));
+}
+
+void MainWindow::offerRecovery()
+{
+    const QString path = RecoveryFilePath();
+    if (!QFileInfo(path).isFile())
+        return;
+    if (prompts_.ask(kTitleRecovery, kMsgOfferRecovery, Prompts::Buttons::YesNo, Prompts::Icon::Question)
+        == Prompts::Answer::Yes) {
+        overlay_->openOverlayFile(path);
+        // Still not saved anywhere the user chose.
+        ws_.doc.modified = ws_.doc.hasOverlayItems();
+        SetOpenFileName(QStringLiteral("File Name"));
+    }
+    QFile::remove(path);
+}
+
+void MainWindow::endBySignal()
+{
+    storeWindowSettings();
+    if (ws_.doc.modified && ws_.doc.hasOverlayItems())
+        WriteRecoveryFile(ws_.doc);
+    deleteWorkFiles({QStringLiteral("Pelorin.TMP"), QStringLiteral("TMP.gif"), QStringLiteral("scan.bmp")});
+    ClosePalettes();
+    QCoreApplication::quit();
 }
 
 void MainWindow::placeWindow()

@@ -36,6 +36,10 @@ public:
 
     // The close request; false when the user cancelled it.
     bool queryClose();
+    // The program is ended by the system (SIGTERM, SIGINT, SIGHUP): no
+    // questions; an unsaved layout is kept as the recovery file; the event
+    // loop ends, and the work folder and the lock go with the window.
+    void endBySignal();
 
     Workspace &workspace() { return ws_; }
     CommandSet &commands() { return *commands_; }
@@ -82,6 +86,7 @@ protected:
 
 private:
     void bindCommands();
+    void offerRecovery();
     void connectCanvas();
     void placeWindow();
     void storeWindowSettings();

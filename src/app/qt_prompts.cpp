@@ -6,6 +6,8 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QScreen>
@@ -24,6 +26,68 @@ QMessageBox::Icon toQt(Prompts::Icon icon)
     }
     return QMessageBox::NoIcon;
 }
+
+// A message box sized for Japanese text and for the window manager's title.
+// Qt wraps a message wider than a fixed limit anywhere in the line (Japanese
+// has no spaces to wrap at) and leaves room only for its own idea of the
+// title, which the title bar then cuts. Here a line breaks only where the
+// text breaks it, unless it is wider than most of the screen, and the box is
+// wide enough for its title.
+class MessageBox : public QMessageBox {
+public:
+    using QMessageBox::QMessageBox;
+
+protected:
+    // Qt sizes the box when it is shown and on every layout request; the
+    // size is settled again after it.
+    bool event(QEvent *e) override
+    {
+        const bool result = QMessageBox::event(e);
+        if (e->type() == QEvent::LayoutRequest)
+            fitToText();
+        return result;
+    }
+    void showEvent(QShowEvent *e) override
+    {
+        QMessageBox::showEvent(e);
+        fitToText();
+    }
+
+private:
+    void fitToText()
+    {
+        auto *label = findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        const QScreen *shownOn = screen();
+        if (!label || !layout() || !shownOn)
+            return;
+        const QRect available = shownOn->availableGeometry();
+        const int widestLine = available.width() * 6 / 10;
+
+        const QFontMetrics textMetrics(label->font());
+        int longest = 0;
+        const QStringList lines = label->text().split(QLatin1Char('\n'));
+        for (const QString &line : lines)
+            longest = std::max(longest, textMetrics.horizontalAdvance(line));
+        const bool wrap = longest > widestLine;
+        label->setWordWrap(wrap);
+        label->setMinimumWidth(wrap ? widestLine : 0);
+
+        // Title bars commonly draw the title in bold, beside the window's
+        // icon and its buttons, each about two lines of text wide.
+        QFont titleFont = font();
+        titleFont.setBold(true);
+        const QFontMetrics titleMetrics(titleFont);
+        const int titleWidth = titleMetrics.horizontalAdvance(windowTitle()) + 8 * titleMetrics.height();
+
+        layout()->activate();
+        const int width =
+            std::min(available.width(), std::max(layout()->totalMinimumSize().width(), titleWidth));
+        const int height = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width)
+                                                         : layout()->totalMinimumSize().height();
+        setFixedSize(width, std::min(height, available.height()));
+        QCoreApplication::removePostedEvents(this, QEvent::LayoutRequest);
+    }
+};
 
 // "Form(*.PNG) (*.png)" -> "Form(*.PNG)": what is left of a filter once
 // the pattern list the dialog matches with is taken off.
@@ -121,7 +185,7 @@ QFont fontAfterDialog(const QFont &initial, const QFont &opened, const QFont &pi
 
 Prompts::Answer QtPrompts::ask(const QString &title, const QString &text, Buttons buttons, Icon icon)
 {
-    QMessageBox box(toQt(icon), title, text, QMessageBox::NoButton, parent_);
+    MessageBox box(toQt(icon), title, text, QMessageBox::NoButton, parent_);
     switch (buttons) {
     case Buttons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
     case Buttons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;

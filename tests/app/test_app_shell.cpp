@@ -4,6 +4,7 @@
 #include "edit_view.h"
 #include "form_image.h"
 #include "overlay_file.h"
+#include "recovery_file.h"
 #include "text_items.h"
 #include "main_window.h"
 #include "scripted_prompts.h"
@@ -12,6 +13,9 @@
 #include "view_layout.h"
 
 #include <QAction>
+#include <QDir>
+#include <QElapsedTimer>
+#include <csignal>
 #include <QLabel>
 #include <QProcess>
 #include <QScrollBar>
@@ -44,6 +48,8 @@ private slots:
     void helpAndAbout();
     void formImageCommandStates();
     void secondInstanceRefused();
+    void endedBySignal();
+    void unsavedLayoutIsRecovered();
 
 private:
     QTemporaryDir dir_;
@@ -588,6 +594,94 @@ void TestAppShell::formImageCommandStates()
     w.workspace().doc.textBoxes.clear();
     w.runCommand(cmd::mnuFkes);
     QVERIFY(!c.button1("Del_F")->isEnabled() && !c.menu("mnuFormAj")->isEnabled());
+}
+
+// SIGTERM ends the real program at once, as a close does but without its
+// questions: exit status 0, the work folder and the lock gone.
+void TestAppShell::endedBySignal()
+{
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        QTemporaryDir run;
+        for (const char *sub : {"runtime", "tmp", "config", "data"})
+            QDir().mkpath(run.filePath(sub));
+        QFile::setPermissions(run.filePath("runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("PELORIN_REPORT_SHOWN", "1");
+        env.insert("XDG_RUNTIME_DIR", run.filePath("runtime"));
+        env.insert("TMPDIR", run.filePath("tmp"));
+        env.insert("XDG_CONFIG_HOME", run.filePath("config"));
+        env.insert("XDG_DATA_HOME", run.filePath("data"));
+        QProcess program;
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(PELORIN_BIN_DIR "/pelorin"), {});
+        QVERIFY(program.waitForStarted());
+        QByteArray out;
+        QElapsedTimer shown;
+        shown.start();
+        while (!out.contains("PELORIN_SHOWN") && shown.elapsed() < 20000 && program.waitForReadyRead(500))
+            out += program.readAllStandardOutput();
+        QVERIFY(out.contains("PELORIN_SHOWN"));
+        QVERIFY(!QDir(run.filePath("tmp")).isEmpty());  // the private work folder
+        QVERIFY(QFile::exists(run.filePath("runtime/pelorin.lock")));
+        QElapsedTimer ending;
+        ending.start();
+        ::kill(pid_t(program.processId()), sig);
+        QVERIFY(program.waitForFinished(1000));
+        QVERIFY2(ending.elapsed() < 1000, qPrintable(QString::number(ending.elapsed())));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), 0);
+        QVERIFY(QDir(run.filePath("tmp")).isEmpty());
+        QVERIFY(!QFile::exists(run.filePath("runtime/pelorin.lock")));
+    }
+}
+
+// An unsaved layout outlives an ending by the system: the next start offers
+// it; Yes shows it as an unsaved layout, No deletes it.
+void TestAppShell::unsavedLayoutIsRecovered()
+{
+    QTemporaryDir data;
+    const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+    {
+        Settings s(dir_.filePath("recovery.ini"));
+        ScriptedPrompts prompts;
+        MainWindow w(s, prompts);
+        w.load({"pelorin"});
+        TextBox box;
+        box.caption = QStringLiteral("保存前の文字");
+        w.workspace().doc.textBoxes.append(box);
+        w.workspace().doc.modified = true;
+        w.endBySignal();
+        QVERIFY(prompts.asked.isEmpty());
+    }
+    QVERIFY(QFile::exists(RecoveryFilePath()));
+    for (Prompts::Answer answer : {Prompts::Answer::Yes, Prompts::Answer::No}) {
+        if (answer == Prompts::Answer::No) {
+            Document again;
+            again.textBoxes.append(TextBox{});
+            QVERIFY(WriteRecoveryFile(again));
+        }
+        Settings s(dir_.filePath("recovery.ini"));
+        ScriptedPrompts prompts;
+        prompts.answers << answer;
+        MainWindow w(s, prompts);
+        w.load({"pelorin"});
+        QCOMPARE(prompts.asked.size(), 1);
+        QCOMPARE(prompts.asked[0].text, kMsgOfferRecovery);
+        QVERIFY(!QFile::exists(RecoveryFilePath()));
+        if (answer == Prompts::Answer::Yes) {
+            QCOMPARE(w.workspace().doc.textBoxes.size(), 1);
+            QCOMPARE(w.workspace().doc.textBoxes[0].caption, QStringLiteral("保存前の文字"));
+            QVERIFY(w.workspace().doc.modified);
+        } else {
+            QVERIFY(w.workspace().doc.textBoxes.isEmpty());
+        }
+    }
+    if (savedData.isEmpty())
+        qunsetenv("XDG_DATA_HOME");
+    else
+        qputenv("XDG_DATA_HOME", savedData);
 }
 
 QTEST_MAIN(TestAppShell)

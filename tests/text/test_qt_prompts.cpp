@@ -11,6 +11,9 @@
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -49,6 +52,19 @@ QString makerTaggedFamily()
         if (f.endsWith(QLatin1Char(']')))
             return f;
     return {};
+}
+
+// A line of Japanese about `fraction` of the screen's width wide, in the
+// font message boxes use.
+QString japaneseLine(double fraction)
+{
+    const QString kana = QStringLiteral("用紙の印刷位置を確認してください");
+    const QFontMetrics metrics(QApplication::font("QLabel"));
+    const int wanted = int(QApplication::primaryScreen()->availableGeometry().width() * fraction);
+    QString line;
+    for (int i = 0; metrics.horizontalAdvance(line + kana.at(i % kana.size())) <= wanted; ++i)
+        line += kana.at(i % kana.size());
+    return line;
 }
 
 }  // namespace
@@ -147,6 +163,70 @@ private slots:
         TextStyle style = before;
         QCOMPARE(ChooseFontDialog(prompts, style), 1);
         QCOMPARE(style, before);
+    }
+
+    // A message line breaks only where the text breaks it, unless it is wider
+    // than most of the screen, and the box leaves the title bar room for its
+    // title beside the window's icon and buttons.
+    void messageBoxFitsTitleAndLines_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("wraps");
+        QTest::newRow("short text under a longer title")
+            << QStringLiteral("バージョン情報") << QStringLiteral("テスト　Ver 1.00") << false;
+        QTest::newRow("long title, one word of text")
+            << QStringLiteral("ファイルを保存できませんでした") << QStringLiteral("OK?") << false;
+        // Qt itself wraps anything wider than half of this screen.
+        QTest::newRow("line over half the screen stays whole")
+            << QStringLiteral("確認") << japaneseLine(0.57) << false;
+        QTest::newRow("several lines, each kept whole")
+            << QStringLiteral("確認") << japaneseLine(0.55) + "\n" + japaneseLine(0.2) + "\n" + japaneseLine(0.4)
+            << false;
+        QTest::newRow("line wider than the screen wraps")
+            << QStringLiteral("確認") << japaneseLine(1.3) << true;
+    }
+    void messageBoxFitsTitleAndLines()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, text);
+        QFETCH(bool, wraps);
+        QRect frame;
+        QRect available;
+        QSize labelSize;
+        QFont labelFont;
+        whenShown<QMessageBox>([&](QMessageBox &box) {
+            frame = box.frameGeometry();
+            available = box.screen()->availableGeometry();
+            if (const auto *label = box.findChild<QLabel *>("qt_msgbox_label")) {
+                labelSize = label->size();
+                labelFont = label->font();
+            }
+            box.accept();
+        });
+        QtPrompts prompts;
+        QCOMPARE(prompts.ask(title, text, Prompts::Buttons::Ok, Prompts::Icon::Information), Prompts::Answer::Ok);
+        QVERIFY(labelSize.isValid());
+
+        QFont titleFont = QApplication::font();
+        titleFont.setBold(true);
+        const QFontMetrics titleMetrics(titleFont);
+        const int titleNeeds = titleMetrics.horizontalAdvance(title) + 4 * titleMetrics.height();
+        QVERIFY2(frame.width() >= titleNeeds, qPrintable(QStringLiteral("%1 < %2").arg(frame.width()).arg(titleNeeds)));
+        QVERIFY(frame.width() <= available.width());
+
+        const QFontMetrics metrics(labelFont);
+        const QStringList lines = text.split('\n');
+        const int oneLineEach = int(lines.size()) * metrics.lineSpacing();
+        qDebug() << frame << available << labelSize << oneLineEach << metrics.horizontalAdvance(lines.first());
+        if (wraps) {
+            QVERIFY(labelSize.height() >= oneLineEach + metrics.lineSpacing());
+        } else {
+            QVERIFY2(qAbs(labelSize.height() - oneLineEach) <= metrics.lineSpacing() / 2,
+                     qPrintable(QStringLiteral("%1 for %2 lines").arg(labelSize.height()).arg(lines.size())));
+            for (const QString &line : lines)
+                QVERIFY(labelSize.width() >= metrics.horizontalAdvance(line));
+        }
     }
 
     // The filter list shows each caption once, the dialog opens wide enough
