@@ -357,7 +357,13 @@ void MainWindow::SetTextBaked(bool baked)
     recomposeCanvas();
 }
 
-void MainWindow::SetOpenFileName(const QString &name) { view_->setOpenFileName(name); }
+void MainWindow::SetOpenFileName(const QString &name)
+{
+    view_->setOpenFileName(name);
+    // The open layout's name follows the program's title, as desktop programs show it.
+    const bool none = name.isEmpty() || name == QLatin1String("File Name");
+    setWindowTitle(none ? kProgramTitle : kProgramTitle + QStringLiteral(" - ") + name);
+}
 
 void MainWindow::SetFormPicture(const QImage &page)
 {

@@ -209,6 +209,7 @@ void TestAppShell::commandLineOpensEachFile()
     w.load({"pelorin", layout, form});
     QVERIFY(w.workspace().formImage.shown);
     QCOMPARE(w.workspace().doc.textBoxes.size(), 2);
+    QCOMPARE(w.windowTitle(), QStringLiteral("ペロリン - layout.sht"));
     QVERIFY(w.text().views().label(1)->isVisibleTo(w.view().canvas()));
     QVERIFY(prompts.asked.isEmpty());
 
