@@ -43,7 +43,7 @@ protected:
     bool event(QEvent *e) override
     {
         const bool result = QMessageBox::event(e);
-        if (e->type() == QEvent::LayoutRequest)
+        if (e->type() == QEvent::LayoutRequest && isVisible())
             fitToText();
         return result;
     }

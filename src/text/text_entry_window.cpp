@@ -363,18 +363,59 @@ QRect TextEntryWindow::geometryTw() const
 void TextEntryWindow::placeWindow(double anchorXTw, double anchorYTw)
 {
     const auto &s = ws_.scale;
-    TextEntryPlacement &t = ws_.textEntry;
-    int leftTw = t.leftTw, topTw = t.topTw;
-    if (t.atText) {
-        // The anchor's place on the screen, whatever frames lie around the canvas.
-        QPoint anchor(s.pxFromTwX(anchorXTw), s.pxFromTwY(anchorYTw));
-        if (QWidget *canvas = views_.canvas())
-            anchor = canvas->mapToGlobal(anchor);
-        leftTw = anchor.x() * s.tppX - 45;
-        topTw = anchor.y() * s.tppY;
-    }
+    const TextEntryPlacement &t = ws_.textEntry;
     resize(std::max(100, s.pxFromTwX(t.widthTw)), std::max(60, s.pxFromTwY(t.heightTw)));
-    move(s.pxFromTwX(leftTw), s.pxFromTwY(topTw));
+    if (!t.atText) {
+        // Where the user last left it, even partly off the screen.
+        move(s.pxFromTwX(t.leftTw), s.pxFromTwY(t.topTw));
+        return;
+    }
+    // The anchor's place on the screen, whatever frames lie around the canvas.
+    QPoint anchor(s.pxFromTwX(anchorXTw), s.pxFromTwY(anchorYTw));
+    if (QWidget *canvas = views_.canvas())
+        anchor = canvas->mapToGlobal(anchor);
+    const QPoint underText(s.pxFromTwX(anchor.x() * s.tppX - 45), s.pxFromTwY(anchor.y() * s.tppY));
+    // The anchor is the bottom of a line of text in the entry font.
+    const int lineHeight = std::max(1, s.pxFromTwY(font_.fontSize * units::kTwipsPerPoint));
+    move(placeBesideText(QRect(underText, frameGeometry().size()), anchor, lineHeight, screenFor(anchor)));
+}
+
+QRect TextEntryWindow::screenFor(const QPoint &globalPx) const
+{
+    const QScreen *on = QGuiApplication::screenAt(globalPx);
+    if (!on)
+        on = mainWindow_ ? mainWindow_->screen() : screen();
+    return on ? on->availableGeometry() : QRect();
+}
+
+QPoint TextEntryWindow::placeBesideText(QRect frame, const QPoint &anchor, int lineHeight, const QRect &screen)
+{
+    if (screen.isEmpty())
+        return frame.topLeft();
+    // Onto the screen, keeping the top left on it when the window is larger.
+    const auto fitOnto = [&screen](QRect r) {
+        r.moveRight(std::min(r.right(), screen.right()));
+        r.moveBottom(std::min(r.bottom(), screen.bottom()));
+        r.moveLeft(std::max(r.left(), screen.left()));
+        r.moveTop(std::max(r.top(), screen.top()));
+        return r;
+    };
+    // The line the window opens for: from the anchor rightwards, one line
+    // high above it.
+    const QRect line(QPoint(anchor.x(), anchor.y() - lineHeight), QPoint(screen.right(), anchor.y() - 1));
+    QRect placed = fitOnto(frame);
+    if (!placed.intersects(line))
+        return placed.topLeft();
+    // Pushed up over the text: above the line instead, else left of it.
+    QRect above = placed;
+    above.moveBottom(line.top() - 1);
+    if (above.top() >= screen.top())
+        return above.topLeft();
+    QRect left = placed;
+    left.moveRight(anchor.x() - 1);
+    if (left.left() >= screen.left())
+        return left.topLeft();
+    return placed.topLeft();  // no room anywhere: on the screen over the text
 }
 
 void TextEntryWindow::showHintIfNeeded(double xTw, double yTw)

@@ -99,6 +99,12 @@ private:
     void buildMenus();
     void loadStartupFont();
     void placeWindow(double anchorXTw, double anchorYTw);
+    QRect screenFor(const QPoint &globalPx) const;  // available area of the screen showing the point
+    // Where a window frame opening at `frame` goes so that it lies on
+    // `screen` without covering the line of text whose bottom left is
+    // `anchor` (all in screen pixels): moved onto the screen, and above the
+    // line, or else left of it, when that would cover the line.
+    static QPoint placeBesideText(QRect frame, const QPoint &anchor, int lineHeight, const QRect &screen);
     void showHintIfNeeded(double xTw, double yTw);
     void rememberGeometry();
     void finish(int result, bool rememberPlace);

@@ -218,7 +218,6 @@ private slots:
         const QFontMetrics metrics(labelFont);
         const QStringList lines = text.split('\n');
         const int oneLineEach = int(lines.size()) * metrics.lineSpacing();
-        qDebug() << frame << available << labelSize << oneLineEach << metrics.horizontalAdvance(lines.first());
         if (wraps) {
             QVERIFY(labelSize.height() >= oneLineEach + metrics.lineSpacing());
         } else {

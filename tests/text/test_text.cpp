@@ -741,7 +741,8 @@ private slots:
         QFETCH(bool, edit);
         QFETCH(QPoint, anchorTw);
         TextFixture f;
-        f.window.move(40, 30);
+        // The text near the screen's top left, where the whole window fits under it.
+        f.window.move(QPoint(40, 30) - QPoint(anchorTw.x() / 15, 0));
         f.window.show();
         if (edit) {
             f.addBox("box", 3000, 4500, 24);
@@ -764,6 +765,65 @@ private slots:
         f.ws.doc.textBoxes.append(TextBox{});
         f.entry().prepareNewText(1500, 3000);
         QCOMPARE(f.entry().pos(), QPoint(120, 90));
+        f.entry().cancel();
+    }
+
+    // Near the screen's edges the window is moved onto the screen, and it is
+    // put above the text (or left of it when there is no room above) rather
+    // than over it.
+    void windowStaysOnScreenBesideTheText_data()
+    {
+        QTest::addColumn<QPointF>("anchorAt");  // within the screen's available area, 0..1
+        QTest::addColumn<double>("windowHeight");  // of the available height; 0: default size
+        QTest::addColumn<QString>("side");
+        QTest::newRow("middle") << QPointF(0.5, 0.5) << 0.0 << "below";
+        QTest::newRow("top left") << QPointF(0.02, 0.05) << 0.0 << "below";
+        QTest::newRow("near the bottom edge") << QPointF(0.1, 0.97) << 0.0 << "above";
+        QTest::newRow("near the right edge") << QPointF(0.98, 0.3) << 0.0 << "below";
+        QTest::newRow("bottom right corner") << QPointF(0.99, 0.99) << 0.0 << "above";
+        QTest::newRow("tall window, no room above or below") << QPointF(0.98, 0.6) << 0.7 << "left";
+    }
+    void windowStaysOnScreenBesideTheText()
+    {
+        QFETCH(QPointF, anchorAt);
+        QFETCH(double, windowHeight);
+        QFETCH(QString, side);
+        TextFixture f;
+        const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+        if (windowHeight > 0)
+            f.ws.textEntry.heightTw = int(screen.height() * windowHeight) * 15;
+        // The press lands on the wanted screen point: the main window is
+        // moved under it.
+        const QPoint pressTw(1500, 3000);
+        const QPoint target(screen.left() + int(screen.width() * anchorAt.x()),
+                            screen.top() + int(screen.height() * anchorAt.y()));
+        f.window.show();
+        f.window.move(f.window.pos() + target - f.canvas->mapToGlobal(pressTw / 15));
+        TextBox pending;
+        pending.leftTw = pressTw.x();
+        pending.topTw = pressTw.y() - 120;
+        f.ws.doc.textBoxes.append(pending);
+        f.entry().prepareNewText(pressTw.x(), pressTw.y());
+
+        // The start marker, from the box's top down to the anchor, and the
+        // line of text that grows rightwards from it.
+        const QPoint anchor = f.canvas->mapToGlobal(QPoint(pressTw.x() / 15, (pressTw.y() + 120) / 15));
+        const QRect line(f.canvas->mapToGlobal(QPoint(pressTw.x() / 15, pending.topTw / 15)),
+                         QPoint(screen.right(), anchor.y() - 1));
+        const QRect frame = f.entry().frameGeometry();
+        QVERIFY2(screen.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                        .arg(frame.x())
+                                                        .arg(frame.y())
+                                                        .arg(frame.width())
+                                                        .arg(frame.height())));
+        QVERIFY(!frame.contains(f.canvas->mapToGlobal(pressTw / 15)));
+        QVERIFY(!frame.intersects(line));
+        if (side == "below")
+            QCOMPARE(frame.top(), anchor.y());
+        else if (side == "above")
+            QCOMPARE(frame.bottom(), line.top() - 1);
+        else
+            QCOMPARE(frame.right(), anchor.x() - 1);
         f.entry().cancel();
     }
 
