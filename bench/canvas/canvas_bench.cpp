@@ -11,7 +11,7 @@
 #include "font_substitutions.h"
 #include "form_page.h"
 #include "main_window.h"
-#include "prompts.h"
+#include "scripted_prompts.h"
 #include "settings.h"
 
 #include <QApplication>
@@ -21,15 +21,6 @@
 #include <memory>
 
 namespace {
-
-class SilentPrompts : public Prompts {
-public:
-    Answer ask(const QString &, const QString &, Buttons, Icon) override { return Answer::No; }
-    void beep() override {}
-    QString openFile(FileRequest &) override { return {}; }
-    QString saveFile(FileRequest &) override { return {}; }
-    std::optional<QFont> chooseFont(const QFont &) override { return std::nullopt; }
-};
 
 void fillLayout(Document &doc)
 {
@@ -101,7 +92,7 @@ QImage formPage(int dpi)
 struct Fixture {
     QTemporaryDir dir;
     Settings settings{dir.filePath("bench.ini")};
-    SilentPrompts prompts;
+    ScriptedPrompts prompts;  // nothing is asked
     std::unique_ptr<MainWindow> window;
 
     explicit Fixture(int formDpi)

@@ -4,7 +4,7 @@
 // under 300 ms.
 #include "form_image.h"
 #include "main_window.h"
-#include "prompts.h"
+#include "scripted_prompts.h"
 #include "settings.h"
 
 #include <QApplication>
@@ -16,19 +16,6 @@
 #include <cstdio>
 #include <memory>
 #include <vector>
-
-namespace {
-
-class NoPrompts : public Prompts {
-public:
-    Answer ask(const QString &, const QString &, Buttons, Icon) override { return Answer::No; }
-    void beep() override {}
-    QString openFile(FileRequest &) override { return {}; }
-    QString saveFile(FileRequest &) override { return {}; }
-    std::optional<QFont> chooseFont(const QFont &) override { return std::nullopt; }
-};
-
-}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -45,7 +32,8 @@ int main(int argc, char **argv)
     std::vector<double> ms, openMs;
     for (int i = 0; i < runs; ++i) {
         Settings settings(dir.filePath("bench.ini"));
-        NoPrompts prompts;
+        ScriptedPrompts prompts;
+        prompts.answers << Prompts::Answer::No;  // the unsaved form is not saved
         auto window = std::make_unique<MainWindow>(settings, prompts);
         window->load({"pelorin"});
         QElapsedTimer open;
