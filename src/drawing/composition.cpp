@@ -5,8 +5,7 @@
 
 QImage ComposeCanvas(const Document &doc, const PageTarget &target, QSize sizePx)
 {
-    QImage raster(sizePx, QImage::Format_RGB32);
-    raster.fill(Qt::white);
+    QImage raster(sizePx, QImage::Format_RGB32);  // RenderPage paints every pixel
     QPainter p(&raster);
     RenderPage(p, doc, target);
     return raster;

@@ -78,15 +78,20 @@ public:
         }
         if (from > to)
             return;
-        if (db == 0 && runs_.isEmpty()) {  // a solid line along an axis: one run
+        if (db == 0) {  // along an axis: runs of ink, whole dashes at a time
             if (b0 < bMin || b0 > bMax)
                 return;
-            const qint64 aLo = std::min(a0 + step * from, a0 + step * to), n = to - from + 1;
-            if (!steep) {
-                std::fill_n(reinterpret_cast<QRgb *>(bits_ + b0 * stride_) + aLo, n, color_);
-            } else {
-                for (qint64 y = aLo; y < aLo + n; ++y)
-                    reinterpret_cast<QRgb *>(bits_ + y * stride_)[b0] = color_;
+            if (runs_.isEmpty()) {
+                axisRun(steep, b0, a0, step, from, to);
+                return;
+            }
+            qint64 k = from - from % period_;  // the start of the period holding `from`
+            while (k <= to) {
+                for (int i = 0; i < runs_.size() && k <= to; ++i) {
+                    if (i % 2 == 0)
+                        axisRun(steep, b0, a0, step, std::max(k, from), std::min(k + runs_[i] - 1, to));
+                    k += runs_[i];
+                }
             }
             return;
         }
@@ -115,6 +120,20 @@ public:
     }
 
 private:
+    // Steps from .. to (inclusive) of a line along an axis at minor coordinate b.
+    void axisRun(bool steep, qint64 b, qint64 a0, qint64 step, qint64 from, qint64 to)
+    {
+        if (from > to)
+            return;
+        const qint64 aLo = std::min(a0 + step * from, a0 + step * to), n = to - from + 1;
+        if (!steep) {
+            std::fill_n(reinterpret_cast<QRgb *>(bits_ + b * stride_) + aLo, n, color_);
+            return;
+        }
+        for (qint64 y = aLo; y < aLo + n; ++y)
+            reinterpret_cast<QRgb *>(bits_ + y * stride_)[b] = color_;
+    }
+
     PixelLines(QImage &img, QRect clip, QRgb color, const QVector<int> &runs)
         : bits_(img.bits()), stride_(img.bytesPerLine()), clip_(clip), color_(color), runs_(runs)
     {

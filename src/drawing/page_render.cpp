@@ -61,7 +61,11 @@ void RenderPage(QPainter &painter, const Document &doc, const PageTarget &target
 {
     const SurfaceScale &s = target.scale;
     painter.save();
-    if (target.fillWhite)
+    // A form picture over the whole device leaves no pixel for the white.
+    const QRect device(0, 0, painter.device()->width(), painter.device()->height());
+    const bool formCovers = !target.formPicture.isNull() && !target.formPicture.hasAlphaChannel()
+                            && deviceRect(target, target.formRectTw).contains(device);
+    if (target.fillWhite && !formCovers)
         painter.fillRect(QRectF(QPointF(0, 0), QSizeF(painter.device()->width(), painter.device()->height())),
                          Qt::white);
     if (!target.formPicture.isNull() && !target.formRectTw.isEmpty()) {
