@@ -11,7 +11,7 @@ packages=(
   libsane-dev sane-utils
   libgif-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
-  xvfb xauth x11-apps imagemagick
+  xvfb xauth x11-apps xdotool imagemagick
   cups printer-driver-cups-pdf
   libbenchmark-dev
   clang libclang-rt-14-dev

@@ -174,7 +174,10 @@ void MainWindow::endBySignal()
         WriteRecoveryFile(ws_.doc);
     deleteWorkFiles({QStringLiteral("Pelorin.TMP"), QStringLiteral("TMP.gif"), QStringLiteral("scan.bmp")});
     ClosePalettes();
-    QCoreApplication::quit();
+    endingBySignal_ = true;
+    // exit(), not quit(): quit() asks every window to close, and this one
+    // would ask its questions. exit() ends every event loop, open dialogs too.
+    QCoreApplication::exit(0);
 }
 
 void MainWindow::placeWindow()
@@ -428,7 +431,7 @@ bool MainWindow::queryClose()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (queryClose())
+    if (endingBySignal_ || queryClose())
         event->accept();
     else
         event->ignore();

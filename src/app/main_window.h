@@ -105,6 +105,7 @@ private:
     CommandSet *commands_ = nullptr;
     EditView *view_ = nullptr;
     bool wheelHookInstalled_ = false;
+    bool endingBySignal_ = false;
     HelpService help_;
     std::unique_ptr<FormImageCommands> form_;
     std::unique_ptr<OverlayCommands> overlay_;

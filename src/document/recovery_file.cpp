@@ -8,8 +8,8 @@
 
 QString RecoveryFilePath()
 {
-    const QString dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-    return dir + QStringLiteral("/recovery.sht");
+    const QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return dir + QStringLiteral("/Pelorin/recovery.sht");
 }
 
 bool WriteRecoveryFile(const Document &doc)

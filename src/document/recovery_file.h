@@ -12,7 +12,7 @@ inline const QString kMsgOfferRecovery =
     QStringLiteral("前回、保存されずに終了した文字（図形・画像）データがあります。\n開きますか？\n"
                    "（［いいえ］を選ぶと、このデータは削除されます。）");
 
-// ~/.local/share/Pelorin/recovery.sht (or the platform's data folder).
+// ~/.local/share/Pelorin/recovery.sht ($XDG_DATA_HOME/Pelorin/recovery.sht).
 QString RecoveryFilePath();
 // Writes the layout there; false when it could not be written.
 bool WriteRecoveryFile(const Document &doc);
