@@ -33,14 +33,3 @@ constexpr bool IsShapeKind(ItemKind k)
     const auto n = static_cast<std::int32_t>(k);
     return (n >= 1 && n <= 11) || n == 13;
 }
-
-constexpr bool IsPictureKind(ItemKind k)
-{
-    switch (k) {
-    case ItemKind::Picture: case ItemKind::PictureAlias: case ItemKind::MaskedPicture:
-    case ItemKind::KeyedPng: case ItemKind::KeyedPicture: case ItemKind::Freehand:
-        return true;
-    default:
-        return false;
-    }
-}

@@ -149,15 +149,6 @@ void TextBoxViews::RotateText3(int i, int angle)
     p->raise();
 }
 
-void TextBoxViews::LoadRotate()
-{
-    const int i = ws_.textUnderEdit;
-    if (i < 0 || i >= ws_.doc.textBoxes.size())
-        return;
-    if (ws_.doc.textBoxes.at(i).rotationAngle == 0)
-        ensurePicture(i)->setVisible(!ws_.textBaked);
-}
-
 void TextBoxViews::hideAll()
 {
     for (QLabel *l : labels_)

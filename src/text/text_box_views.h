@@ -60,8 +60,6 @@ public:
     // its label and places the picture so that the text's corner lands on
     // the box's corner. The caller stores the angle.
     void RotateText3(int i, int angle);
-    // Makes sure the text under edit has a visible picture widget before it is turned.
-    void LoadRotate();
     void hideAll();
 
     void showStartMarker(int leftTw, int topTw, int heightTw);
