@@ -75,6 +75,36 @@ void readPngHeader(const QByteArray &head, qint64 fileSize, const QByteArray &ta
     f.complete = fileSize > 8 && iend >= 0 && iend + 8 <= tail.size();
 }
 
+// The chunks of a PNG from the signature to IEND, without reading their data.
+struct PngChunkWalk {
+    bool fits = false;      // IEND reached with every chunk inside the file
+    qint64 idatBytes = 0;   // pixel data in the chunks that fit
+};
+
+PngChunkWalk walkPngChunks(QFile &file)
+{
+    PngChunkWalk walk;
+    const qint64 size = file.size();
+    for (qint64 pos = 8; pos + 12 <= size;) {
+        file.seek(pos);
+        const QByteArray chunk = file.read(8);
+        if (chunk.size() != 8)
+            break;
+        const qint64 len = be32(reinterpret_cast<const uchar *>(chunk.constData()));
+        if (pos + 12 + len > size)
+            break;
+        if (chunk.mid(4, 4) == "IDAT")
+            walk.idatBytes += len;
+        if (chunk.mid(4, 4) == "IEND") {
+            walk.fits = true;
+            break;
+        }
+        pos += 12 + len;
+    }
+    file.seek(0);
+    return walk;
+}
+
 // Deflate packs at most 1032 bytes into one, so a PNG's pixel data cannot be
 // smaller than its rows / 1032: a header claiming more rows than the file
 // can hold is refused before the picture's memory is taken.
@@ -89,47 +119,12 @@ bool pngDataCanHold(QFile &file, const QByteArray &head)
     const qint64 bits = colourType <= 6 ? qint64(h[24]) * channels[colourType] : 0;
     const qint64 rawBytes = height * (1 + (width * bits + 7) / 8);
 
-    qint64 idatBytes = 0;
-    const qint64 size = file.size();
-    for (qint64 pos = 8; pos + 12 <= size;) {
-        file.seek(pos);
-        const QByteArray chunk = file.read(8);
-        if (chunk.size() != 8)
-            break;
-        const qint64 len = be32(reinterpret_cast<const uchar *>(chunk.constData()));
-        if (chunk.mid(4, 4) == "IDAT")
-            idatBytes += len;
-        if (chunk.mid(4, 4) == "IEND")
-            break;
-        pos += 12 + len;
-    }
-    file.seek(0);
-    return idatBytes * 1032 + 1024 >= rawBytes;
+    return walkPngChunks(file).idatBytes * 1032 + 1024 >= rawBytes;
 }
 
 // libpng takes the memory a chunk claims before reading it: every chunk up to
 // IEND must lie inside the file.
-bool pngChunksFit(QFile &file)
-{
-    const qint64 size = file.size();
-    bool fit = false;
-    for (qint64 pos = 8; pos + 12 <= size;) {
-        file.seek(pos);
-        const QByteArray chunk = file.read(8);
-        if (chunk.size() != 8)
-            break;
-        const qint64 len = be32(reinterpret_cast<const uchar *>(chunk.constData()));
-        if (pos + 12 + len > size)
-            break;
-        if (chunk.mid(4, 4) == "IEND") {
-            fit = true;
-            break;
-        }
-        pos += 12 + len;
-    }
-    file.seek(0);
-    return fit;
-}
+bool pngChunksFit(QFile &file) { return walkPngChunks(file).fits; }
 
 // Qt reports a GIF's first frame as its size but paints the whole logical screen.
 QSize gifScreenSize(QFile &file)
