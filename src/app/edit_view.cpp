@@ -1,6 +1,7 @@
 #include "edit_view.h"
 
 #include "canvas_widget.h"
+#include "overlay_commands.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -135,7 +136,7 @@ EditView::EditView(const units::PixelScale &scale, QToolBar *toolbar1, QToolBar 
     auto *spacer = new QWidget(toolbar2_);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolbar2_->addWidget(spacer);
-    txtOpenFileName_ = readOnlyBox(toolbar2_, "txtOpenFileName", "File Name", 320);
+    txtOpenFileName_ = readOnlyBox(toolbar2_, "txtOpenFileName", kFileNameNone, 320);
     toolbar2_->addWidget(txtOpenFileName_);
 
     // Stacking, bottom to top: grey shape, frame, bars, status.

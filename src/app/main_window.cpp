@@ -158,12 +158,19 @@ void MainWindow::offerRecovery()
     if (!QFileInfo(path).isFile())
         return;
     if (prompts_.ask(kTitleRecovery, kMsgOfferRecovery, Prompts::Buttons::YesNo, Prompts::Icon::Question)
-        == Prompts::Answer::Yes) {
-        overlay_->openOverlayFile(path);
-        // Still not saved anywhere the user chose.
-        ws_.doc.modified = ws_.doc.hasOverlayItems();
-        SetOpenFileName(QStringLiteral("File Name"));
+        == Prompts::Answer::No) {
+        QFile::remove(path);
+        return;
     }
+    overlay_->clearOverlay();
+    const overlay::ReadStatus read = overlay_->readOverlayFile(path).status;
+    // A file that could not be read at all stays for the next start; the
+    // reader has said why.
+    if (read != overlay::ReadStatus::Read && read != overlay::ReadStatus::Damaged)
+        return;
+    // Still not saved anywhere the user chose.
+    ws_.doc.modified = ws_.doc.hasOverlayItems();
+    SetOpenFileName(kFileNameNone);
     QFile::remove(path);
 }
 
@@ -245,9 +252,17 @@ void MainWindow::setCommandsEnabled(std::initializer_list<CommandKey> keys, bool
         SetCommandEnabled(k, enabled);
 }
 
-void MainWindow::SetCommandEnabled(CommandKey key, bool enabled) { commands_->action(key)->setEnabled(enabled); }
-void MainWindow::SetCommandChecked(CommandKey key, bool checked) { commands_->action(key)->setChecked(checked); }
-void MainWindow::SetCommandVisible(CommandKey key, bool visible) { commands_->action(key)->setVisible(visible); }
+QAction *MainWindow::actionOf(CommandKey key) const
+{
+    QAction *a = commands_->action(key);
+    if (!a)
+        qFatal("no command is named %s", key.name);
+    return a;
+}
+
+void MainWindow::SetCommandEnabled(CommandKey key, bool enabled) { actionOf(key)->setEnabled(enabled); }
+void MainWindow::SetCommandChecked(CommandKey key, bool checked) { actionOf(key)->setChecked(checked); }
+void MainWindow::SetCommandVisible(CommandKey key, bool visible) { actionOf(key)->setVisible(visible); }
 
 void MainWindow::runCommand(CommandKey key) { commands_->run(key); }
 
@@ -364,7 +379,7 @@ void MainWindow::SetOpenFileName(const QString &name)
 {
     view_->setOpenFileName(name);
     // The open layout's name follows the program's title, as desktop programs show it.
-    const bool none = name.isEmpty() || name == QLatin1String("File Name");
+    const bool none = name.isEmpty() || name == kFileNameNone;
     setWindowTitle(none ? kProgramTitle : kProgramTitle + QStringLiteral(" - ") + name);
 }
 

@@ -20,6 +20,7 @@ class FormImageCommands;
 class OverlayCommands;
 class TextItems;
 class Prompts;
+class QAction;
 class Settings;
 struct PagePointer;
 
@@ -86,6 +87,7 @@ protected:
 
 private:
     void bindCommands();
+    QAction *actionOf(CommandKey key) const;
     void offerRecovery();
     void connectCanvas();
     void placeWindow();

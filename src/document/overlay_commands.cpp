@@ -20,7 +20,6 @@ const QString kFilterOpen = QStringLiteral("文字(図形・画像)データフ�
 const QString kFilterSave = QStringLiteral("文字(図形・画像)データファイル(*.sht)");
 const QString kTitleLoadError = QStringLiteral("ロードエラー");
 const QString kMsgZar = QStringLiteral("このファイルのサポートは終了しました。");
-const QString kFileNameNone = QStringLiteral("File Name");
 
 QString saveFailureText(const overlay::WriteResult &r, const QString &path)
 {

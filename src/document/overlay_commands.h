@@ -15,6 +15,8 @@ struct Workspace;
 
 inline const QString kMsgSaveOverlayData = QStringLiteral("文字（図形・画像）データの変更を保存しますか？");
 inline const QString kTitleOpenOverlay = QStringLiteral("文字(図形・画像)データを開く");
+// What the file-name box shows while no overlay data file is open.
+inline const QString kFileNameNone = QStringLiteral("File Name");
 
 class OverlayCommands {
 public:

@@ -679,6 +679,21 @@ void TestAppShell::unsavedLayoutIsRecovered()
             QVERIFY(w.workspace().doc.textBoxes.isEmpty());
         }
     }
+    // A kept file that cannot be read is not thrown away after Yes.
+    {
+        QFile unreadable(RecoveryFilePath());
+        QVERIFY(unreadable.open(QIODevice::WriteOnly));
+        unreadable.write("\"ZarFile\",2\r\n");
+        unreadable.close();
+        Settings s(dir_.filePath("recovery.ini"));
+        ScriptedPrompts prompts;
+        prompts.answers << Prompts::Answer::Yes;
+        MainWindow w(s, prompts);
+        w.load({"pelorin"});
+        QCOMPARE(prompts.asked.size(), 2);  // the offer, then why it could not be read
+        QVERIFY(QFile::exists(RecoveryFilePath()));
+        QFile::remove(RecoveryFilePath());
+    }
     if (savedData.isEmpty())
         qunsetenv("XDG_DATA_HOME");
     else
