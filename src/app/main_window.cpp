@@ -28,6 +28,7 @@
 #include <QStandardPaths>
 #include <QWheelEvent>
 #include <QWindow>
+#include <cstdio>
 
 namespace {
 
@@ -177,8 +178,10 @@ void MainWindow::offerRecovery()
 void MainWindow::endBySignal()
 {
     storeWindowSettings();
-    if (ws_.doc.modified && ws_.doc.hasOverlayItems())
-        WriteRecoveryFile(ws_.doc);
+    // No window may ask anything now: a layout that cannot be kept is at least said on stderr.
+    if (ws_.doc.modified && ws_.doc.hasOverlayItems() && !WriteRecoveryFile(ws_.doc))
+        std::fprintf(stderr, "pelorin: the unsaved layout could not be kept in %s\n",
+                     qPrintable(RecoveryFilePath()));
     deleteWorkFiles({QStringLiteral("Pelorin.TMP"), QStringLiteral("TMP.gif"), QStringLiteral("scan.bmp")});
     ClosePalettes();
     endingBySignal_ = true;

@@ -38,7 +38,8 @@ QFont CellFont(const QString &face, int cellHeightPx, int weight, bool italic, b
     font.setHintingPreference(QFont::PreferNoHinting);
     cellHeightPx = std::max(1, cellHeightPx);
     font.setPixelSize(cellHeightPx);
-    const double cell = QFontMetricsF(font).ascent() + QFontMetricsF(font).descent();
+    const QFontMetricsF metrics(font);
+    const double cell = metrics.ascent() + metrics.descent();
     if (cell > cellHeightPx)
         font.setPixelSize(std::max(1, int(std::floor(cellHeightPx * double(cellHeightPx) / cell))));
     return font;

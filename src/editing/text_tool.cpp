@@ -108,8 +108,13 @@ void TextTool::entryStyleChosen(TextEntryMode mode, const TextStyle &style)
 
 void TextTool::dropPendingText()
 {
-    text_.views().hideStartMarker();
     text_edits::DropPendingText(ws_);
+    afterPendingDropped();
+}
+
+void TextTool::afterPendingDropped()
+{
+    text_.views().hideStartMarker();
     shell_.OverlayChanged();
     if (ws_.doc.textBoxes.isEmpty()) {
         StatusLine(shell_).clearStartPoint();
@@ -119,11 +124,11 @@ void TextTool::dropPendingText()
 
 void TextTool::commitNewText(const QString &text, const TextStyle &style)
 {
-    if (text.isEmpty() || ws_.doc.textBoxes.isEmpty()) {
-        dropPendingText();
+    // Empty text drops the pending box in the model.
+    if (!text_edits::CommitNewText(ws_, shell_, text, style)) {
+        afterPendingDropped();
         return;
     }
-    text_edits::CommitNewText(ws_, shell_, text, style);
     const int k = ws_.textUnderEdit;
     const TextBox &box = ws_.doc.textBoxes.at(k);
     text_.views().hideStartMarker();

@@ -38,6 +38,8 @@ private:
     void commitNewText(const QString &text, const TextStyle &style);
     bool commitEdit(const QString &text, const TextStyle &style);
     void dropPendingText();
+    // The views and readouts after the pending box left the model.
+    void afterPendingDropped();
 
     Workspace &ws_;
     Shell &shell_;
