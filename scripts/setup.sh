@@ -12,7 +12,7 @@ packages=(
   libgif-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   xvfb xauth x11-apps xdotool imagemagick
-  cups printer-driver-cups-pdf
+  cups printer-driver-cups-pdf libcups2-dev
   libbenchmark-dev
   clang libclang-rt-14-dev
   fcitx5-frontend-qt6

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "document.h"
+#include "printer_settings.h"
 #include "tool_state.h"
 #include "undo_record.h"
 #include "units.h"
@@ -30,14 +31,23 @@ struct PrinterMetrics {
 
 struct PrinterState {
     QString name;          // empty: no printer found
-    int orientation = 1;   // 1 portrait, 2 landscape
-    int paperSize = 9;     // paper code of the settings block (9 = A4)
+    PrinterSettings settings;
     PrinterMetrics metrics;
+    QString paperText;     // the status bar's paper readout
 };
 
+// The user's print shift in mm, positive to the right and down; always a
+// multiple of half a millimetre.
 struct PrintShift {
     double userXmm = 0;
     double userYmm = 0;
+};
+
+// What one print run carries over to the next.
+struct PrintRunState {
+    bool FormPrintChoice = false;  // the last confirmed print included the form
+    bool PrintFormFlag = false;    // the next print includes the form; cleared by every print
+    bool PagePrinted = false;      // the last print run put a page out
 };
 
 // Where and how the text entry window opens (twips, screen coordinates).
@@ -78,13 +88,14 @@ struct Workspace {
     FormImageState formImage;
     PrinterState printer;
     PrintShift printShift;
+    PrintRunState printRun;
     TextEntryPlacement textEntry;
     ScannerValues scanner;
 
     bool helpOpen = false;
     bool previewMode = false;
 
-    bool landscapePage() const { return printer.orientation != 1; }
+    bool landscapePage() const { return printer.settings.landscape(); }
     int pageWidthTw() const { return landscapePage() ? units::kA4LongTw : units::kA4ShortTw; }
     int pageHeightTw() const { return landscapePage() ? units::kA4ShortTw : units::kA4LongTw; }
 };

@@ -1,5 +1,7 @@
 #include "workspace_settings.h"
 
+#include "print_shift.h"
+
 #include "settings.h"
 #include "workspace.h"
 
@@ -24,8 +26,8 @@ void LoadWorkspaceSettings(const Settings &s, Workspace &ws)
     sc.pixType = s.startupInt("PixType");
     sc.extended = s.startupBool("Extended");
 
-    ws.printShift.userXmm = s.startup("UserX").toDouble();
-    ws.printShift.userYmm = s.startup("UserY").toDouble();
+    ws.printShift.userXmm = print_shift::ReadMm(s.startup("UserX"));
+    ws.printShift.userYmm = print_shift::ReadMm(s.startup("UserY"));
     ws.printer.name = s.startup("NowPrinter");
 }
 
@@ -47,6 +49,6 @@ void StoreWorkspaceSettings(const Workspace &ws, Settings &s)
     s.setStartup("ScanContrast2", QString::number(sc.contrast2));
     s.setStartup("PixType", QString::number(sc.pixType));
     s.setStartupBool("Extended", sc.extended);
-    s.setStartup("UserX", QString::number(ws.printShift.userXmm));
-    s.setStartup("UserY", QString::number(ws.printShift.userYmm));
+    s.setStartup("UserX", print_shift::StoredText(ws.printShift.userXmm));
+    s.setStartup("UserY", print_shift::StoredText(ws.printShift.userYmm));
 }

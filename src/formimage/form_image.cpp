@@ -160,8 +160,8 @@ void FormImageCommands::display()
 void FormImageCommands::showPicture(const QImage &picture)
 {
     FormPageInput in;
-    in.orientation = ws_.printer.orientation;
-    in.paperSize = ws_.printer.paperSize;
+    in.orientation = ws_.printer.settings.dmOrientation;
+    in.paperSize = ws_.printer.settings.dmPaperSize;
     in.paperHeightTw = ws_.printer.metrics.PaperHeight;
     in.scale = ws_.scale;
     const FormPage page = ComposeFormPage(picture, in);

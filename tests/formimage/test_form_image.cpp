@@ -216,7 +216,7 @@ void TestFormImage::pictureFillsAndTurns()
     QFETCH(QColor, topLeft);
     QFETCH(QColor, bottomRight);
 
-    ws_->printer.orientation = orientation;
+    ws_->printer.settings.dmOrientation = orientation;
     commands_->openPath(writePicture("form.png", quarters(picture.width(), picture.height())));
     QCOMPARE(shell_->picture.size(), pagePx);
     QCOMPARE(ws_->formImage.landscape, picture.width() > picture.height());
@@ -294,7 +294,7 @@ void TestFormImage::displayRereadsWorkCopy()
     QCOMPARE(shell_->picture.size(), QSize(794, 1123));
 
     // The printer turned to landscape: the same work copy, turned onto the landscape page.
-    ws_->printer.orientation = 2;
+    ws_->printer.settings.dmOrientation = 2;
     commands_->display();
     QCOMPARE(shell_->picture.size(), QSize(1123, 794));
     QCOMPARE(QColor(shell_->picture.pixel(0, 0)), QColor(Qt::blue));

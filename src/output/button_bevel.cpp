@@ -1,0 +1,1 @@
+#include "button_bevel.h"

@@ -1,0 +1,1 @@
+#include "cups_queue.h"

@@ -1,0 +1,18 @@
+// Paper codes: their display names, the sizes the paper-setup dialog
+// offers, and their true sizes.
+#pragma once
+
+#include <QSizeF>
+#include <QString>
+#include <QVector>
+#include <optional>
+
+// Display name of a paper code; "その他のサイズ" for a code without one.
+QString PaperName(int code);
+
+// The codes the paper-setup dialog probes, in the order it lists them.
+const QVector<int> &PaperCandidates();
+
+// The paper's portrait size in points (width <= height for the upright
+// sizes, as the code defines it); nothing for a code without a known size.
+std::optional<QSizeF> PaperSizePt(int code);

@@ -1,0 +1,1 @@
+#include "paper_setup_dialog.h"
