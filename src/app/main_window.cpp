@@ -400,6 +400,16 @@ void MainWindow::ScrollCanvasToOrigin()
     view_->vscroll()->setValue(0);
 }
 
+void MainWindow::ShowPrinterState()
+{
+    const PrinterState &p = ws_.printer;
+    view_->setPrinterTexts(p.name.isEmpty() ? QStringLiteral("Printer: not found") : p.name, p.paperText);
+    view_->setPrintableArea(p.metrics);
+    SetCommandChecked(cmd::mnuVisible, true);
+    SetCommandChecked(cmd::mnuNotVisi, false);
+    view_->setPrintableLinesVisible(true);
+}
+
 void MainWindow::notAvailableYet()
 {
     prompts_.message(kProgramTitle, QStringLiteral("この機能はまだ使用できません。"), Prompts::Icon::Information);

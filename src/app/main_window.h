@@ -79,6 +79,7 @@ public:
     void SetFormPicture(const QImage &page) override;
     void LayoutForPage() override;
     void ScrollCanvasToOrigin() override;
+    void ShowPrinterState() override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -72,4 +72,9 @@ public:
     virtual void LayoutForPage() = 0;
     // Both scroll bars of the canvas back to 0 (a new form image starts at the top).
     virtual void ScrollCanvasToOrigin() = 0;
+
+    // The printer changed or was measured again: the status bar shows its
+    // name and ws.printer.paperText, and the printable-area lines are drawn
+    // from ws.printer.metrics and shown (the "表示" entry checked).
+    virtual void ShowPrinterState() = 0;
 };

@@ -33,6 +33,7 @@ public:
     void SetFormPicture(const QImage &) override {}
     void LayoutForPage() override {}
     void ScrollCanvasToOrigin() override {}
+    void ShowPrinterState() override {}
 
 private:
     QMap<StatusReadout, QString> status_;
