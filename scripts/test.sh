@@ -7,6 +7,15 @@ here="$(cd "$(dirname "$0")/.." && pwd)"
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"
 chmod 700 "$XDG_RUNTIME_DIR"
 cd "$here/build"
+
+# A private CUPS server with the test print queues (tests/cups/README); every
+# test inherits CUPS_SERVER and the PELORIN_CUPS_* variables. Stopped however
+# the script ends. check.sh first makes sure both queues print.
+cups_env="$("$here/tests/cups/start.sh")"
+eval "$cups_env"
+trap '"$here/tests/cups/stop.sh"' EXIT
+"$here/tests/cups/check.sh"
+
 ctest --output-on-failure --timeout 900 -j"$(nproc)"
 
 # The overlay reader, then the image readers, under libFuzzer for a minute

@@ -3,7 +3,9 @@
 #
 # A PDF printer (the backend receives PDF after CUPS' pdftopdf) with five
 # sizes, three trays, a colour and a duplex option, and hardware margins that
-# differ on every side: left 12, bottom 20, right 9, top 28 points.
+# differ on every side: left 12, bottom 20, right 9, top 28 points. Copies
+# are the printer's (cupsManualCopies False): the backend gets the document
+# once and the count among its arguments. JISB5 is 518 x 727, as cups-pdf has it.
 set -eu
 
 left=12 bottom=20 right=9 top=28
@@ -46,19 +48,19 @@ each_size() {
     "$@" "$name" "$text" "$w" "$h"
   done
 }
-invocation() { printf '*%s %s/%s: "<</PageSize[%s %s]/ImagingBBox null>>setpagedevice"\n' "$kw" "$1" "$2" "$3" "$4"; }
+invocation() { printf '*%s %s/%s: "<</PageSize[%s %s]/ImagingBBox null>>setpagedevice"\n' "$1" "$2" "$3" "$4" "$5"; }
 area() { printf '*ImageableArea %s/%s: "%s %s %s %s"\n' "$1" "$2" "$left" "$bottom" "$(($3 - right))" "$(($4 - top))"; }
 dimension() { printf '*PaperDimension %s/%s: "%s %s"\n' "$1" "$2" "$3" "$4"; }
 
 echo '*OpenUI *PageSize/Media Size: PickOne'
 echo '*OrderDependency: 10 AnySetup *PageSize'
 echo '*DefaultPageSize: A4'
-kw=PageSize each_size invocation
+each_size invocation PageSize
 echo '*CloseUI: *PageSize'
 echo '*OpenUI *PageRegion/Media Size: PickOne'
 echo '*OrderDependency: 10 AnySetup *PageRegion'
 echo '*DefaultPageRegion: A4'
-kw=PageRegion each_size invocation
+each_size invocation PageRegion
 echo '*CloseUI: *PageRegion'
 echo '*DefaultImageableArea: A4'
 each_size area

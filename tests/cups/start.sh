@@ -81,7 +81,7 @@ exec 9>"/tmp/pelorin-cups-ports.lock"
 flock -w 60 9 || fail "waited a minute for another start to pick its port"
 port=""
 candidate=63100
-for attempt in 1 2 3 4 5 6 7 8; do
+for _ in 1 2 3 4 5 6 7 8; do
   while [ -n "$(ss -Hltn "sport = :$candidate" 2>/dev/null)" ]; do
     candidate=$((candidate + 1))
     [ "$candidate" -lt 63400 ] || fail "no free port in 63100-63399"
