@@ -12,7 +12,7 @@ packages=(
   libgif-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   xvfb xauth x11-apps xdotool imagemagick
-  cups printer-driver-cups-pdf libcups2-dev
+  cups printer-driver-cups-pdf libcups2-dev curl iproute2
   libbenchmark-dev
   clang libclang-rt-14-dev
   fcitx5-frontend-qt6
