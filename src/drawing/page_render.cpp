@@ -74,8 +74,9 @@ void RenderPage(QPainter &painter, const Document &doc, const PageTarget &target
         painter.drawImage(to, target.formPicture);
     }
 
-    for (int row : ItemPaintOrder(doc.items, target.order))
-        DrawItem(painter, doc, row, target);
+    if (target.drawItems)
+        for (int row : ItemPaintOrder(doc.items, target.order))
+            DrawItem(painter, doc, row, target);
 
     if (target.texts == TextBoxes::All) {
         // Only boxes that can reach the clip are laid out: a small repaint

@@ -32,6 +32,7 @@ struct PageTarget {
     // The form picture, stretched over formRectTw; null draws none.
     QImage formPicture;
     QRectF formRectTw;
+    bool drawItems = true;
     TextBoxes texts = TextBoxes::All;
     PaintOrder order = PaintOrder::WhiteFirst;
     // Hatches: lines this many twips apart (the preview spreads them four

@@ -1,1 +1,53 @@
 #include "print_job.h"
+
+#include "paper_names.h"
+#include "print_shift.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryFile>
+
+PrintPage PrintPageFor(const Workspace &ws, const QueueDescription *queue, bool forceRaster)
+{
+    const PrinterSettings &ps = ws.printer.settings;
+    PrintPage page;
+    page.orientation = ps.dmOrientation;
+    page.paperCode = ps.dmPaperSize;
+    if (const QueueMedia *m = queue ? MediaForPaper(*queue, ps.dmPaperSize) : nullptr)
+        page.paperPt = m->sizePt;
+    else if (std::optional<QSizeF> pt = PaperSizePt(ps.dmPaperSize))
+        page.paperPt = *pt;
+    page.shiftXtw = print_shift::ShiftTw(ws.printShift.userXmm);
+    page.shiftYtw = print_shift::ShiftTw(ws.printShift.userYmm);
+    if (ws.formImage.shown)
+        page.formPath = ws.formImage.path;
+    page.withForm = ws.printRun.PrintFormFlag;
+    page.path = forceRaster || NeedsRasterPath(ws.doc.items) ? PrintPath::Raster : PrintPath::Vector;
+    page.screen = ws.scale;
+    return page;
+}
+
+PrintRunResult PrintToQueue(const Document &doc, const PrintPage &page, const QueueDescription &queue,
+                            const PrinterSettings &settings, const QString &workDir)
+{
+    PrintRunResult run;
+    // A fresh name in the private work folder for each job: CUPS may still
+    // be reading an earlier one.
+    QTemporaryFile pdf(QDir(workDir).filePath(QStringLiteral("print-XXXXXX.pdf")));
+    if (!pdf.open()) {
+        run.error = pdf.errorString();
+        return run;
+    }
+    pdf.close();
+    run.render = WritePrintPdf(doc, page, pdf.fileName());
+    if (!run.render.ok()) {
+        run.error = run.render.error;
+        return run;
+    }
+    const JobResult job = SubmitPdfJob(queue, settings, pdf.fileName(), doc.printDocName);
+    run.jobId = job.jobId;
+    run.printed = job.ok();
+    if (!job.ok())
+        run.error = job.error;
+    return run;
+}

@@ -1,1 +1,247 @@
 #include "print_render.h"
+
+#include "form_page.h"
+#include "image_file.h"
+#include "image_transform.h"
+#include "item_kind.h"
+#include "page_render.h"
+
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+// The vector path embeds the form at no more than this: sharper than any
+// printed form needs, and a 600-dpi scan stays quick to send.
+constexpr double kVectorFormDpi = 300;
+constexpr double kTwipsPerInch = 1440;
+
+// The form picture, turned as the canvas shows it and stretched to sizePx.
+// Stretching first turns far fewer pixels.
+QImage preparedForm(const QImage &picture, int turnDegrees, QSize sizePx)
+{
+    const bool quarter = turnDegrees == 90 || turnDegrees == 270;
+    const QImage stretched = imaging::Stretch(picture, quarter ? sizePx.transposed() : sizePx, true);
+    QImage turned = turnDegrees ? imaging::Turn(stretched, turnDegrees) : stretched;
+    if (turned.format() != QImage::Format_RGB32)
+        turned = turned.convertToFormat(QImage::Format_RGB32);
+    return turned;
+}
+
+struct LoadedForm {
+    QImage picture;
+    FormPlacement place;
+};
+
+// The form as it goes on this paper, or nothing when none is asked for or
+// its file cannot be read. pixelsFor gives the picture's size for its
+// rectangle (twips) from the turned picture's own size.
+template <typename PixelsFor>
+std::optional<LoadedForm> loadForm(const PrintPage &page, PrintResult &result, PixelsFor pixelsFor)
+{
+    if (!page.withForm || page.formPath.isEmpty())
+        return std::nullopt;
+    imaging::DecodedImage decoded = imaging::LoadImageFile(page.formPath);
+    if (decoded.isNull()) {
+        result.formUnreadable = true;
+        return std::nullopt;
+    }
+    LoadedForm form;
+    form.place = PlaceFormOnPaper(decoded.image.size(), page);
+    const bool quarter = form.place.turnDegrees == 90 || form.place.turnDegrees == 270;
+    const QSize turnedPx = quarter ? decoded.image.size().transposed() : decoded.image.size();
+    const QSize sizePx = pixelsFor(form.place.rectTw.size(), turnedPx);
+    form.picture = preparedForm(decoded.image, form.place.turnDegrees, sizePx);
+    return form;
+}
+
+// The largest page bitmap within the budget: 4 times the 96-dpi page, then
+// 0.2 less at a time down to the 96-dpi page itself.
+QImage pageBitmap(QSize pageTw, qint64 budgetBytes, double *factor)
+{
+    for (int tenths = 40; tenths >= 10; tenths -= 2) {
+        const double s = tenths / 10.0;
+        const int w = int(units::roundHalfEven(s * pageTw.width() / 15.0));
+        const int h = int(units::roundHalfEven(s * pageTw.height() / 15.0));
+        if (qint64(w) * h * 4 > budgetBytes)
+            continue;
+        QImage bitmap(w, h, QImage::Format_RGB32);
+        if (bitmap.isNull())
+            continue;
+        *factor = s;
+        return bitmap;
+    }
+    return {};
+}
+
+PageTarget paperTarget(const PrintPage &page)
+{
+    PageTarget t;
+    t.scale = {page.screen, 1, 1};
+    // Page (0, 0) on the paper's corner, then the shift moves everything.
+    t.originTw = QPointF(-page.shiftXtw, -page.shiftYtw);
+    t.fillWhite = false;
+    t.order = PaintOrder::WhiteFirst;
+    return t;
+}
+
+// Raster path: the form and the items in one bitmap, drawn over the page,
+// then the text on top as text.
+PrintResult rasterPage(QPainter &painter, const Document &doc, const PrintPage &page)
+{
+    PrintResult result;
+    const QSize pageTw = page.pageTw();
+    double s = 0;
+    QImage bitmap = pageBitmap(pageTw, page.rasterBudgetBytes, &s);
+    if (bitmap.isNull()) {
+        result.status = PrintResult::Status::NoPageBitmap;
+        return result;
+    }
+    result.rasterFactor = s;
+    result.bitmapPx = bitmap.size();
+
+    PageTarget bt;
+    bt.scale = {page.screen, double(pageTw.width()) / bitmap.width(), double(pageTw.height()) / bitmap.height()};
+    bt.texts = TextBoxes::None;
+    const auto bitmapPixels = [&](QSizeF tw, QSize) {
+        return QSize(int(units::roundHalfEven(tw.width() / bt.scale.twipsPerUnitX)),
+                     int(units::roundHalfEven(tw.height() / bt.scale.twipsPerUnitY)));
+    };
+    if (std::optional<LoadedForm> form = loadForm(page, result, bitmapPixels)) {
+        if (form->place.rectTw == QRectF(QPointF(0, 0), QSizeF(pageTw)) && form->picture.size() == bitmap.size()) {
+            // The form covers the page: it is the bitmap, no second copy.
+            bitmap = std::move(form->picture);
+            bt.fillWhite = false;
+        } else {
+            bt.formPicture = std::move(form->picture);
+            bt.formRectTw = form->place.rectTw;
+        }
+    }
+    {
+        QPainter bp(&bitmap);
+        RenderPage(bp, doc, bt);
+    }
+
+    const PageTarget paper = paperTarget(page);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+    painter.setRenderHint(QPainter::LosslessImageRendering, true);
+    painter.drawImage(QRectF(-paper.originTw, QSizeF(pageTw)), bitmap);
+    painter.restore();
+    bitmap = QImage();
+
+    PageTarget text = paper;
+    text.drawItems = false;
+    RenderPage(painter, doc, text);
+    return result;
+}
+
+PrintResult vectorPage(QPainter &painter, const Document &doc, const PrintPage &page)
+{
+    PrintResult result;
+    PageTarget t = paperTarget(page);
+    // Never stretched up past the picture's own pixels.
+    const auto formPixels = [](QSizeF tw, QSize ownPx) {
+        return QSize(std::min(ownPx.width(), int(std::lround(tw.width() * kVectorFormDpi / kTwipsPerInch))),
+                     std::min(ownPx.height(), int(std::lround(tw.height() * kVectorFormDpi / kTwipsPerInch))));
+    };
+    if (std::optional<LoadedForm> form = loadForm(page, result, formPixels)) {
+        t.formPicture = std::move(form->picture);
+        t.formRectTw = form->place.rectTw;
+    }
+    RenderPage(painter, doc, t);
+    return result;
+}
+
+}  // namespace
+
+QSize PrintPage::pageTw() const
+{
+    return landscape() ? QSize(units::kA4LongTw, units::kA4ShortTw) : QSize(units::kA4ShortTw, units::kA4LongTw);
+}
+
+QSizeF PrintPage::paperTw() const
+{
+    const QSizeF tw = paperPt * units::kTwipsPerPoint;
+    return landscape() ? tw.transposed() : tw;
+}
+
+bool NeedsRasterPath(const ItemTable &items)
+{
+    for (int r = 0; r < items.count(); ++r) {
+        switch (KindOf(items.Kind(r))) {
+        case ItemKind::CheckMark:
+        case ItemKind::MaskedPicture:
+        case ItemKind::KeyedPng:
+        case ItemKind::KeyedPicture:
+        case ItemKind::Freehand:
+            return true;
+        default: break;
+        }
+    }
+    return false;
+}
+
+FormPlacement PlaceFormOnPaper(QSize picturePx, const PrintPage &page)
+{
+    FormPageInput in;
+    in.orientation = page.orientation;
+    in.paperSize = page.paperCode;
+    in.paperHeightTw = int(std::lround(page.paperTw().height()));
+    in.scale = page.screen;
+    const FormPage plan = PlanFormPage(picturePx, in);
+    FormPlacement place;
+    place.turnDegrees = plan.turnDegrees;
+    place.rectTw = QRectF(QPointF(0, 0), QSizeF(page.pageTw()));
+    // On landscape paper other than A4 an upright form keeps its bottom
+    // edge on the paper's bottom edge, as the canvas shows it.
+    if (plan.landscapePage && !plan.landscapePicture && page.paperCode != 9)
+        place.rectTw.moveTop(page.paperTw().height() - units::kA4ShortTw);
+    return place;
+}
+
+PrintResult WritePrintPdf(const Document &doc, const PrintPage &page, const QString &pdfPath)
+{
+    PrintResult result;
+    QSaveFile file(pdfPath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        result.status = PrintResult::Status::CannotWrite;
+        result.error = file.errorString();
+        return result;
+    }
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(int(kTwipsPerInch));
+        writer.setCreator(QStringLiteral("Pelorin"));
+        writer.setTitle(doc.printDocName);
+        const QPageSize paper(page.paperPt, QPageSize::Point, QString(), QPageSize::ExactMatch);
+        writer.setPageLayout(QPageLayout(paper, page.landscape() ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                         QMarginsF(0, 0, 0, 0)));
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            file.cancelWriting();
+            result.status = PrintResult::Status::CannotWrite;
+            result.error = QStringLiteral("PDF");
+            return result;
+        }
+        const PrintResult drawn =
+            page.path == PrintPath::Raster ? rasterPage(painter, doc, page) : vectorPage(painter, doc, page);
+        painter.end();
+        if (!drawn.ok()) {
+            file.cancelWriting();
+            return drawn;
+        }
+        result = drawn;
+    }
+    if (!file.commit()) {
+        result.status = PrintResult::Status::CannotWrite;
+        result.error = file.errorString();
+    }
+    return result;
+}

@@ -1,1 +1,70 @@
+// Puts the layout on paper: one page, at true size, moved by the print
+// shift, written as a PDF at 1440 dpi (one device unit a twip) over the
+// whole paper. The vector path draws every item as it is; the raster path
+// first paints the form and the items into one page bitmap (items drawn
+// with a key colour or a mask need pixel work) and prints that bitmap.
+// Text is always sent as text.
 #pragma once
+
+#include "document.h"
+#include "units.h"
+
+#include <QSize>
+#include <QSizeF>
+#include <QString>
+
+enum class PrintPath { Vector, Raster };
+
+struct PrintPage {
+    int orientation = 1;             // 2 landscape; anything else portrait
+    int paperCode = 9;               // 9 = A4
+    QSizeF paperPt{595.2756, 841.8898};  // the paper, portrait, in points
+    int shiftXtw = 0;                // the print shift, whole twips, + right / down
+    int shiftYtw = 0;
+    QString formPath;                // the form image's file; empty: no form loaded
+    bool withForm = false;           // print the form image under the items
+    PrintPath path = PrintPath::Vector;
+    // The page bitmap of the raster path may not take more than this.
+    qint64 rasterBudgetBytes = qint64(256) << 20;
+    units::PixelScale screen;        // the scale the text layout is made at
+
+    bool landscape() const { return orientation == 2; }
+    // The page in twips: A4, turned with the paper.
+    QSize pageTw() const;
+    // The paper in twips, turned with the orientation.
+    QSizeF paperTw() const;
+};
+
+// Item kinds that need the raster path: the check mark, and pictures drawn
+// with a key colour or a mask.
+bool NeedsRasterPath(const ItemTable &items);
+
+struct PrintResult {
+    enum class Status {
+        Written,
+        CannotWrite,      // the PDF file could not be made
+        NoPageBitmap,     // no page bitmap fits the memory budget
+    };
+    Status status = Status::Written;
+    QString error;
+    // Raster path: the page bitmap's factor over 96 dpi and its size.
+    double rasterFactor = 0;
+    QSize bitmapPx;
+    // The form was asked for but its file could not be read; the items printed.
+    bool formUnreadable = false;
+
+    bool ok() const { return status == Status::Written; }
+};
+
+// Writes the page into pdfPath as one complete file: a failure leaves any
+// older file of that name as it was.
+PrintResult WritePrintPdf(const Document &doc, const PrintPage &page, const QString &pdfPath);
+
+// Where the form picture lies on the paper (page twips) and how it is
+// turned (counter-clockwise degrees), for a picture of that shape: the plan
+// the canvas shows it by.
+struct FormPlacement {
+    QRectF rectTw;
+    int turnDegrees = 0;
+};
+FormPlacement PlaceFormOnPaper(QSize picturePx, const PrintPage &page);
