@@ -74,6 +74,27 @@ QString Settings::get(const QString &section, const QString &key, const QString 
 
 void Settings::set(const QString &section, const QString &key, const QString &value)
 {
+    setValue(section, key, value);
+}
+
+std::optional<QByteArray> Settings::bytes(const QString &section, const QString &key) const
+{
+    const QString k = storedKey(section, key);
+    if (k.isEmpty())
+        return std::nullopt;
+    const QVariant v = store_->value(section + QLatin1Char('/') + k);
+    if (v.typeId() != QMetaType::QByteArray)
+        return std::nullopt;
+    return v.toByteArray();
+}
+
+void Settings::setBytes(const QString &section, const QString &key, const QByteArray &value)
+{
+    setValue(section, key, value);
+}
+
+void Settings::setValue(const QString &section, const QString &key, const QVariant &value)
+{
     // One spelling per key: a differently cased entry is replaced.
     const QString old = storedKey(section, key);
     if (!old.isEmpty() && old != key)

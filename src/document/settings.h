@@ -2,9 +2,11 @@
 // "Startup". Key names compare without regard to case.
 #pragma once
 
+#include <QByteArray>
 #include <QSettings>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class Settings {
 public:
@@ -17,6 +19,10 @@ public:
     void set(const QString &section, const QString &key, const QString &value);
     bool contains(const QString &section, const QString &key) const;
     QStringList keys(const QString &section) const;
+    // Binary values (the printer settings blocks): nothing when the key is
+    // missing or holds something other than bytes.
+    std::optional<QByteArray> bytes(const QString &section, const QString &key) const;
+    void setBytes(const QString &section, const QString &key, const QByteArray &value);
 
     // "Startup" with the program's defaults. Folder keys fall back to the
     // user's documents folder (the home folder when there is none): the
@@ -38,6 +44,7 @@ public:
 
 private:
     QString storedKey(const QString &section, const QString &key) const;
+    void setValue(const QString &section, const QString &key, const QVariant &value);
 
     std::unique_ptr<QSettings> store_;
     QString programDir_;

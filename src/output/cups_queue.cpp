@@ -1,1 +1,394 @@
 #include "cups_queue.h"
+
+#include "paper_names.h"
+
+#include <QFile>
+
+#include <cups/cups.h>
+#include <cups/ppd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <unistd.h>
+
+// The PPD interface is marked deprecated, but it is the only one that gives
+// a queue's trays, exact sizes and hardware margins as its driver knows them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
+namespace {
+
+// Two sizes are the same paper when neither side differs by more than this
+// (cups-pdf's JISB5 is 518 x 727 pt, JIS B5 itself 515.9 x 728.5).
+constexpr double kSizeTolerancePt = 3.0;
+// Hundredths of a millimetre, as CUPS gives sizes outside PPDs.
+constexpr double kPointsPerHmm = 72.0 / 2540.0;
+
+QString fromCups(const char *s) { return s ? QString::fromUtf8(s) : QString(); }
+
+struct Dests {
+    cups_dest_t *list = nullptr;
+    int count = 0;
+    Dests() { count = cupsGetDests2(CUPS_HTTP_DEFAULT, &list); }
+    ~Dests() { cupsFreeDests(count, list); }
+    Dests(const Dests &) = delete;
+    Dests &operator=(const Dests &) = delete;
+};
+
+struct DestDeleter {
+    void operator()(cups_dest_t *d) const { cupsFreeDests(1, d); }
+};
+struct DestInfoDeleter {
+    void operator()(cups_dinfo_t *d) const { cupsFreeDestInfo(d); }
+};
+struct PpdDeleter {
+    void operator()(ppd_file_t *p) const { ppdClose(p); }
+};
+struct IppDeleter {
+    void operator()(ipp_t *p) const { ippDelete(p); }
+};
+
+double sizeDistance(const QSizeF &a, const QSizeF &b)
+{
+    return std::max(std::abs(a.width() - b.width()), std::abs(a.height() - b.height()));
+}
+
+// The paper code of a portrait size: the nearest within the tolerance, the
+// lowest code among equals (so A4 is 9, not A4 Small or A4 Transverse).
+int paperCodeForSize(const QSizeF &sizePt)
+{
+    static const QVector<std::pair<int, QSizeF>> known = [] {
+        QVector<std::pair<int, QSizeF>> k;
+        for (int code = 1; code <= 306; ++code)
+            if (const auto s = PaperSizePt(code))
+                k.append({code, *s});
+        return k;
+    }();
+    int best = 0;
+    double bestDistance = kSizeTolerancePt;
+    for (const auto &[code, size] : known) {
+        const double d = sizeDistance(size, sizePt);
+        if (d < bestDistance || (d == bestDistance && best == 0)) {
+            best = code;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+QString choiceText(const ppd_choice_t &c)
+{
+    const QString t = fromCups(c.text).trimmed();
+    return t.isEmpty() ? fromCups(c.choice) : t;
+}
+
+QVector<QueueChoice> choicesOf(const ppd_option_t &o)
+{
+    QVector<QueueChoice> list;
+    for (int i = 0; i < o.num_choices; ++i) {
+        const ppd_choice_t &c = o.choices[i];
+        if (qstrcmp(c.choice, "Custom") == 0)
+            continue;
+        list.append({fromCups(c.choice), choiceText(c)});
+    }
+    return list;
+}
+
+void readPpdMedia(ppd_file_t *ppd, QueueDescription &q)
+{
+    const ppd_option_t *pageSize = ppdFindOption(ppd, "PageSize");
+    for (int i = 0; i < ppd->num_sizes; ++i) {
+        const ppd_size_t &s = ppd->sizes[i];
+        if (s.width <= 0 || s.length <= 0 || qstrcmp(s.name, "Custom") == 0)
+            continue;
+        QueueMedia m;
+        m.keyword = fromCups(s.name);
+        m.text = m.keyword;
+        if (pageSize)
+            if (const ppd_choice_t *c = ppdFindChoice(const_cast<ppd_option_t *>(pageSize), s.name))
+                m.text = choiceText(*c);
+        m.sizePt = QSizeF(s.width, s.length);
+        // The imageable area is in PostScript terms, measured from the lower left.
+        m.marginsPt = QMarginsF(std::max(0.0f, s.left), std::max(0.0f, s.length - s.top),
+                                std::max(0.0f, s.width - s.right), std::max(0.0f, s.bottom));
+        m.paperCode = paperCodeForSize(m.sizePt);
+        q.media.append(m);
+    }
+    if (pageSize)
+        q.defaultMedia = fromCups(pageSize->defchoice);
+}
+
+bool skippedOption(const char *keyword)
+{
+    for (const char *k : {"PageSize", "PageRegion", "InputSlot", "PageSetup"})
+        if (qstrcmp(keyword, k) == 0)
+            return true;
+    return false;
+}
+
+void readPpdOptions(const ppd_group_t &group, QVector<QueueOption> &out)
+{
+    // Installable options describe the hardware; only the administrator sets them.
+    if (qstrcmp(group.name, "InstallableOptions") == 0)
+        return;
+    for (int i = 0; i < group.num_options; ++i) {
+        const ppd_option_t &o = group.options[i];
+        if (skippedOption(o.keyword))
+            continue;
+        QueueOption opt;
+        opt.keyword = fromCups(o.keyword);
+        opt.text = fromCups(o.text).trimmed();
+        if (opt.text.isEmpty())
+            opt.text = opt.keyword;
+        opt.choices = choicesOf(o);
+        opt.defaultChoice = fromCups(o.defchoice);
+        if (!opt.choices.isEmpty())
+            out.append(opt);
+    }
+    for (int i = 0; i < group.num_subgroups; ++i)
+        readPpdOptions(group.subgroups[i], out);
+}
+
+bool readPpd(const QString &name, QueueDescription &q)
+{
+    const char *fetched = cupsGetPPD2(CUPS_HTTP_DEFAULT, name.toUtf8().constData());
+    if (!fetched)
+        return false;
+    const QByteArray path(fetched);   // libcups reuses its buffer
+    std::unique_ptr<ppd_file_t, PpdDeleter> ppd(ppdOpenFile(path.constData()));
+    ::unlink(path.constData());
+    if (!ppd)
+        return false;
+    ppdMarkDefaults(ppd.get());
+    readPpdMedia(ppd.get(), q);
+    if (const ppd_option_t *slot = ppdFindOption(ppd.get(), "InputSlot")) {
+        q.trays = choicesOf(*slot);
+        if (!q.trays.isEmpty()) {
+            q.trayOption = QStringLiteral("InputSlot");
+            q.defaultTray = fromCups(slot->defchoice);
+        }
+    }
+    for (int i = 0; i < ppd->num_groups; ++i)
+        readPpdOptions(ppd->groups[i], q.options);
+    return true;
+}
+
+// A queue without a PPD (driverless, or its PPD cannot be fetched): sizes
+// and margins from the printer's own attributes.
+void readDestMedia(cups_dest_t *dest, cups_dinfo_t *info, QueueDescription &q)
+{
+    const int count = cupsGetDestMediaCount(CUPS_HTTP_DEFAULT, dest, info, 0);
+    for (int i = 0; i < count; ++i) {
+        cups_size_t s{};
+        if (!cupsGetDestMediaByIndex(CUPS_HTTP_DEFAULT, dest, info, i, 0, &s) || s.width <= 0 || s.length <= 0)
+            continue;
+        QueueMedia m;
+        m.keyword = fromCups(s.media);
+        const QString text = fromCups(cupsLocalizeDestMedia(CUPS_HTTP_DEFAULT, dest, info, 0, &s));
+        m.text = text.isEmpty() ? m.keyword : text;
+        m.sizePt = QSizeF(s.width * kPointsPerHmm, s.length * kPointsPerHmm);
+        m.marginsPt = QMarginsF(s.left * kPointsPerHmm, s.top * kPointsPerHmm, s.right * kPointsPerHmm,
+                                s.bottom * kPointsPerHmm);
+        m.paperCode = paperCodeForSize(m.sizePt);
+        q.media.append(m);
+    }
+    cups_size_t def{};
+    if (cupsGetDestMediaDefault(CUPS_HTTP_DEFAULT, dest, info, 0, &def))
+        q.defaultMedia = fromCups(def.media);
+}
+
+void readDestTrays(cups_dest_t *dest, cups_dinfo_t *info, QueueDescription &q)
+{
+    ipp_attribute_t *sources = cupsFindDestSupported(CUPS_HTTP_DEFAULT, dest, info, "media-source");
+    const int n = sources ? ippGetCount(sources) : 0;
+    for (int i = 0; i < n; ++i) {
+        const char *keyword = ippGetString(sources, i, nullptr);
+        if (!keyword)
+            continue;
+        QString text = fromCups(cupsLocalizeDestValue(CUPS_HTTP_DEFAULT, dest, info, "media-source", keyword));
+        q.trays.append({fromCups(keyword), text.isEmpty() ? fromCups(keyword) : text});
+    }
+    if (q.trays.isEmpty())
+        return;
+    q.trayOption = QStringLiteral("media-source");
+    if (ipp_attribute_t *def = cupsFindDestDefault(CUPS_HTTP_DEFAULT, dest, info, "media-source"))
+        q.defaultTray = fromCups(ippGetString(def, 0, nullptr));
+}
+
+// The device URI straight from the server, for a destination listed without it.
+QString askDeviceUri(cups_dest_t *dest, const QString &name)
+{
+    ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    QByteArray uri(cupsGetOption("printer-uri-supported", dest->num_options, dest->options));
+    if (uri.isEmpty()) {
+        char built[HTTP_MAX_URI];
+        httpAssembleURIf(HTTP_URI_CODING_ALL, built, sizeof built, "ipp", nullptr, "localhost", ippPort(),
+                         "/printers/%s", name.toUtf8().constData());
+        uri = built;
+    }
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "device-uri");
+    std::unique_ptr<ipp_t, IppDeleter> response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
+    if (!response)
+        return {};
+    ipp_attribute_t *attr = ippFindAttribute(response.get(), "device-uri", IPP_TAG_URI);
+    return attr ? fromCups(ippGetString(attr, 0, nullptr)) : QString();
+}
+
+}  // namespace
+
+QStringList InstalledQueues()
+{
+    Dests dests;
+    QStringList names;
+    for (int i = 0; i < dests.count; ++i) {
+        const QString name = fromCups(dests.list[i].name);
+        if (!name.isEmpty() && !names.contains(name))
+            names.append(name);
+    }
+    return names;
+}
+
+QString DefaultQueue()
+{
+    Dests dests;
+    for (int i = 0; i < dests.count; ++i)
+        if (dests.list[i].is_default)
+            return fromCups(dests.list[i].name);
+    return {};
+}
+
+std::optional<QueueDescription> DescribeQueue(const QString &name)
+{
+    if (name.isEmpty())
+        return std::nullopt;
+    std::unique_ptr<cups_dest_t, DestDeleter> dest(
+        cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), nullptr));
+    if (!dest)
+        return std::nullopt;
+
+    QueueDescription q;
+    q.name = name;
+    QString uri = fromCups(cupsGetOption("device-uri", dest->num_options, dest->options));
+    if (uri.isEmpty())
+        uri = askDeviceUri(dest.get(), name);
+    q.deviceUri = SafeDeviceUri(uri);
+
+    const bool fromPpd = readPpd(name, q);
+    if (!fromPpd || q.trays.isEmpty()) {
+        std::unique_ptr<cups_dinfo_t, DestInfoDeleter> info(cupsCopyDestInfo(CUPS_HTTP_DEFAULT, dest.get()));
+        if (info) {
+            if (!fromPpd)
+                readDestMedia(dest.get(), info.get(), q);
+            readDestTrays(dest.get(), info.get(), q);
+        }
+    }
+    return q;
+}
+
+QString SafeDeviceUri(const QString &uri)
+{
+    const qsizetype scheme = uri.indexOf(QLatin1String("://"));
+    if (scheme < 0)
+        return uri;
+    const qsizetype start = scheme + 3;
+    qsizetype end = uri.indexOf(QLatin1Char('/'), start);
+    if (end < 0)
+        end = uri.size();
+    // The last '@' ends the user part: a password may hold another (escaped or not).
+    const qsizetype at = uri.lastIndexOf(QLatin1Char('@'), end - 1);
+    if (at < start)
+        return uri;
+    return uri.left(start) + uri.mid(at + 1);
+}
+
+const QueueMedia *MediaForPaper(const QueueDescription &queue, int paperCode)
+{
+    const std::optional<QSizeF> size = PaperSizePt(paperCode);
+    if (!size)
+        return nullptr;
+    const QueueMedia *best = nullptr;
+    double bestDistance = kSizeTolerancePt;
+    for (const QueueMedia &m : queue.media) {
+        const double d = sizeDistance(m.sizePt, *size);
+        if (d < bestDistance || (d == bestDistance && !best)) {
+            best = &m;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+PrinterSettings DefaultPrinterSettings(const QueueDescription &queue)
+{
+    PrinterSettings ps;
+    ps.dmFields = PrinterSettings::kOrientationField | PrinterSettings::kPaperSizeField;
+    if (!queue.trays.isEmpty())
+        ps.dmFields |= PrinterSettings::kSourceField;
+    ps.dmOrientation = 1;
+    ps.dmCopies = 1;
+    ps.dmDefaultSource = queue.defaultTray;
+    ps.dmPaperSize = 9;
+    if (!MediaForPaper(queue, 9)) {
+        int code = 0;
+        for (const QueueMedia &m : queue.media)
+            if (m.keyword == queue.defaultMedia)
+                code = m.paperCode;
+        for (const QueueMedia &m : queue.media)
+            if (code == 0)
+                code = m.paperCode;
+        if (code != 0)
+            ps.dmPaperSize = code;
+    }
+    return ps;
+}
+
+JobResult SubmitPdfJob(const QueueDescription &queue, const PrinterSettings &settings, const QString &pdfPath,
+                       const QString &title)
+{
+    JobResult result;
+    if (!QFile::exists(pdfPath)) {
+        result.error = QStringLiteral("%1: no such file").arg(pdfPath);
+        return result;
+    }
+    int count = 0;
+    cups_option_t *options = nullptr;
+    const auto add = [&](const QString &key, const QString &value) {
+        count = cupsAddOption(key.toUtf8().constData(), value.toUtf8().constData(), count, &options);
+    };
+    for (auto it = settings.options.cbegin(); it != settings.options.cend(); ++it) {
+        const bool known = std::any_of(queue.options.cbegin(), queue.options.cend(),
+                                       [&](const QueueOption &o) { return o.keyword == it.key(); });
+        if (known && !it.value().isEmpty())
+            add(it.key(), it.value());
+    }
+    if (const QueueMedia *m = MediaForPaper(queue, settings.dmPaperSize)) {
+        // "media" for the server, "PageSize" for a PPD's filters; a queue
+        // without a PPD ignores the latter.
+        add(QStringLiteral("media"), m->keyword);
+        add(QStringLiteral("PageSize"), m->keyword);
+    }
+    if (!queue.trayOption.isEmpty() && !settings.dmDefaultSource.isEmpty()) {
+        const bool known = std::any_of(queue.trays.cbegin(), queue.trays.cend(),
+                                       [&](const QueueChoice &t) { return t.keyword == settings.dmDefaultSource; });
+        if (known)
+            add(queue.trayOption, settings.dmDefaultSource);
+    }
+    // No copy count (0) still prints one copy.
+    add(QStringLiteral("copies"), QString::number(std::clamp(settings.dmCopies, 1, 999)));
+    add(QStringLiteral("print-scaling"), QStringLiteral("none"));
+    add(QStringLiteral("fit-to-page"), QStringLiteral("false"));
+
+    result.jobId = cupsPrintFile2(CUPS_HTTP_DEFAULT, queue.name.toUtf8().constData(),
+                                  QFile::encodeName(pdfPath).constData(), title.toUtf8().constData(), count,
+                                  options);
+    cupsFreeOptions(count, options);
+    if (result.jobId <= 0) {
+        result.jobId = 0;
+        result.error = fromCups(cupsLastErrorString());
+    }
+    return result;
+}
+
+#pragma GCC diagnostic pop

@@ -1,1 +1,121 @@
 #include "printer_setup.h"
+
+#include "prompts.h"
+#include "settings.h"
+#include "shell.h"
+
+namespace {
+
+// Larger than this either way (about 298 mm) the page does not fit the canvas.
+constexpr int kLargestPaperTw = 16900;
+
+}  // namespace
+
+PrinterSetup::PrinterSetup(Workspace &ws, Settings &settings, Shell &shell)
+    : ws_(ws), settings_(settings), shell_(shell)
+{
+}
+
+QStringList PrinterSetup::printers() const
+{
+    QStringList list = InstalledQueues();
+    list.removeAll(kHiddenPrinter);
+    return list;
+}
+
+void PrinterSetup::start()
+{
+    const QStringList list = printers();
+    QString name = ws_.printer.name;
+    if (!list.contains(name)) {
+        name = DefaultQueue();
+        if (!list.contains(name))
+            name = list.value(0);
+    }
+    ws_.printer.name = name;
+    describe();
+    LoadPrinterSettings();
+    RefreshPrinterMetrics();
+}
+
+bool PrinterSetup::choose(const QString &name)
+{
+    if (name.isEmpty() || !printers().contains(name))
+        return false;
+    SavePrinterSettings();
+    ws_.printer.name = name;
+    settings_.setStartup(QStringLiteral("NowPrinter"), name);
+    describe();
+    if (!description_) {
+        // The queue went away between the list and now: whatever was kept
+        // for it, never the previous printer's settings under its name.
+        ws_.printer.settings = StoredPrinterSettings(settings_, name).value_or(PrinterSettings{});
+        return true;
+    }
+    LoadPrinterSettings();
+    return true;
+}
+
+void PrinterSetup::describe()
+{
+    description_ = ws_.printer.name.isEmpty() ? std::nullopt : DescribeQueue(ws_.printer.name);
+}
+
+void PrinterSetup::LoadPrinterSettings()
+{
+    if (!description_)
+        return;
+    const QueueDescription &queue = *description_;
+    if (std::optional<PrinterSettings> stored = StoredPrinterSettings(settings_, ws_.printer.name)) {
+        // What the queue supports is the queue's, whatever was stored.
+        stored->dmFields = DefaultPrinterSettings(queue).dmFields;
+        ws_.printer.settings = *stored;
+    } else {
+        ws_.printer.settings = DefaultPrinterSettings(queue);
+    }
+}
+
+void PrinterSetup::SavePrinterSettings()
+{
+    if (!ws_.printer.name.isEmpty())
+        StorePrinterSettings(settings_, ws_.printer.name, ws_.printer.settings);
+}
+
+void PrinterSetup::RefreshPrinterMetrics()
+{
+    PrinterState &p = ws_.printer;
+    if (!description_) {
+        p.metrics.PaperWidth = kLargestPaperTw;
+        p.metrics.PaperHeight = kLargestPaperTw;
+        if (!p.name.isEmpty())
+            return;   // a queue that cannot be read leaves the readouts as they were
+        p.paperText.clear();
+        shell_.ShowPrinterState();
+        return;
+    }
+    if (MediaForPaper(*description_, p.settings.dmPaperSize)) {
+        p.metrics = MeasurePrinterMetrics(*description_, p.settings);
+    } else {
+        // The queue has no such paper: only the size is known to be unusable.
+        p.metrics.PaperWidth = kLargestPaperTw;
+        p.metrics.PaperHeight = kLargestPaperTw;
+    }
+    p.paperText = PaperStatusText(&*description_, p.settings);
+    shell_.ShowPrinterState();
+}
+
+bool PrinterSetup::paperTooLarge() const
+{
+    return ws_.printer.metrics.PaperWidth > kLargestPaperTw || ws_.printer.metrics.PaperHeight > kLargestPaperTw;
+}
+
+void PrinterSetup::WarnPaperTooLarge(Prompts &prompts) const
+{
+    if (paperTooLarge())
+        prompts.message(QStringLiteral("警告"), QStringLiteral("用紙のサイズが大き過ぎます。"), Prompts::Icon::Warning);
+}
+
+QString PrinterSetup::ReadPrinterPort() const
+{
+    return description_ ? SafeDeviceUri(description_->deviceUri) : QString();
+}
