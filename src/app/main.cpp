@@ -3,6 +3,7 @@
 #include "input_method.h"
 #include "main_window.h"
 #include "overlay_cli.h"
+#include "print_cli.h"
 #include "program_icon.h"
 #include "qt_prompts.h"
 #include "settings.h"
@@ -48,6 +49,9 @@ void reportWhenShown(MainWindow *window)
 
 int main(int argc, char **argv)
 {
+    // Printing from the command line opens no window.
+    if (IsPrintCommand(argc, argv))
+        return RunPrintCli(argc, argv);
     // --help, --version and the file conversions need no display, and an
     // unknown option is refused before Qt would read it.
     if (const std::optional<int> status = RunOverlayCli(argc, argv))

@@ -10,6 +10,8 @@
 #include "edit_view.h"
 #include "form_image.h"
 #include "overlay_commands.h"
+#include "print_commands.h"
+#include "printer_setup.h"
 #include "prompts.h"
 #include "recovery_file.h"
 #include "settings.h"
@@ -82,6 +84,13 @@ MainWindow::MainWindow(Settings &settings, Prompts &prompts, QWidget *parent)
     tools_ = std::make_unique<CanvasTools>(ws_, *this, prompts_, *text_);
     document_ = std::make_unique<DocumentCommands>(ws_, *this, prompts_, *form_, *overlay_, text_->entryWindow());
     overlay_->setAfterRead([this] { text_->entryWindow().ResetInputFont(); });
+    printer_ = std::make_unique<PrinterSetup>(ws_, settings_, *this);
+    print_ = std::make_unique<PrintCommands>(ws_, *this, prompts_, *printer_, [this] { relayoutForOrientation(); });
+    print_->setDialogParent(this);
+    print_->onHelp = [this] {
+        ws_.helpOpen = true;
+        help_.showContext(52, this);
+    };
 
     bindCommands();
     // A command wired to nothing, or to a name that does not exist, stops the start.
@@ -140,7 +149,7 @@ void MainWindow::load(const QStringList &arguments)
     text_->entryCommands().showChecks();
 
     view_->setPrinterTexts(QStringLiteral("Printer: not found"), QString());
-    view_->setPrintableArea(ws_.printer.metrics);
+    printer_->start();
     relayoutView();
 
     for (CommandKey m : {cmd::mnuFile, cmd::mnuOption, cmd::mnuHelp})
@@ -394,6 +403,16 @@ void MainWindow::SetFormPicture(const QImage &page)
 
 void MainWindow::LayoutForPage() { relayoutView(); }
 
+void MainWindow::relayoutForOrientation()
+{
+    // A shown form is turned anew for the page; the canvas follows the page.
+    if (ws_.formImage.shown)
+        form_->display();
+    else
+        relayoutView();
+    recomposeCanvas();
+}
+
 void MainWindow::ScrollCanvasToOrigin()
 {
     view_->hscroll()->setValue(0);
@@ -434,6 +453,7 @@ void MainWindow::storeWindowSettings()
     }
 
     StoreWorkspaceSettings(ws_, settings_);
+    printer_->SavePrinterSettings();
     settings_.setStartupBool("picShape", false);
     settings_.sync();
 }

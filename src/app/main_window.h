@@ -18,6 +18,8 @@ class DocumentCommands;
 class EditView;
 class FormImageCommands;
 class OverlayCommands;
+class PrintCommands;
+class PrinterSetup;
 class TextItems;
 class Prompts;
 class QAction;
@@ -46,6 +48,8 @@ public:
     CommandSet &commands() { return *commands_; }
     HelpService &help() { return help_; }
     FormImageCommands &formImage() { return *form_; }
+    PrinterSetup &printerSetup() { return *printer_; }
+    PrintCommands &printCommands() { return *print_; }
     OverlayCommands &overlay() { return *overlay_; }
     DocumentCommands &document() { return *document_; }
     TextItems &text() { return *text_; }
@@ -95,6 +99,7 @@ private:
     void storeWindowSettings();
     void setCommandsEnabled(std::initializer_list<CommandKey> keys, bool enabled);
     void relayoutView();
+    void relayoutForOrientation();
     void recomposeCanvas();
     PageTarget canvasTarget() const;
     void pointerMoved(const PagePointer &p);
@@ -115,4 +120,6 @@ private:
     std::unique_ptr<TextItems> text_;
     std::unique_ptr<CanvasTools> tools_;
     std::unique_ptr<DocumentCommands> document_;
+    std::unique_ptr<PrinterSetup> printer_;
+    std::unique_ptr<PrintCommands> print_;
 };

@@ -8,6 +8,7 @@
 #include "edit_view.h"
 #include "form_image.h"
 #include "overlay_commands.h"
+#include "print_commands.h"
 #include "prompts.h"
 #include "text_items.h"
 
@@ -28,8 +29,10 @@ void MainWindow::bindCommands()
     c.bind(cmd::mnuText, [this] { overlay_->mnuText(); });
     c.bind(cmd::mnuCGdel, [this] { overlay_->mnuCGdel(); });
     c.bind(cmd::mnuEnd, [this] { close(); });
-    for (CommandKey k : {cmd::mnuForm, cmd::mnuArea, cmd::mnuPre, cmd::mnuPrint, cmd::mnuPDF, cmd::mnuShape,
-                         cmd::mnuPrint2, cmd::mnuZoom, cmd::mnuZoomout, cmd::mnuReturn, cmd::mnuPicFromFile,
+    c.bind(cmd::mnuPrint, [this] { print_->mnuPrint(); });
+    c.bind(cmd::mnuPrint2, [this] { print_->mnuPrint2(); });
+    c.bind(cmd::mnuArea, [this] { print_->mnuArea(); });
+    for (CommandKey k : {cmd::mnuForm, cmd::mnuPre, cmd::mnuPDF, cmd::mnuShape, cmd::mnuZoom, cmd::mnuZoomout, cmd::mnuReturn, cmd::mnuPicFromFile,
                          cmd::mnuPicFromClip, cmd::mnuFromScanner})
         c.bind(k, later);
 

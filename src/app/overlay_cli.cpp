@@ -18,6 +18,8 @@ constexpr char kUsage[] =
     "usage: pelorin [FILE...]\n"
     "       pelorin --to-json IN.sht OUT.json\n"
     "       pelorin --from-json IN.json OUT.sht\n"
+    "       pelorin --pdf OUT.pdf [PRINT OPTIONS] LAYOUT.sht\n"
+    "       pelorin --print QUEUE [--copies N] [PRINT OPTIONS] LAYOUT.sht\n"
     "       pelorin --help | --version\n"
     "\n"
     "Without options the program opens its window with the overlay data file\n"
@@ -27,11 +29,21 @@ constexpr char kUsage[] =
     "  --to-json IN.sht OUT.json    write the overlay data file as JSON\n"
     "                               (OUT.json \"-\" is standard output)\n"
     "  --from-json IN.json OUT.sht  write the JSON back as an overlay data file\n"
+    "  --pdf OUT.pdf                print the layout into a PDF file\n"
+    "  --print QUEUE                print the layout on a CUPS queue\n"
+    "  PRINT OPTIONS:\n"
+    "    --form IMAGE               the form image (png, jpg, bmp)\n"
+    "    --with-form                print the form image under the items\n"
+    "    --shift X,Y                move the print X mm right and Y mm down\n"
+    "                               (default: the shift set in the print dialog)\n"
+    "    --paper CODE               paper code: 9 A4 (default), 13 JIS B5, ...\n"
+    "    --landscape                landscape page\n"
+    "    --copies N                 copies, 1 to 999 (--print only)\n"
     "  --help                       show this text and exit\n"
     "  --version                    show the version and exit\n"
     "\n"
-    "Conversions need no display. They exit with 0 on success, 1 when the\n"
-    "conversion fails and 2 for wrong arguments.\n";
+    "Conversions and prints need no display. They exit with 0 on success, 1\n"
+    "when the work fails (one line on standard error) and 2 for wrong arguments.\n";
 
 constexpr char kConversionUsage[] =
     "usage: pelorin --to-json IN.sht OUT.json\n"

@@ -1,1 +1,195 @@
 #include "print_cli.h"
+
+#include "cups_queue.h"
+#include "font_substitutions.h"
+#include "overlay_file.h"
+#include "paper_names.h"
+#include "print_job.h"
+#include "print_shift.h"
+#include "settings.h"
+
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: pelorin --pdf OUT.pdf [options] LAYOUT.sht\n"
+    "       pelorin --print QUEUE [--copies N] [options] LAYOUT.sht\n"
+    "options: --form IMAGE  --with-form  --shift X,Y  --paper CODE  --landscape\n";
+
+struct CliRequest {
+    bool toQueue = false;
+    QString target;          // the PDF file or the queue
+    QString layout;
+    QString form;
+    bool withForm = false;
+    std::optional<PrintShift> shift;
+    std::optional<int> paper;
+    bool landscape = false;
+    std::optional<int> copies;
+};
+
+// Parses the arguments after the program name; an error text when they are wrong.
+QString parse(const QStringList &args, CliRequest &req)
+{
+    if (args.size() < 2)
+        return QStringLiteral("missing arguments");
+    req.toQueue = args.at(0) == QLatin1String("--print");
+    req.target = args.at(1);
+    for (int i = 2; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        const auto value = [&](QString *out) {
+            if (i + 1 >= args.size())
+                return false;
+            *out = args.at(++i);
+            return true;
+        };
+        QString v;
+        if (a == QLatin1String("--with-form")) {
+            req.withForm = true;
+        } else if (a == QLatin1String("--landscape")) {
+            req.landscape = true;
+        } else if (a == QLatin1String("--form")) {
+            if (!value(&req.form))
+                return QStringLiteral("--form needs an image file");
+        } else if (a == QLatin1String("--shift")) {
+            if (!value(&v))
+                return QStringLiteral("--shift needs X,Y in mm");
+            const QStringList xy = v.split(',');
+            bool okX = false, okY = false;
+            const double x = xy.size() == 2 ? xy.at(0).toDouble(&okX) : 0;
+            const double y = xy.size() == 2 ? xy.at(1).toDouble(&okY) : 0;
+            if (!okX || !okY || !std::isfinite(x) || !std::isfinite(y) || std::abs(x) > print_shift::kLimitMm
+                || std::abs(y) > print_shift::kLimitMm)
+                return QStringLiteral("--shift takes X,Y in mm, each within ±%1").arg(print_shift::kLimitMm);
+            req.shift = PrintShift{x, y};
+        } else if (a == QLatin1String("--paper")) {
+            bool ok = false;
+            const int code = value(&v) ? v.toInt(&ok) : 0;
+            if (!ok || !PaperSizePt(code))
+                return QStringLiteral("--paper takes a paper code such as 9 (A4) or 13 (JIS B5)");
+            req.paper = code;
+        } else if (a == QLatin1String("--copies") && req.toQueue) {
+            bool ok = false;
+            const int n = value(&v) ? v.toInt(&ok) : 0;
+            if (!ok || n < 1 || n > 999)
+                return QStringLiteral("--copies takes a number from 1 to 999");
+            req.copies = n;
+        } else if (a.startsWith(QLatin1String("--"))) {
+            return QStringLiteral("unknown option %1").arg(a);
+        } else if (req.layout.isEmpty()) {
+            req.layout = a;
+        } else {
+            return QStringLiteral("one layout file only");
+        }
+    }
+    if (req.target.isEmpty() || req.target.startsWith(QLatin1String("--")))
+        return req.toQueue ? QStringLiteral("--print needs a queue name") : QStringLiteral("--pdf needs an output file");
+    if (req.layout.isEmpty())
+        return QStringLiteral("missing the layout file (.sht)");
+    if (req.withForm && req.form.isEmpty())
+        return QStringLiteral("--with-form needs --form IMAGE");
+    return {};
+}
+
+}  // namespace
+
+bool IsPrintCommand(int argc, char **argv)
+{
+    return argc > 1 && (std::strcmp(argv[1], "--pdf") == 0 || std::strcmp(argv[1], "--print") == 0);
+}
+
+int PrintFromArguments(const QStringList &args, QTextStream &err, const QString &settingsPath)
+{
+    CliRequest req;
+    if (const QString problem = parse(args, req); !problem.isEmpty()) {
+        err << "pelorin: " << problem << '\n' << kUsage;
+        return 2;
+    }
+
+    Document doc;
+    const overlay::ReadResult read = overlay::ReadOverlayFile(req.layout, doc);
+    if (read.status != overlay::ReadStatus::Read) {
+        err << "pelorin: cannot read " << req.layout
+            << (read.error.isEmpty() ? QStringLiteral(": not an overlay data file") : ": " + read.error) << '\n';
+        return 1;
+    }
+    if (!req.form.isEmpty() && !QImageReader(req.form).canRead()) {
+        err << "pelorin: cannot read the form image " << req.form << '\n';
+        return 1;
+    }
+
+    const std::unique_ptr<Settings> settings =
+        settingsPath.isEmpty() ? std::make_unique<Settings>() : std::make_unique<Settings>(settingsPath);
+    Workspace ws;
+    ws.printShift = req.shift.value_or(
+        PrintShift{print_shift::ReadMm(settings->startup("UserX")), print_shift::ReadMm(settings->startup("UserY"))});
+
+    std::optional<QueueDescription> queue;
+    if (req.toQueue) {
+        queue = DescribeQueue(req.target);
+        if (!queue) {
+            err << "pelorin: no printer queue named " << req.target << '\n';
+            return 1;
+        }
+        ws.printer.settings = StoredPrinterSettings(*settings, req.target).value_or(DefaultPrinterSettings(*queue));
+    }
+    PrinterSettings &ps = ws.printer.settings;
+    if (req.paper)
+        ps.dmPaperSize = *req.paper;
+    if (!req.toQueue || req.landscape)
+        ps.dmOrientation = req.landscape ? 2 : 1;
+    if (req.copies)
+        ps.dmCopies = *req.copies;
+    if (queue && !MediaForPaper(*queue, ps.dmPaperSize)) {
+        err << "pelorin: " << req.target << " has no paper for code " << ps.dmPaperSize << '\n';
+        return 1;
+    }
+    ws.formImage.shown = !req.form.isEmpty();
+    ws.formImage.path = req.form;
+    ws.printRun.PrintFormFlag = req.withForm;
+    ws.doc = doc;
+
+    const PrintPage page = PrintPageFor(ws, queue ? &*queue : nullptr);
+    if (!req.toQueue) {
+        const PrintResult r = WritePrintPdf(ws.doc, page, req.target);
+        if (!r.ok()) {
+            err << "pelorin: cannot write " << req.target << ": "
+                << (r.status == PrintResult::Status::NoPageBitmap ? QStringLiteral("not enough memory for the page")
+                                                                   : r.error)
+                << '\n';
+            return 1;
+        }
+        return 0;
+    }
+    QTemporaryDir work;
+    if (!work.isValid()) {
+        err << "pelorin: no room for the print file\n";
+        return 1;
+    }
+    const PrintRunResult run = PrintToQueue(ws.doc, page, *queue, ps, work.path());
+    if (!run.printed) {
+        err << "pelorin: " << req.target << " did not take the job: " << run.error << '\n';
+        return 1;
+    }
+    return 0;
+}
+
+int RunPrintCli(int argc, char **argv)
+{
+    // Fonts and PDF pages need a GUI application, never a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    InstallFontSubstitutions();
+    // A 600-dpi form is over Qt's default image size limit.
+    QImageReader::setAllocationLimit(1024);
+    QTextStream err(stderr);
+    return PrintFromArguments(QCoreApplication::arguments().mid(1), err);
+}

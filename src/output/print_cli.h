@@ -1,1 +1,24 @@
+// Printing from the command line, without a window, through the same
+// renderer and the same stored settings as the print dialog:
+//   pelorin --pdf OUT.pdf [options] LAYOUT.sht
+//   pelorin --print QUEUE [--copies N] [options] LAYOUT.sht
+// options: --form IMAGE, --with-form, --shift X,Y (mm, + right / down),
+//          --paper CODE, --landscape
 #pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QTextStream;
+
+// True when the first argument asks for a command-line print.
+bool IsPrintCommand(int argc, char **argv);
+
+// Runs it: 0 when the page was written or the queue took the job, 1 when
+// it could not be, 2 for wrong arguments; one line on standard error
+// otherwise. Makes its own (window-less) application object.
+int RunPrintCli(int argc, char **argv);
+
+// The work itself, once an application object exists; `settingsPath`
+// empty uses the user's own settings.
+int PrintFromArguments(const QStringList &args, QTextStream &err, const QString &settingsPath = {});

@@ -1,1 +1,128 @@
 #include "print_commands.h"
+
+#include "paper_setup_dialog.h"
+#include "print_dialog.h"
+#include "print_job.h"
+#include "printer_properties_dialog.h"
+#include "printer_setup.h"
+#include "prompts.h"
+#include "shell.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+
+namespace {
+
+const QString kTitlePrint = QStringLiteral("印刷");
+
+// The busy pointer for the life of a long step.
+struct BusyPointer {
+    BusyPointer() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { QGuiApplication::restoreOverrideCursor(); }
+    BusyPointer(const BusyPointer &) = delete;
+    BusyPointer &operator=(const BusyPointer &) = delete;
+};
+
+}  // namespace
+
+PrintCommands::PrintCommands(Workspace &ws, Shell &shell, Prompts &prompts, PrinterSetup &setup,
+                             std::function<void()> relayout)
+    : ws_(ws), shell_(shell), prompts_(prompts), setup_(setup), relayout_(std::move(relayout))
+{
+}
+
+PrintCommands::~PrintCommands() = default;
+
+PrintDialog &PrintCommands::dialog()
+{
+    if (!dialog_) {
+        dialog_ = std::make_unique<PrintDialog>(setup_, ws_, prompts_, parent_);
+        dialog_->onHelp = [this] {
+            if (onHelp)
+                onHelp();
+        };
+    }
+    return *dialog_;
+}
+
+void PrintCommands::mnuPrint()
+{
+    shell_.ClosePalettes();
+    shell_.CommandChr();
+    runPrintDialog();
+}
+
+void PrintCommands::mnuPrint2() { runPrintDialog(); }
+
+void PrintCommands::runPrintDialog()
+{
+    for (;;) {
+        PrintDialog &d = dialog();
+        const PrintDialog::Outcome outcome = d.run();
+        if (d.orientationChanged())
+            relayout_();
+        switch (outcome) {
+        case PrintDialog::Outcome::Cancelled: return;
+        case PrintDialog::Outcome::Print: GoPrint(d.rasterChosen()); return;
+        case PrintDialog::Outcome::Properties: editProperties(); break;
+        }
+    }
+}
+
+void PrintCommands::editProperties()
+{
+    const QueueDescription *queue = setup_.description();
+    if (!queue)
+        return;
+    const int before = ws_.printer.settings.dmOrientation;
+    PrinterPropertiesDialog properties(*queue, ws_.printer.settings, parent_);
+    if (properties.exec() != QDialog::Accepted)
+        return;
+    ws_.printer.settings = properties.result();
+    setup_.RefreshPrinterMetrics();
+    setup_.WarnPaperTooLarge(prompts_);
+    if (ws_.printer.settings.landscape() || ws_.printer.settings.dmOrientation != before)
+        relayout_();
+}
+
+void PrintCommands::mnuArea()
+{
+    shell_.ClosePalettes();
+    const int before = ws_.printer.settings.dmOrientation;
+    PaperSetupDialog d(setup_, prompts_, parent_);
+    d.exec();
+    // Another printer chosen and then cancelled stays current, and its
+    // orientation may differ too.
+    if (ws_.printer.settings.landscape() || ws_.printer.settings.dmOrientation != before)
+        relayout_();
+}
+
+bool PrintCommands::GoPrint(bool forceRaster)
+{
+    const QueueDescription *queue = setup_.description();
+    if (!queue) {
+        ws_.printRun.PrintFormFlag = false;
+        prompts_.message(kTitlePrint, PrintDialog::kMsgNoPrinter, Prompts::Icon::Warning);
+        return false;
+    }
+    PrintRunResult run;
+    {
+        BusyPointer busy;
+        const PrintPage page = PrintPageFor(ws_, queue, forceRaster);
+        run = PrintToQueue(ws_.doc, page, *queue, ws_.printer.settings, ws_.tempDir);
+    }
+    // Whatever happened, the next print carries the form only when asked again.
+    ws_.printRun.PrintFormFlag = false;
+    ws_.printRun.PagePrinted = run.printed;
+    if (!run.printed) {
+        const QString why = run.render.status == PrintResult::Status::NoPageBitmap
+                                ? QStringLiteral("ページの画像を作るメモリが足りません。")
+                                : run.error;
+        prompts_.message(kTitlePrint, QStringLiteral("印刷できませんでした。\n%1").arg(why), Prompts::Icon::Critical);
+        return false;
+    }
+    if (run.render.formUnreadable)
+        prompts_.message(kTitlePrint, QStringLiteral("Formの画像が読めないため、挿入データのみ印刷しました。"),
+                         Prompts::Icon::Warning);
+    return true;
+}

@@ -1,1 +1,53 @@
+// The print, preview-print and paper-setup commands: the dialogs, then the
+// print run on the current printer, with what happened told to the user.
 #pragma once
+
+#include <QPointer>
+#include <functional>
+#include <memory>
+
+class PrintDialog;
+class PrinterSetup;
+class Prompts;
+class QWidget;
+class Shell;
+struct Workspace;
+
+class PrintCommands {
+public:
+    // relayout: the canvas laid out again for a changed page orientation
+    // (the form picture turned anew when one is shown).
+    PrintCommands(Workspace &ws, Shell &shell, Prompts &prompts, PrinterSetup &setup,
+                  std::function<void()> relayout);
+    ~PrintCommands();
+
+    void setDialogParent(QWidget *parent) { parent_ = parent; }
+    // Opens the help on printing (the dialog's help button).
+    std::function<void()> onHelp;
+
+    // The menu's and the toolbar's print: palettes closed and the tool
+    // cancelled first. mnuPrint2 is the preview's, without those two.
+    void mnuPrint();
+    void mnuPrint2();
+    // The paper setup ("印刷用紙の設定").
+    void mnuArea();
+
+    // Prints the page now on the current printer. True when the queue took
+    // it; otherwise the user has been told why. PrintFormFlag ends false.
+    bool GoPrint(bool forceRaster = false);
+
+    // The dialog kept between prints (it keeps the user's choices); created on first use.
+    PrintDialog &dialog();
+
+private:
+    void runPrintDialog();
+    void editProperties();
+
+    Workspace &ws_;
+    Shell &shell_;
+    Prompts &prompts_;
+    PrinterSetup &setup_;
+    std::function<void()> relayout_;
+    QPointer<QWidget> parent_;
+    std::unique_ptr<PrintDialog> dialog_;
+};
