@@ -18,11 +18,6 @@
 
 namespace {
 
-constexpr char kUsage[] =
-    "usage: pelorin --pdf OUT.pdf [options] LAYOUT.sht\n"
-    "       pelorin --print QUEUE [--copies N] [options] LAYOUT.sht\n"
-    "options: --form IMAGE  --with-form  --shift X,Y  --paper CODE  --landscape\n";
-
 struct CliRequest {
     bool toQueue = false;
     QString target;          // the PDF file or the queue
@@ -109,7 +104,7 @@ int PrintFromArguments(const QStringList &args, QTextStream &err, const QString 
 {
     CliRequest req;
     if (const QString problem = parse(args, req); !problem.isEmpty()) {
-        err << "pelorin: " << problem << '\n' << kUsage;
+        err << "pelorin: " << problem << " (pelorin --help lists the options)\n";
         return 2;
     }
 

@@ -1,0 +1,212 @@
+// The real program printing from the command line, with no display: the
+// page it writes matches the one the print dialog's path writes, and every
+// failure ends non-zero with one line on standard error.
+#include "font_substitutions.h"
+#include "overlay_file.h"
+#include "print_fixture.h"
+#include "print_job.h"
+#include "settings.h"
+
+#include <QImageReader>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace printfx;
+
+namespace {
+
+struct Ran {
+    int status = -1;
+    QString err;
+};
+
+// The program with its settings in `configHome`, no display at all.
+Ran pelorin(const QStringList &args, const QString &configHome)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
+    // A private runtime folder keeps Qt's own start-up remarks off standard error.
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), configHome + QStringLiteral("/runtime"));
+    QDir().mkpath(configHome + QStringLiteral("/runtime"));
+    QFile::setPermissions(configHome + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(PELORIN_BIN_DIR "/pelorin"), args);
+    if (!p.waitForFinished(120000))
+        return {};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError())};
+}
+
+// All on JIS B5 as well as on A4.
+const QVector<QPoint> kMarks = {{1000, 1000}, {9500, 1500}, {6000, 8000}, {1500, 13500}, {9000, 14000}};
+
+Document sampleLayout()
+{
+    Document doc;
+    for (const QPoint &m : kMarks)
+        addMark(doc, m.x(), m.y());
+    TextBox box;
+    box.caption = QStringLiteral("宛名\r\nABC");
+    box.fontName = QStringLiteral("ＭＳ 明朝");
+    box.fontSize = 12;
+    box.leftTw = 3000;
+    box.topTw = 4000;
+    doc.textBoxes = {box};
+    return doc;
+}
+
+// Each mark of `a` lies within 0.05 mm of the same mark on `b`, and both
+// where the marks belong, moved by offsetTw.
+void samePage(const QImage &a, const QImage &b, QPoint offsetTw = {})
+{
+    QVERIFY(!a.isNull() && !b.isNull());
+    QCOMPARE(a.size(), b.size());
+    for (const QPoint &m : kMarks) {
+        const double x = mmOfTw(m.x() + offsetTw.x()), y = mmOfTw(m.y() + offsetTw.y());
+        const Ink ia = markAt(a, x, y), ib = markAt(b, x, y);
+        QVERIFY(ia.found && ib.found);
+        QVERIFY2(std::abs(ia.centreXMm - ib.centreXMm) <= 0.05 && std::abs(ia.centreYMm - ib.centreYMm) <= 0.05,
+                 qPrintable(QStringLiteral("%1, %2 against %3, %4").arg(ia.centreXMm).arg(ia.centreYMm)
+                                .arg(ib.centreXMm).arg(ib.centreYMm)));
+        QVERIFY2(std::abs(ia.centreXMm - x) <= 0.05 && std::abs(ia.centreYMm - y) <= 0.05,
+                 qPrintable(QStringLiteral("%1, %2 for %3, %4").arg(ia.centreXMm).arg(ia.centreYMm).arg(x).arg(y)));
+    }
+}
+
+}  // namespace
+
+class TestPrintCli : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+    QString layout_;
+    QString config_;
+
+    // The user's settings file as the program finds it under XDG_CONFIG_HOME.
+    Settings userSettings() const { return Settings(config_ + QStringLiteral("/Pelorin/Pelorin.ini")); }
+
+private slots:
+    void initTestCase()
+    {
+        InstallFontSubstitutions();
+        QImageReader::setAllocationLimit(1024);
+        layout_ = dir_.filePath(QStringLiteral("sample.sht"));
+        QVERIFY(overlay::WriteOverlayFile(layout_, sampleLayout()).ok());
+        config_ = dir_.filePath(QStringLiteral("config"));
+    }
+
+    // --pdf gives the page the dialog's path gives for the same settings,
+    // with the shift the user set in the dialog unless --shift says otherwise.
+    void pdfMatchesTheDialogsPage()
+    {
+        {
+            Settings s = userSettings();
+            s.setStartup(QStringLiteral("UserX"), QStringLiteral("1.5"));
+            s.setStartup(QStringLiteral("UserY"), QStringLiteral("-1"));
+        }
+        const QString cli = dir_.filePath(QStringLiteral("cli.pdf"));
+        const Ran r = pelorin({"--pdf", cli, layout_}, config_);
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+
+        Workspace ws;
+        QVERIFY(overlay::ReadOverlayFile(layout_, ws.doc).status == overlay::ReadStatus::Read);
+        ws.printShift = {1.5, -1};
+        const QString dialog = dir_.filePath(QStringLiteral("dialog.pdf"));
+        QVERIFY(WritePrintPdf(ws.doc, PrintPageFor(ws, nullptr), dialog).ok());
+        const QImage cliPage = rasterise(cli);
+        samePage(cliPage, rasterise(dialog), {85, -57});
+        QVERIFY(text(cli).contains(QStringLiteral("宛名")));
+
+        const QString unshifted = dir_.filePath(QStringLiteral("unshifted.pdf"));
+        QCOMPARE(pelorin({"--pdf", unshifted, "--shift", "0,0", layout_}, config_).status, 0);
+        ws.printShift = {0, 0};
+        QVERIFY(WritePrintPdf(ws.doc, PrintPageFor(ws, nullptr), dialog).ok());
+        samePage(rasterise(unshifted), rasterise(dialog));
+    }
+
+    // Paper, orientation, copies and the queue's stored tray reach the queue.
+    void printReachesTheQueue()
+    {
+        if (!haveCups())
+            QSKIP("no private CUPS server");
+        {
+            Settings s = userSettings();
+            s.setStartup(QStringLiteral("UserX"), QStringLiteral("1.5"));
+            s.setStartup(QStringLiteral("UserY"), QStringLiteral("-1"));
+            PrinterSettings ps;
+            ps.dmDefaultSource = QStringLiteral("Lower");
+            StorePrinterSettings(s, QStringLiteral("PelorinTrays"), ps);
+        }
+        const Ran r = pelorin({"--print", "PelorinTrays", "--copies", "3", "--paper", "13", layout_}, config_);
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        // The newest job of the capturing queue.
+        const QDir capture(qEnvironmentVariable("PELORIN_CUPS_CAPTURE"));
+        std::optional<CapturedJob> job;
+        for (int tries = 0; tries < 300 && !job; ++tries) {
+            const QStringList files = capture.entryList({"job-*.options"}, QDir::Files, QDir::Time);
+            if (!files.isEmpty())
+                job = capturedJob(files.first().section('-', 1).section('.', 0, 0).toInt());
+            else
+                QThread::msleep(100);
+        }
+        QVERIFY(job);
+        QCOMPARE(job->lines.value(3), QStringLiteral("3"));
+        const QString options = job->lines.value(4);
+        QVERIFY2(options.contains("InputSlot=Lower") && options.contains("media=JISB5"), qPrintable(options));
+
+        // The page the queue got is the dialog's page on that queue's B5,
+        // shifted as the user set it for the dialog.
+        Workspace ws;
+        QVERIFY(overlay::ReadOverlayFile(layout_, ws.doc).status == overlay::ReadStatus::Read);
+        ws.printer.settings.dmPaperSize = 13;
+        ws.printShift = {1.5, -1};
+        const std::optional<QueueDescription> queue = DescribeQueue(QStringLiteral("PelorinTrays"));
+        QVERIFY(queue);
+        const QString dialog = dir_.filePath(QStringLiteral("dialog-b5.pdf"));
+        QVERIFY(WritePrintPdf(ws.doc, PrintPageFor(ws, &*queue), dialog).ok());
+        samePage(rasterise(job->dataPath), rasterise(dialog), {85, -57});
+    }
+
+    void failuresSayWhyInOneLine_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("no layout") << QStringList{"--pdf", "x.pdf"} << 2 << "layout";
+        QTest::newRow("unknown option") << QStringList{"--pdf", "x.pdf", "--colour", "LAYOUT"} << 2 << "--colour";
+        QTest::newRow("shift not a number") << QStringList{"--pdf", "x.pdf", "--shift", "nan,0", "LAYOUT"} << 2
+                                            << "--shift";
+        QTest::newRow("shift off the page") << QStringList{"--pdf", "x.pdf", "--shift", "500,0", "LAYOUT"} << 2
+                                            << "--shift";
+        QTest::newRow("unknown paper") << QStringList{"--pdf", "x.pdf", "--paper", "48", "LAYOUT"} << 2 << "--paper";
+        QTest::newRow("form without image") << QStringList{"--pdf", "x.pdf", "--with-form", "LAYOUT"} << 2
+                                            << "--form";
+        QTest::newRow("copies 0") << QStringList{"--print", "Q", "--copies", "0", "LAYOUT"} << 2 << "--copies";
+        QTest::newRow("copies 1000") << QStringList{"--print", "Q", "--copies", "1000", "LAYOUT"} << 2 << "--copies";
+        QTest::newRow("unreadable layout") << QStringList{"--pdf", "x.pdf", "MISSING"} << 1 << "cannot read";
+        QTest::newRow("unreadable form") << QStringList{"--pdf", "x.pdf", "--form", "MISSING", "LAYOUT"} << 1
+                                         << "form image";
+        QTest::newRow("no such queue") << QStringList{"--print", "NoSuchQueue", "LAYOUT"} << 1 << "NoSuchQueue";
+        QTest::newRow("unwritable output") << QStringList{"--pdf", "/proc/out.pdf", "LAYOUT"} << 1 << "cannot write";
+    }
+
+    void failuresSayWhyInOneLine()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        QFETCH(QString, says);
+        args.replaceInStrings(QStringLiteral("LAYOUT"), layout_);
+        args.replaceInStrings(QStringLiteral("MISSING"), dir_.filePath(QStringLiteral("missing")));
+        args.replaceInStrings(QStringLiteral("x.pdf"), dir_.filePath(QStringLiteral("x.pdf")));
+        const Ran r = pelorin(args, config_);
+        QCOMPARE(r.status, status);
+        QVERIFY2(r.err.contains(says), qPrintable(r.err));
+        QVERIFY2(r.err.startsWith(QLatin1String("pelorin: ")) && r.err.count('\n') == 1, qPrintable(r.err));
+        QVERIFY(!QFileInfo::exists(dir_.filePath(QStringLiteral("x.pdf"))));
+    }
+};
+
+QTEST_MAIN(TestPrintCli)
+#include "test_print_cli.moc"
