@@ -619,21 +619,30 @@ private slots:
     void trayList_data()
     {
         QTest::addColumn<QString>("printer");
-        QTest::addColumn<QStringList>("trays");
+        QTest::addColumn<QStringList>("keywords");
         QTest::newRow("trays") << kTrayQueue << QStringList{"Upper", "Lower", "Manual"};
-        QTest::newRow("none") << kPdfQueue << QStringList{"規定値"};
+        QTest::newRow("none") << kPdfQueue << QStringList{""};
     }
     void trayList()
     {
         REQUIRE_CUPS();
         QFETCH(QString, printer);
-        QFETCH(QStringList, trays);
+        QFETCH(QStringList, keywords);
         Rig rig(printer);
+        const QueueDescription queue = *rig.setup.description();
         PaperSetupDialog d(rig.setup, rig.prompts);
         auto *combo = child<QComboBox>(&d, "Combo2");
-        QCOMPARE(textsOf(combo).size(), trays.size());
-        for (int i = 0; i < trays.size(); ++i)
-            QVERIFY2(combo->itemText(i).contains(trays[i], Qt::CaseInsensitive), qPrintable(combo->itemText(i)));
+        QStringList shown;
+        for (int i = 0; i < combo->count(); ++i)
+            shown.append(combo->itemData(i).toString());
+        QCOMPARE(shown, keywords);
+        if (queue.trays.isEmpty()) {
+            QCOMPARE(combo->itemText(0), QStringLiteral("規定値"));
+        } else {
+            for (int i = 0; i < queue.trays.size(); ++i)
+                QCOMPARE(combo->itemText(i), queue.trays[i].text);
+            QCOMPARE(combo->currentData().toString(), queue.defaultTray);
+        }
     }
 
     void choicesLandOnOk_data()
