@@ -34,7 +34,8 @@ const char *const kArrowTips[4] = {
 // with a caption grow to the right rather than cut their text.
 void place(QWidget *w, int x, int y, int width, int height)
 {
-    if (qobject_cast<QLabel *>(w) || qobject_cast<QRadioButton *>(w) || qobject_cast<QCheckBox *>(w))
+    const auto *label = qobject_cast<QLabel *>(w);
+    if ((label && !label->wordWrap()) || qobject_cast<QRadioButton *>(w) || qobject_cast<QCheckBox *>(w))
         width = std::max(width, w->sizeHint().width());
     w->setGeometry(x, y, width, height);
 }
@@ -176,17 +177,18 @@ void PrintDialog::placeControls()
     place(picAdj_[1], 56, 96, 30, 30);
     place(picAdj_[2], 88, 128, 30, 30);
     place(picAdj_[3], 120, 96, 30, 30);
-    // The sizes sit on the line of their captions.
+    // The sizes sit on the line of their captions, a little apart from them.
     place(lblRight_, 27, 182, 25, 17);
-    place(lblXp_, 52, 182, 33, 17);
+    place(lblXp_, 56, 182, 33, 17);
     place(lblDown_, 98, 182, 25, 17);
-    place(lblYp_, 124, 182, 33, 17);
+    place(lblYp_, 127, 182, 33, 17);
     place(lblYmm_, 164, 182, 57, 17);
     place(Label1_, 232, 16, 57, 17);
     place(Combo1_, 240, 37, 230, Combo1_->sizeHint().height());
-    place(Label3_, 256, 79, 40, 17);
+    // The captions of the port and the copies end clear of their fields.
+    place(Label3_, 250, 79, 40, 17);
     place(Label5_, 296, 79, 199, 17);
-    place(Label7_, 256, 106, 57, 17);
+    place(Label7_, 250, 106, 57, 17);
     place(txtBusu_, 312, 101, 33, 18);
     place(picUp_, 345, 101, 15, 9);
     place(picDown_, 345, 110, 15, 9);
