@@ -1,10 +1,10 @@
 #include "print_render.h"
 
 #include "form_page.h"
-#include "image_file.h"
 #include "image_transform.h"
 #include "item_kind.h"
 #include "page_render.h"
+#include "shrunk_picture.h"
 
 #include <QFileInfo>
 #include <QPageLayout>
@@ -22,42 +22,37 @@ namespace {
 constexpr double kVectorFormDpi = 300;
 constexpr double kTwipsPerInch = 1440;
 
-// The form picture, turned as the canvas shows it and stretched to sizePx.
-// Stretching first turns far fewer pixels.
-QImage preparedForm(const QImage &picture, int turnDegrees, QSize sizePx)
-{
-    const bool quarter = turnDegrees == 90 || turnDegrees == 270;
-    const QImage stretched = imaging::Stretch(picture, quarter ? sizePx.transposed() : sizePx, true);
-    QImage turned = turnDegrees ? imaging::Turn(stretched, turnDegrees) : stretched;
-    if (turned.format() != QImage::Format_RGB32)
-        turned = turned.convertToFormat(QImage::Format_RGB32);
-    return turned;
-}
-
 struct LoadedForm {
     QImage picture;
     FormPlacement place;
 };
 
-// The form as it goes on this paper, or nothing when none is asked for or
-// its file cannot be read. pixelsFor gives the picture's size for its
-// rectangle (twips) from the turned picture's own size.
+// The form as it goes on this paper, turned as the canvas shows it, or
+// nothing when none is asked for or its file cannot be read. pixelsFor
+// gives the picture's size for its rectangle (twips) from the turned
+// picture's own size. The file is read straight at that size (before the
+// turn: far fewer pixels to turn).
 template <typename PixelsFor>
 std::optional<LoadedForm> loadForm(const PrintPage &page, PrintResult &result, PixelsFor pixelsFor)
 {
     if (!page.withForm || page.formPath.isEmpty())
         return std::nullopt;
-    imaging::DecodedImage decoded = imaging::LoadImageFile(page.formPath);
-    if (decoded.isNull()) {
+    const std::optional<QSize> ownPx = imaging::PictureSize(page.formPath);
+    LoadedForm form;
+    if (ownPx) {
+        form.place = PlaceFormOnPaper(*ownPx, page);
+        const bool quarter = form.place.turnDegrees == 90 || form.place.turnDegrees == 270;
+        const QSize sizePx = pixelsFor(form.place.rectTw.size(), quarter ? ownPx->transposed() : *ownPx);
+        const QImage read = imaging::LoadPictureAtSize(page.formPath, quarter ? sizePx.transposed() : sizePx);
+        if (!read.isNull())
+            form.picture = form.place.turnDegrees ? imaging::Turn(read, form.place.turnDegrees) : read;
+    }
+    if (form.picture.isNull()) {
         result.formUnreadable = true;
         return std::nullopt;
     }
-    LoadedForm form;
-    form.place = PlaceFormOnPaper(decoded.image.size(), page);
-    const bool quarter = form.place.turnDegrees == 90 || form.place.turnDegrees == 270;
-    const QSize turnedPx = quarter ? decoded.image.size().transposed() : decoded.image.size();
-    const QSize sizePx = pixelsFor(form.place.rectTw.size(), turnedPx);
-    form.picture = preparedForm(decoded.image, form.place.turnDegrees, sizePx);
+    if (form.picture.format() != QImage::Format_RGB32)
+        form.picture = form.picture.convertToFormat(QImage::Format_RGB32);
     return form;
 }
 
@@ -113,7 +108,9 @@ PrintResult rasterPage(QPainter &painter, const Document &doc, const PrintPage &
         return QSize(int(units::roundHalfEven(tw.width() / bt.scale.twipsPerUnitX)),
                      int(units::roundHalfEven(tw.height() / bt.scale.twipsPerUnitY)));
     };
-    if (std::optional<LoadedForm> form = loadForm(page, result, bitmapPixels)) {
+    std::optional<LoadedForm> form = loadForm(page, result, bitmapPixels);
+    const bool formShown = form.has_value();
+    if (form) {
         if (form->place.rectTw == QRectF(QPointF(0, 0), QSizeF(pageTw)) && form->picture.size() == bitmap.size()) {
             // The form covers the page: it is the bitmap, no second copy.
             bitmap = std::move(form->picture);
@@ -122,6 +119,7 @@ PrintResult rasterPage(QPainter &painter, const Document &doc, const PrintPage &
             bt.formPicture = std::move(form->picture);
             bt.formRectTw = form->place.rectTw;
         }
+        form.reset();
     }
     {
         QPainter bp(&bitmap);
@@ -131,7 +129,10 @@ PrintResult rasterPage(QPainter &painter, const Document &doc, const PrintPage &
     const PageTarget paper = paperTarget(page);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
-    painter.setRenderHint(QPainter::LosslessImageRendering, true);
+    // Items alone are kept exact (and mostly white, so quick to pack); a
+    // page holding a scanned form goes as a high-quality JPEG, ten times
+    // quicker to write than the raw pixels and as good on paper.
+    painter.setRenderHint(QPainter::LosslessImageRendering, !formShown);
     painter.drawImage(QRectF(-paper.originTw, QSizeF(pageTw)), bitmap);
     painter.restore();
     bitmap = QImage();

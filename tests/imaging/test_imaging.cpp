@@ -4,6 +4,7 @@
 #include "image_file.h"
 #include "image_transform.h"
 #include "png_info.h"
+#include "shrunk_picture.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -128,6 +129,8 @@ private slots:
     void gifInfoOfForeignAndDamagedFiles();
     void headerFactsWithinRange();
     void clipboardPicture();
+    void pictureReadAtSize_data();
+    void pictureReadAtSize();
 
 private:
     QTemporaryDir dir_;
@@ -699,6 +702,68 @@ void TestImaging::clipboardPicture()
     const QImage img = quarters(12, 8);
     QGuiApplication::clipboard()->setImage(img);
     QCOMPARE(ClipboardPicture().convertToFormat(QImage::Format_RGB32), img);
+}
+
+// A 600-dpi form read straight at the page bitmap's size comes out as a
+// whole-picture stretch would, whichever way its rows run; files the row
+// reader does not take go the general way.
+void TestImaging::pictureReadAtSize_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("bottom-up BMP, shrunk") << "bmp" << QSize(64, 90);
+    QTest::newRow("top-down BMP, shrunk") << "bmp-top-down" << QSize(64, 90);
+    QTest::newRow("BMP, uneven factors") << "bmp" << QSize(97, 33);
+    QTest::newRow("BMP, same size") << "bmp" << QSize(100, 141);
+    QTest::newRow("BMP, enlarged") << "bmp" << QSize(200, 282);
+    QTest::newRow("PNG") << "png" << QSize(64, 90);
+}
+
+void TestImaging::pictureReadAtSize()
+{
+    QFETCH(QString, kind);
+    QFETCH(QSize, size);
+    QImage original = quarters(100, 141);
+    {
+        QPainter p(&original);
+        p.fillRect(10, 20, 30, 7, QColor(250, 128, 3));
+    }
+    const QString file = path(QStringLiteral("atsize.") + kind);
+    if (kind == QLatin1String("png")) {
+        QVERIFY(original.save(file, "PNG"));
+    } else {
+        QVERIFY(SaveBmp24(file, original));
+        if (kind == QLatin1String("bmp-top-down")) {
+            // The same rows stored top row first, as a negative height says.
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QByteArray b = f.readAll();
+            const int offset = qFromLittleEndian<quint32>(b.constData() + 10);
+            const int stride = ((100 * 24 + 31) / 32) * 4;
+            QByteArray flipped = b.left(offset);
+            for (int row = 140; row >= 0; --row)
+                flipped += b.mid(offset + row * stride, stride);
+            qToLittleEndian<qint32>(-141, flipped.data() + 22);
+            QVERIFY(f.seek(0) && f.write(flipped) == flipped.size());
+        }
+    }
+    QCOMPARE(PictureSize(file), std::optional<QSize>(QSize(100, 141)));
+    const QImage read = LoadPictureAtSize(file, size);
+    QCOMPARE(read.size(), size);
+    const QImage expected = Stretch(original, size, true).convertToFormat(QImage::Format_RGB32);
+    double total = 0;
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const QRgb a = read.pixel(x, y), b = expected.pixel(x, y);
+            total += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+        }
+    const double meanDiff = total / (3.0 * size.width() * size.height());
+    QVERIFY2(meanDiff < 3, qPrintable(QString::number(meanDiff)));
+    // The corners keep their colours exactly.
+    QCOMPARE(read.pixel(0, 0), qRgb(255, 0, 0));
+    QCOMPARE(read.pixel(size.width() - 1, size.height() - 1), qRgb(0, 0, 0));
+    QCOMPARE(read.pixel(size.width() - 1, 0), qRgb(0, 255, 0));
+    QCOMPARE(read.pixel(0, size.height() - 1), qRgb(0, 0, 255));
 }
 
 QTEST_MAIN(TestImaging)

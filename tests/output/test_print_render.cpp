@@ -2,6 +2,7 @@
 // a PDF (ours, or what cups-pdf makes of the job), rasterised at 600 dpi and
 // the ink located in millimetres of paper.
 #include "font_substitutions.h"
+#include "image_file.h"
 #include "print_fixture.h"
 #include "print_job.h"
 #include "print_render.h"
@@ -237,13 +238,16 @@ private slots:
         QTest::addColumn<bool>("raster");
         QTest::addColumn<bool>("withForm");
         QTest::addColumn<QPointF>("markerMm");   // expected centre on the paper
+        QTest::addColumn<QString>("format");     // the form's file: PNG, or the BMP work copy
         const QPointF upright(25, 35), turned(25, 297 - 35);
-        QTest::newRow("items only") << false << false << false << upright;
-        QTest::newRow("items only, raster") << false << true << false << upright;
-        QTest::newRow("form, vector") << false << false << true << upright;
-        QTest::newRow("form, raster") << false << true << true << upright;
-        QTest::newRow("landscape form, vector") << true << false << true << turned;
-        QTest::newRow("landscape form, raster") << true << true << true << turned;
+        QTest::newRow("items only") << false << false << false << upright << "png";
+        QTest::newRow("items only, raster") << false << true << false << upright << "bmp";
+        QTest::newRow("form, vector") << false << false << true << upright << "png";
+        QTest::newRow("form, raster") << false << true << true << upright << "png";
+        QTest::newRow("form, raster, work copy") << false << true << true << upright << "bmp";
+        QTest::newRow("landscape form, vector") << true << false << true << turned << "bmp";
+        QTest::newRow("landscape form, raster") << true << true << true << turned << "png";
+        QTest::newRow("landscape form, raster, work copy") << true << true << true << turned << "bmp";
     }
 
     void formPrintsWhereTheCanvasShowsIt()
@@ -252,13 +256,16 @@ private slots:
         QFETCH(bool, raster);
         QFETCH(bool, withForm);
         QFETCH(QPointF, markerMm);
+        QFETCH(QString, format);
         // A 10 mm square 20 mm from the left and 30 mm from the top of an
-        // upright form (30 and 20 mm on a landscape one), 150 dpi.
+        // upright form (30 and 20 mm on a landscape one): 150 dpi, or as the
+        // work copy of a 400-dpi scan, finer than the page bitmap.
+        const QSize upPx = format == QLatin1String("bmp") ? QSize(3307, 4677) : QSize(1240, 1754);
         const QImage form = landscapePicture
-                                ? formPicture(QSize(1754, 1240), QRectF(30, 20, 10, 10), QSizeF(297, 210))
-                                : formPicture(QSize(1240, 1754), QRectF(20, 30, 10, 10), QSizeF(210, 297));
-        const QString formPath = dir_.filePath(landscapePicture ? "wide.png" : "tall.png");
-        QVERIFY(form.save(formPath));
+                                ? formPicture(upPx.transposed(), QRectF(30, 20, 10, 10), QSizeF(297, 210))
+                                : formPicture(upPx, QRectF(20, 30, 10, 10), QSizeF(210, 297));
+        const QString formPath = dir_.filePath((landscapePicture ? "wide." : "tall.") + format);
+        QVERIFY(format == QLatin1String("bmp") ? imaging::SaveBmp24(formPath, form) : form.save(formPath));
 
         PrintPage page = a4(1);
         page.formPath = formPath;
