@@ -100,7 +100,7 @@ bool IsPrintCommand(int argc, char **argv)
     return argc > 1 && (std::strcmp(argv[1], "--pdf") == 0 || std::strcmp(argv[1], "--print") == 0);
 }
 
-int PrintFromArguments(const QStringList &args, QTextStream &err, const QString &settingsPath)
+int PrintFromArguments(const QStringList &args, QTextStream &out, QTextStream &err, const QString &settingsPath)
 {
     CliRequest req;
     if (const QString problem = parse(args, req); !problem.isEmpty()) {
@@ -173,6 +173,7 @@ int PrintFromArguments(const QStringList &args, QTextStream &err, const QString 
         err << "pelorin: " << req.target << " did not take the job: " << run.error << '\n';
         return 1;
     }
+    out << "job " << run.jobId << " on " << req.target << '\n';
     return 0;
 }
 
@@ -185,6 +186,7 @@ int RunPrintCli(int argc, char **argv)
     InstallFontSubstitutions();
     // A 600-dpi form is over Qt's default image size limit.
     QImageReader::setAllocationLimit(1024);
+    QTextStream out(stdout);
     QTextStream err(stderr);
-    return PrintFromArguments(QCoreApplication::arguments().mid(1), err);
+    return PrintFromArguments(QCoreApplication::arguments().mid(1), out, err);
 }

@@ -14,11 +14,11 @@ class QTextStream;
 // True when the first argument asks for a command-line print.
 bool IsPrintCommand(int argc, char **argv);
 
-// Runs it: 0 when the page was written or the queue took the job, 1 when
-// it could not be, 2 for wrong arguments; one line on standard error
-// otherwise. Makes its own (window-less) application object.
+// Runs it: 0 when the page was written or the queue took the job ("job N
+// on QUEUE" on standard output), 1 when it could not be, 2 for wrong
+// arguments; one line on standard error otherwise. Makes its own (window-less) application object.
 int RunPrintCli(int argc, char **argv);
 
 // The work itself, once an application object exists; `settingsPath`
 // empty uses the user's own settings.
-int PrintFromArguments(const QStringList &args, QTextStream &err, const QString &settingsPath = {});
+int PrintFromArguments(const QStringList &args, QTextStream &out, QTextStream &err, const QString &settingsPath = {});

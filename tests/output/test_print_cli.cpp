@@ -18,6 +18,7 @@ namespace {
 struct Ran {
     int status = -1;
     QString err;
+    QString out;
 };
 
 // The program with its settings in `configHome`, no display at all.
@@ -36,7 +37,8 @@ Ran pelorin(const QStringList &args, const QString &configHome)
     p.start(QStringLiteral(PELORIN_BIN_DIR "/pelorin"), args);
     if (!p.waitForFinished(120000))
         return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError()),
+            QString::fromUtf8(p.readAllStandardOutput())};
 }
 
 // All on JIS B5 as well as on A4.
@@ -141,16 +143,10 @@ private slots:
         }
         const Ran r = pelorin({"--print", "PelorinTrays", "--copies", "3", "--paper", "13", layout_}, config_);
         QVERIFY2(r.status == 0, qPrintable(r.err));
-        // The newest job of the capturing queue.
-        const QDir capture(qEnvironmentVariable("PELORIN_CUPS_CAPTURE"));
-        std::optional<CapturedJob> job;
-        for (int tries = 0; tries < 300 && !job; ++tries) {
-            const QStringList files = capture.entryList({"job-*.options"}, QDir::Files, QDir::Time);
-            if (!files.isEmpty())
-                job = capturedJob(files.first().section('-', 1).section('.', 0, 0).toInt());
-            else
-                QThread::msleep(100);
-        }
+        const QStringList said = r.out.split(' ');
+        QVERIFY2(said.size() == 4 && said.at(0) == QLatin1String("job") && said.at(3) == QLatin1String("PelorinTrays\n"),
+                 qPrintable(r.out));
+        const std::optional<CapturedJob> job = capturedJob(said.at(1).toInt());
         QVERIFY(job);
         QCOMPARE(job->lines.value(3), QStringLiteral("3"));
         const QString options = job->lines.value(4);
