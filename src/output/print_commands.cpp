@@ -114,6 +114,8 @@ bool PrintCommands::GoPrint(bool forceRaster)
     // Whatever happened, the next print carries the form only when asked again.
     ws_.printRun.PrintFormFlag = false;
     ws_.printRun.PagePrinted = run.printed;
+    if (run.printed)
+        lastJobId_ = run.jobId;
     if (!run.printed) {
         const QString why = run.render.status == PrintResult::Status::NoPageBitmap
                                 ? QStringLiteral("ページの画像を作るメモリが足りません。")

@@ -35,6 +35,8 @@ public:
     // Prints the page now on the current printer. True when the queue took
     // it; otherwise the user has been told why. PrintFormFlag ends false.
     bool GoPrint(bool forceRaster = false);
+    // The queue's number for the last job it took; 0 before any.
+    int lastJobId() const { return lastJobId_; }
 
     // The dialog kept between prints (it keeps the user's choices); created on first use.
     PrintDialog &dialog();
@@ -50,4 +52,5 @@ private:
     std::function<void()> relayout_;
     QPointer<QWidget> parent_;
     std::unique_ptr<PrintDialog> dialog_;
+    int lastJobId_ = 0;
 };
