@@ -282,6 +282,42 @@ private slots:
                      qPrintable(QStringLiteral("marker at %1, %2").arg(marker.centreXMm).arg(marker.centreYMm)));
     }
 
+    // On landscape paper other than A4 an upright form, turned a quarter to
+    // the right, keeps its foot on the paper's foot, as the canvas shows it.
+    void uprightFormKeepsItsFootOnLandscapeB5_data()
+    {
+        QTest::addColumn<bool>("raster");
+        QTest::newRow("vector") << false;
+        QTest::newRow("raster") << true;
+    }
+
+    void uprightFormKeepsItsFootOnLandscapeB5()
+    {
+        QFETCH(bool, raster);
+        // The marker's centre 150 mm from the left and 97 mm from the top of
+        // the upright form; turned, 200 mm from the left and 150 mm down the
+        // A4 page, which stands 1547 twips above the B5 paper's top edge.
+        const QImage form = formPicture(QSize(1240, 1754), QRectF(145, 92, 10, 10), QSizeF(210, 297));
+        const QString formPath = dir_.filePath(QStringLiteral("b5.png"));
+        QVERIFY(form.save(formPath));
+        PrintPage page = a4(2);
+        page.paperCode = 13;
+        page.paperPt = QSizeF(518, 727);
+        page.formPath = formPath;
+        page.withForm = true;
+        page.path = raster ? PrintPath::Raster : PrintPath::Vector;
+        const QString pdf = printed(markedPage({{2000, 2000}}), page, Output::File, dir_);
+        QVERIFY(!pdf.isEmpty());
+        QCOMPARE(pageSizePt(pdf), QSizeF(727, 518));
+        const QImage paper = rasterise(pdf);
+        const QPointF expected(200, 150 - mmOfTw(1547));
+        const Ink marker = MeasureInk(paper, kMmPerPx, QRectF(expected.x() - 8, expected.y() - 8, 16, 16), 0.5);
+        QVERIFY(marker.found);
+        QVERIFY2(std::abs(marker.centreXMm - expected.x()) <= 0.1 && std::abs(marker.centreYMm - expected.y()) <= 0.1,
+                 qPrintable(QStringLiteral("marker at %1, %2").arg(marker.centreXMm).arg(marker.centreYMm)));
+        QVERIFY(markAt(paper, mmOfTw(2000), mmOfTw(2000)).found);
+    }
+
     // "AB" CR LF "CD" at 10 points: the second line one pitch (200 twips)
     // further, down when upright, to the right when turned by 90 degrees;
     // the text stays text.
