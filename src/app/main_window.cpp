@@ -429,6 +429,14 @@ void MainWindow::ShowPrinterState()
     view_->setPrintableLinesVisible(true);
 }
 
+void MainWindow::SetCanvasOutline(const QVector<QLineF> &segmentsTw) { view_->canvas()->setOutline(segmentsTw); }
+
+QPointF MainWindow::AutoScrollAt(QPointF pointTw) { return pointTw; }
+
+void MainWindow::ShowShapePalette(bool) {}
+
+std::optional<double> MainWindow::AskMagnification(const QRectF &) { return std::nullopt; }
+
 void MainWindow::notAvailableYet()
 {
     prompts_.message(kProgramTitle, QStringLiteral("この機能はまだ使用できません。"), Prompts::Icon::Information);

@@ -84,6 +84,10 @@ public:
     void LayoutForPage() override;
     void ScrollCanvasToOrigin() override;
     void ShowPrinterState() override;
+    void SetCanvasOutline(const QVector<QLineF> &segmentsTw) override;
+    QPointF AutoScrollAt(QPointF pointTw) override;
+    void ShowShapePalette(bool raise) override;
+    std::optional<double> AskMagnification(const QRectF &boxTw) override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

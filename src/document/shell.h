@@ -5,9 +5,12 @@
 #include "command_keys.h"
 
 #include <QImage>
+#include <QLineF>
 #include <QPoint>
 #include <QRectF>
 #include <QString>
+#include <QVector>
+#include <optional>
 
 // The status bar's readouts, by the names the user's manual gives them.
 enum class StatusReadout {
@@ -72,6 +75,21 @@ public:
     virtual void LayoutForPage() = 0;
     // Both scroll bars of the canvas back to 0 (a new form image starts at the top).
     virtual void ScrollCanvasToOrigin() = 0;
+
+    // The outline layer over the canvas (rubber bands, the frame of a grabbed
+    // item), as segments in page twips; empty hides it.
+    virtual void SetCanvasOutline(const QVector<QLineF> &segmentsTw) = 0;
+    // While a drag nears the edge of the visible part of the page, the view
+    // scrolls a step; where it cannot scroll further the point is pinned
+    // to the page's edge. Returns the point to use (page twips).
+    virtual QPointF AutoScrollAt(QPointF pointTw) = 0;
+    // The shape palette shown (modeless, over the main window); raised above
+    // every window when `raise`.
+    virtual void ShowShapePalette(bool raise) = 0;
+    // The magnification dialog for a box of widthTw x heightTw whose frame
+    // is shown at boxTw; its slider scales the frame. The factor chosen
+    // (0.1 .. 2.0), or nothing when cancelled.
+    virtual std::optional<double> AskMagnification(const QRectF &boxTw) = 0;
 
     // The printer changed or was measured again: the status bar shows its
     // name and ws.printer.paperText, and the printable-area lines are drawn

@@ -34,6 +34,10 @@ public:
     void LayoutForPage() override {}
     void ScrollCanvasToOrigin() override {}
     void ShowPrinterState() override {}
+    void SetCanvasOutline(const QVector<QLineF> &) override {}
+    QPointF AutoScrollAt(QPointF p) override { return p; }
+    void ShowShapePalette(bool) override {}
+    std::optional<double> AskMagnification(const QRectF &) override { return std::nullopt; }
 
 private:
     QMap<StatusReadout, QString> status_;
