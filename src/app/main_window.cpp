@@ -431,7 +431,17 @@ void MainWindow::ShowPrinterState()
 
 void MainWindow::SetCanvasOutline(const QVector<QLineF> &segmentsTw) { view_->canvas()->setOutline(segmentsTw); }
 
-QPointF MainWindow::AutoScrollAt(QPointF pointTw) { return pointTw; }
+QPointF MainWindow::AutoScrollAt(QPointF pointTw)
+{
+    QScrollBar *h = view_->hscroll(), *v = view_->vscroll();
+    const view::ScrollState state{h->value(), h->maximum(), v->value(), v->maximum()};
+    const view::AutoScroll step =
+        view::autoScrollStep(pointTw.x(), pointTw.y(), state, view_->width() * ws_.scale.tppX,
+                             view_->height() * ws_.scale.tppY, ws_.pageWidthTw(), ws_.pageHeightTw(), ws_.scale);
+    h->setValue(step.hValue);
+    v->setValue(step.vValue);
+    return {step.xTw, step.yTw};
+}
 
 void MainWindow::ShowShapePalette(bool) {}
 

@@ -63,6 +63,47 @@ int wheelScroll(int value, int delta, int minimum, int maximum)
     return std::clamp(next, minimum, std::max(minimum, maximum));
 }
 
+AutoScroll autoScrollStep(double xTw, double yTw, const ScrollState &sc, double innerWidthTw, double innerHeightTw,
+                          double pageWidthTw, double pageHeightTw, const units::PixelScale &scale)
+{
+    AutoScroll r{sc.hValue, sc.vValue, xTw, yTw};
+    const double inFrameX = canvasLeftTw(sc.hValue, scale) + xTw;
+    const double inFrameY = canvasTopTw(sc.vValue, scale) + yTw;
+    // The right margin leaves room for the vertical scroll bar; the bottom
+    // one for the status bar, the horizontal scroll bar and the page gap.
+    constexpr double kRightMarginTw = kScrollTw + 150;
+    constexpr double kBottomMarginTw = 675 + kStatusTw + kPageTopGapTw;
+    constexpr int kStepXTw = 21, kStepYTw = 30;
+    if (inFrameX > innerWidthTw - kRightMarginTw) {
+        if (sc.hValue >= sc.hMax) {
+            r.xTw = pageWidthTw;
+            return r;
+        }
+        r.hValue = std::min(sc.hValue + kStepXTw, sc.hMax);
+    }
+    if (inFrameX < 150) {
+        if (sc.hValue <= 0) {
+            r.xTw = 0;
+            return r;
+        }
+        r.hValue = std::max(sc.hValue - kStepXTw, 0);
+    }
+    if (inFrameY > innerHeightTw - kBottomMarginTw) {
+        if (sc.vValue >= sc.vMax) {
+            r.yTw = pageHeightTw;
+            return r;
+        }
+        r.vValue = std::min(sc.vValue + kStepYTw, sc.vMax);
+    }
+    if (inFrameY < kPageTopGapTw) {
+        if (sc.vValue <= 0)
+            r.yTw = 0;
+        else
+            r.vValue = std::max(sc.vValue - kStepYTw, 0);
+    }
+    return r;
+}
+
 double canvasLeftTw(int hValue, const units::PixelScale &s) { return 6.0 * s.tppX - hValue; }
 double canvasTopTw(int vValue, const units::PixelScale &s) { return 6.0 * s.tppY - vValue + kPageTopGapTw; }
 

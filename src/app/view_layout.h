@@ -44,6 +44,22 @@ std::optional<EditLayout> computeEditLayout(double innerWidthTw, double innerHei
 // New scroll value after one wheel notch; the sign of the delta is all that counts.
 int wheelScroll(int value, int delta, int minimum, int maximum);
 
+// One step of auto-scroll while a drag nears the edge of the view: the new
+// scroll values, and the point pinned to the page's edge on a side where
+// the view cannot scroll further.
+struct AutoScroll {
+    int hValue = 0;
+    int vValue = 0;
+    double xTw = 0;
+    double yTw = 0;
+};
+struct ScrollState {
+    int hValue = 0, hMax = 0, vValue = 0, vMax = 0;
+};
+AutoScroll autoScrollStep(double xTw, double yTw, const ScrollState &scroll, double innerWidthTw,
+                          double innerHeightTw, double pageWidthTw, double pageHeightTw,
+                          const units::PixelScale &scale);
+
 // Positions, in twips inside the frame, that follow the scroll bars.
 double canvasLeftTw(int hValue, const units::PixelScale &scale);
 double canvasTopTw(int vValue, const units::PixelScale &scale);

@@ -31,6 +31,8 @@ private slots:
     void layoutNeedsHeight();
     void wheel_data();
     void wheel();
+    void autoScroll_data();
+    void autoScroll();
     void settingsDefaultsAndCase();
     void commandLine_data();
     void commandLine();
@@ -128,6 +130,42 @@ void TestAppShell::wheel()
     QFETCH(int, delta);
     QFETCH(int, expected);
     QCOMPARE(view::wheelScroll(value, delta, 0, 1000), expected);
+}
+
+// A drag near the edge of the view: 15000 x 12000 twips inside, portrait
+// page, canvas 90 twips in from the frame's left and 330 from its top.
+void TestAppShell::autoScroll_data()
+{
+    QTest::addColumn<QPointF>("point");
+    QTest::addColumn<QPoint>("scroll");      // h, v values
+    QTest::addColumn<QPoint>("scrolled");
+    QTest::addColumn<QPointF>("pinned");
+    QTest::newRow("middle") << QPointF(5000, 5000) << QPoint(0, 0) << QPoint(0, 0) << QPointF(5000, 5000);
+    QTest::newRow("right edge scrolls") << QPointF(14700, 5000) << QPoint(100, 0) << QPoint(121, 0)
+                                        << QPointF(14700, 5000);
+    QTest::newRow("right edge, scrolled out: page edge") << QPointF(19600, 5000) << QPoint(5000, 0)
+                                                         << QPoint(5000, 0) << QPointF(11907, 5000);
+    QTest::newRow("left edge at 0") << QPointF(10, 5000) << QPoint(0, 0) << QPoint(0, 0) << QPointF(0, 5000);
+    QTest::newRow("left edge scrolls back") << QPointF(50, 5000) << QPoint(50, 0) << QPoint(29, 0)
+                                            << QPointF(50, 5000);
+    QTest::newRow("bottom scrolls") << QPointF(5000, 10500) << QPoint(0, 0) << QPoint(0, 30) << QPointF(5000, 10500);
+    QTest::newRow("bottom, scrolled out: page foot") << QPointF(5000, 16900) << QPoint(0, 6000) << QPoint(0, 6000)
+                                                     << QPointF(5000, 16840);
+    QTest::newRow("top at 0") << QPointF(5000, -200) << QPoint(0, 0) << QPoint(0, 0) << QPointF(5000, 0);
+    QTest::newRow("top scrolls back") << QPointF(5000, 0) << QPoint(0, 100) << QPoint(0, 70) << QPointF(5000, 0);
+}
+
+void TestAppShell::autoScroll()
+{
+    QFETCH(QPointF, point);
+    QFETCH(QPoint, scroll);
+    QFETCH(QPoint, scrolled);
+    QFETCH(QPointF, pinned);
+    const view::ScrollState state{scroll.x(), 5000, scroll.y(), 6000};
+    const view::AutoScroll r =
+        view::autoScrollStep(point.x(), point.y(), state, 15000, 12000, 11907, 16840, units::PixelScale{});
+    QCOMPARE(QPoint(r.hValue, r.vValue), scrolled);
+    QCOMPARE(QPointF(r.xTw, r.yTw), pinned);
 }
 
 void TestAppShell::settingsDefaultsAndCase()
