@@ -95,6 +95,12 @@ struct Workspace {
     bool helpOpen = false;
     bool previewMode = false;
 
+    // A file-open dialog was just closed over the canvas: the release of the
+    // double click that closed it reaches the canvas without a press, and is
+    // not the user's. The next press on the canvas clears it.
+    bool canvasReleaseIgnored = false;
+    void ignoreNextCanvasRelease() { canvasReleaseIgnored = true; }
+
     bool landscapePage() const { return printer.settings.landscape(); }
     int pageWidthTw() const { return landscapePage() ? units::kA4LongTw : units::kA4ShortTw; }
     int pageHeightTw() const { return landscapePage() ? units::kA4ShortTw : units::kA4LongTw; }

@@ -1,21 +1,53 @@
 #include "canvas_tools.h"
 
+#include "canvas_repaint.h"
+#include "cursor_numbers.h"
 #include "shell.h"
 #include "text_items.h"
 #include "workspace.h"
 
 CanvasTools::CanvasTools(Workspace &ws, Shell &shell, Prompts &prompts, TextItems &text)
     : ws_(ws), shell_(shell), boxCommands_(ws, shell, prompts, text.views()),
-      textTool_(ws, shell, text, boxCommands_)
+      textTool_(ws, shell, text, boxCommands_), shapeTool_(ws, shell, prompts), selectTool_(ws, shell, prompts),
+      eraseTool_(ws, shell)
 {
 }
 
 CanvasTool *CanvasTools::current()
 {
-    switch (ws_.toolState) {
-    case tool::Text: return &textTool_;
-    default: return nullptr;
+    const int s = ws_.toolState;
+    if (s == tool::Text)
+        return &textTool_;
+    if ((s >= tool::Line && s <= tool::FilledBox) || s == tool::Ellipse || s == tool::CheckMark
+        || s == tool::CorrectionPen)
+        return &shapeTool_;
+    if (s == tool::Select || s == tool::Copy)
+        return &selectTool_;
+    if (s == tool::Erase)
+        return &eraseTool_;
+    return nullptr;
+}
+
+namespace {
+
+bool armedPicture(int state)
+{
+    return state == tool::Picture || state == tool::ClipboardPicture || state == tool::MaskedPicture;
+}
+
+}  // namespace
+
+void CanvasTools::rightPress()
+{
+    if (armedPicture(ws_.toolState)) {
+        // The picture stays armed; the text boxes come back to life meanwhile.
+        ForString2(ws_, shell_);
+        return;
     }
+    if (CanvasTool *t = current())
+        t->cancel();
+    selectTool_.setRaisePaletteOnGrab(false);
+    shell_.CommandChr();
 }
 
 bool CanvasTools::press(const PagePointer &p)
@@ -26,19 +58,74 @@ bool CanvasTools::press(const PagePointer &p)
         shell_.ShapeFlag0();
         shell_.ClosePalettes();
     }
+    ws_.canvasReleaseIgnored = false;
+    if (p.button == Qt::RightButton && ws_.toolState != tool::Text) {
+        rightPress();
+        return true;
+    }
     CanvasTool *t = current();
     if (!t)
         return false;
-    t->press(p);
+    PagePointer asLeft = p;
+    if (p.button != Qt::RightButton)
+        asLeft.button = Qt::LeftButton;  // any other button acts as the left one
+    t->press(asLeft);
     return true;
 }
 
-bool CanvasTools::move(const PagePointer &p) { return toCurrent([&](CanvasTool &t) { t.move(p); }); }
-bool CanvasTools::release(const PagePointer &p) { return toCurrent([&](CanvasTool &t) { t.release(p); }); }
+bool CanvasTools::move(const PagePointer &p)
+{
+    shell_.SetStatusText(StatusReadout::lblPointer, units::PositionText(p.xTw, p.yTw));
+    return toCurrent([&](CanvasTool &t) { t.move(p); });
+}
+
+bool CanvasTools::release(const PagePointer &p)
+{
+    if (ws_.canvasReleaseIgnored)
+        return false;
+    return toCurrent([&](CanvasTool &t) { t.release(p); });
+}
+
 bool CanvasTools::doubleClick(const PagePointer &p) { return toCurrent([&](CanvasTool &t) { t.doubleClick(p); }); }
 
 bool CanvasTools::key(int key, Qt::KeyboardModifiers modifiers)
 {
     CanvasTool *t = current();
     return t && t->key(key, modifiers);
+}
+
+void CanvasTools::ignoreNextRelease() { ws_.ignoreNextCanvasRelease(); }
+
+void CanvasTools::Idou()
+{
+    shell_.ClosePalettes();
+    selectTool_.setRaisePaletteOnGrab(false);
+    if (ws_.doc.items.isEmpty())
+        return;
+    if (CanvasTool *t = current(); t && t != &selectTool_)
+        t->cancel();
+    ws_.toolState = tool::Select;
+    // From the text, erase or move-all tools the text is live; the select
+    // tool works on the items under it.
+    ForShape(ws_, shell_);
+    shell_.SetCanvasCursor(cursor::Select);
+}
+
+void CanvasTools::Erease()
+{
+    shell_.ClosePalettes();
+    if (!ws_.doc.hasOverlayItems())
+        return;
+    if (CanvasTool *t = current(); t && t != &eraseTool_)
+        t->cancel();
+    ws_.toolState = tool::Erase;
+    ForString2(ws_, shell_);
+    shell_.SetCanvasCursor(cursor::Erase);
+}
+
+void CanvasTools::Figure()
+{
+    shell_.ClosePalettes();
+    selectTool_.setRaisePaletteOnGrab(true);
+    shell_.ShowShapePalette(false);
 }

@@ -1,8 +1,12 @@
 // The canvas tools of one main window, and which of them the tool state
-// hands the pointer to. Every pointer event of the canvas comes through here.
+// hands the pointer to. Every pointer event of the canvas comes through here,
+// and so do the toolbar keys that choose a tool.
 #pragma once
 
 #include "canvas_tool.h"
+#include "erase_tool.h"
+#include "select_tool.h"
+#include "shape_tool.h"
 #include "text_box_commands.h"
 #include "text_tool.h"
 
@@ -17,6 +21,13 @@ public:
 
     TextTool &textTool() { return textTool_; }
     TextBoxCommands &boxCommands() { return boxCommands_; }
+    ShapeTool &shapeTool() { return shapeTool_; }
+    SelectTool &selectTool() { return selectTool_; }
+    EraseTool &eraseTool() { return eraseTool_; }
+
+    // Where new shapes take their width, line kind and colour (the style
+    // palette); without one they are one dot, solid, black.
+    void setShapeStyle(ShapeTool::StyleSource source) { shapeTool_.setStyleSource(std::move(source)); }
 
     // The tool the current tool state gives the pointer to; null when the
     // state has no pointer action.
@@ -29,6 +40,17 @@ public:
     bool doubleClick(const PagePointer &p);
     bool key(int key, Qt::KeyboardModifiers modifiers);
 
+    // A file-open dialog closed over the canvas: the release that follows
+    // without a press is not the user's.
+    void ignoreNextRelease();
+
+    // Toolbar keys. "Idou": the select tool, when there is an item to move.
+    void Idou();
+    // "Erease": the erase tool, when there is a text box or an item.
+    void Erease();
+    // "Figure": the shape palette.
+    void Figure();
+
 private:
     template <typename Call>
     bool toCurrent(Call call)
@@ -38,9 +60,13 @@ private:
             call(*t);
         return t != nullptr;
     }
+    void rightPress();
 
     Workspace &ws_;
     Shell &shell_;
     TextBoxCommands boxCommands_;
     TextTool textTool_;
+    ShapeTool shapeTool_;
+    SelectTool selectTool_;
+    EraseTool eraseTool_;
 };

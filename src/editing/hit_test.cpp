@@ -29,3 +29,14 @@ int TextBoxAt(const Document &doc, const units::PixelScale &scale, double xTw, d
     }
     return -1;
 }
+
+int ItemAt(const Document &doc, double xTw, double yTw)
+{
+    constexpr double kToleranceTw2 = -10000;
+    const ItemTable &t = doc.items;
+    for (int r = t.count() - 1; r >= 0; --r) {
+        if ((xTw - t.X1(r)) * (t.X2(r) - xTw) >= kToleranceTw2 && (yTw - t.Y1(r)) * (t.Y2(r) - yTw) >= kToleranceTw2)
+            return r;
+    }
+    return -1;
+}
