@@ -162,8 +162,11 @@ void drawGlyph(QPainter &p, int number)
         break;
     case 114:  // the clipboard, a picture clipped to it
         p.drawRect(18, 18, 9, 10);
-        p.fillRect(20, 17, 5, 3, kInk);
-        pictureGlyph(p, QRect(19, 21, 7, 5));
+        p.fillRect(20, 17, 6, 3, kInk);
+        p.setBrush(kInk);
+        p.drawPolygon(QPolygon({QPoint(19, 27), QPoint(22, 23), QPoint(24, 25), QPoint(25, 24), QPoint(26, 27)}));
+        p.drawPoint(25, 21);
+        p.setBrush(Qt::NoBrush);
         break;
     case 115: moveArrows(p, 22, 22, 6); break;
     case 116:
