@@ -9,12 +9,16 @@
 #include "document_commands.h"
 #include "edit_view.h"
 #include "form_image.h"
+#include "magnification_dialog.h"
 #include "overlay_commands.h"
 #include "print_commands.h"
 #include "printer_setup.h"
+#include "program_cursors.h"
 #include "prompts.h"
 #include "recovery_file.h"
 #include "settings.h"
+#include "shape_palette.h"
+#include "style_palette.h"
 #include "text_items.h"
 #include "workspace_settings.h"
 
@@ -78,6 +82,8 @@ MainWindow::MainWindow(Settings &settings, Prompts &prompts, QWidget *parent)
     view_ = new EditView(ws_.scale, commands_->toolbar1(), commands_->toolbar2(), this);
     setCentralWidget(view_);
 
+    style_ = new StylePalette(this);
+    shapes_ = new ShapePalette(ws_, *this, *style_, this);
     form_ = std::make_unique<FormImageCommands>(ws_, *this, prompts_, settings_);
     overlay_ = std::make_unique<OverlayCommands>(ws_, *this, prompts_, settings_);
     text_ = std::make_unique<TextItems>(ws_, *this, prompts_, settings_, view_->canvas(), this);
@@ -326,7 +332,8 @@ void MainWindow::CommandChr()
 
 void MainWindow::ClosePalettes()
 {
-    // The tool palettes register themselves here when they exist.
+    shapes_->hide();
+    style_->hide();
 }
 
 void MainWindow::PopupTextBoxMenu(QPoint globalPos) { commands_->submenu("mnuShushoku")->exec(globalPos); }
@@ -358,12 +365,10 @@ void MainWindow::RecomposeCanvasRect(const QRectF &rectTw)
 
 void MainWindow::SetCanvasCursor(int number)
 {
-    // The program's own cursor pictures come with the drawing tools; until
-    // then every tool shows the cross hair.
     if (number == 0)
         view_->canvas()->unsetCursor();
     else
-        view_->canvas()->setCursor(Qt::CrossCursor);
+        view_->canvas()->setCursor(ProgramCursor(number));
 }
 
 void MainWindow::OverlayChanged()
@@ -443,9 +448,29 @@ QPointF MainWindow::AutoScrollAt(QPointF pointTw)
     return {step.xTw, step.yTw};
 }
 
-void MainWindow::ShowShapePalette(bool) {}
+void MainWindow::ShowShapePalette(bool raise)
+{
+    shapes_->showPalette();
+    if (raise)
+        shapes_->activateWindow();
+}
 
-std::optional<double> MainWindow::AskMagnification(const QRectF &) { return std::nullopt; }
+std::optional<double> MainWindow::AskMagnification(const QRectF &boxTw)
+{
+    MagnificationDialog dialog(boxTw.width(), boxTw.height(), this);
+    dialog.placeOver(this);
+    // The slider scales the frame of the item about its top-left corner.
+    const auto frame = [this, boxTw](double factor) {
+        const QRectF r(boxTw.topLeft(), boxTw.size() * factor);
+        SetCanvasOutline({QLineF(r.topLeft(), r.topRight()), QLineF(r.topLeft(), r.bottomLeft()),
+                          QLineF(r.bottomLeft(), r.bottomRight()), QLineF(r.topRight(), r.bottomRight())});
+    };
+    frame(1.0);
+    connect(&dialog, &MagnificationDialog::factorChanged, this, frame);
+    const std::optional<double> factor = dialog.ask();
+    SetCanvasOutline({});
+    return factor;
+}
 
 void MainWindow::notAvailableYet()
 {

@@ -19,6 +19,8 @@ class EditView;
 class FormImageCommands;
 class OverlayCommands;
 class PrintCommands;
+class ShapePalette;
+class StylePalette;
 class PrinterSetup;
 class TextItems;
 class Prompts;
@@ -124,6 +126,8 @@ private:
     std::unique_ptr<TextItems> text_;
     std::unique_ptr<CanvasTools> tools_;
     std::unique_ptr<DocumentCommands> document_;
+    StylePalette *style_ = nullptr;   // frmConf, owned by the window
+    ShapePalette *shapes_ = nullptr;  // frmShape, owned by the window
     std::unique_ptr<PrinterSetup> printer_;
     std::unique_ptr<PrintCommands> print_;
 };
