@@ -66,9 +66,11 @@ bool CanvasTools::press(const PagePointer &p)
     CanvasTool *t = current();
     if (!t)
         return false;
+    // The item tools take any other button as the left one; the text tool
+    // tells them apart itself.
     PagePointer asLeft = p;
-    if (p.button != Qt::RightButton)
-        asLeft.button = Qt::LeftButton;  // any other button acts as the left one
+    if (t != &textTool_ && p.button != Qt::RightButton)
+        asLeft.button = Qt::LeftButton;
     t->press(asLeft);
     return true;
 }

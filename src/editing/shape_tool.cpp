@@ -97,14 +97,14 @@ void ShapeTool::move(const PagePointer &p)
 {
     if (row_ < 0)
         return;
-    const QPointF pt = adjust(shell_.AutoScrollAt(QPointF(p.xTw, p.yTw)), p.modifiers);
-    end_ = rounded(pt);
+    end_ = rounded(adjust(shell_.AutoScrollAt(QPointF(p.xTw, p.yTw)), p.modifiers));
+    // The band and the readout show the shape as it will be stored.
     if (kind_ == tool::Line)
-        shell_.SetCanvasOutline({QLineF(start_, pt)});
+        shell_.SetCanvasOutline({QLineF(start_, end_)});
     else
-        shell_.SetCanvasOutline(FrameSegments(start_, pt));
+        shell_.SetCanvasOutline(FrameSegments(start_, end_));
     moved_ = true;
-    shell_.SetStatusText(StatusReadout::lblPointer, units::PositionText(pt.x(), pt.y()));
+    shell_.SetStatusText(StatusReadout::lblPointer, units::PositionText(end_.x(), end_.y()));
 }
 
 void ShapeTool::endDrag()
@@ -154,8 +154,10 @@ void ShapeTool::release(const PagePointer &)
 void ShapeTool::dropUnfinished()
 {
     const int row = row_;
+    if (row < 0)
+        return;
     endDrag();
-    if (row < 0 || row >= ws_.doc.items.count())
+    if (row >= ws_.doc.items.count())
         return;
     item_edits::DropShapeRow(ws_, row);
     if (!ws_.doc.hasOverlayItems())

@@ -143,8 +143,8 @@ private slots:
         QVERIFY(f.ws.doc.textBoxes.isEmpty());
         QCOMPARE(f.shell.calls, QStringList({"ClosePalettes"}));
 
-        f.ws.toolState = 15;
-        QVERIFY(!tools.press(at(1500, 3000)));  // another tool's press
+        f.ws.toolState = tool::SealInMaking;
+        QVERIFY(!tools.press(at(1500, 3000)));  // a state without a press of its own
         QVERIFY(f.ws.doc.textBoxes.isEmpty());
 
         // With the move-all window open the press closes it and places text.
