@@ -86,6 +86,8 @@ void SelectTool::finishMove(bool copy)
     const ItemCorners to = cornersAt(lastTw_);
     if (r < ws_.doc.items.count() && item_edits::CornersOf(ws_, r) == grabbedAt_) {
         if (copy) {
+            // The copy tool for the length of this release: a palette asked
+            // while the limit message is up sees a copy in progress.
             ws_.toolState = tool::Copy;
             if (item_edits::CopyItem(ws_, prompts_, r, to) >= 0)
                 repaint(shell_, to);
