@@ -88,6 +88,7 @@ MainWindow::MainWindow(Settings &settings, Prompts &prompts, QWidget *parent)
     overlay_ = std::make_unique<OverlayCommands>(ws_, *this, prompts_, settings_);
     text_ = std::make_unique<TextItems>(ws_, *this, prompts_, settings_, view_->canvas(), this);
     tools_ = std::make_unique<CanvasTools>(ws_, *this, prompts_, *text_);
+    tools_->setShapeStyle([this](int kind) { return style_->resolve(kind); });
     document_ = std::make_unique<DocumentCommands>(ws_, *this, prompts_, *form_, *overlay_, text_->entryWindow());
     overlay_->setAfterRead([this] { text_->entryWindow().ResetInputFont(); });
     printer_ = std::make_unique<PrinterSetup>(ws_, settings_, *this);
@@ -118,7 +119,7 @@ void MainWindow::connectCanvas()
 
 void MainWindow::pointerMoved(const PagePointer &p)
 {
-    view_->setPointerText(units::PositionText(p.xTw, p.yTw));
+    // The tools write the position readout, adjusted while a shape is drawn.
     tools_->move(p);
 }
 

@@ -21,11 +21,18 @@ void MainWindow::bindCommands()
     const auto later = [this] { notAvailableYet(); };
 
     c.bind(cmd::mnuNew, [this] { document_->mnuNew(); });
-    c.bind(cmd::mnuOpen1, [this] { form_->openForm(); });
+    // The release of a double-click in the file dialog lands on the canvas: ignored.
+    c.bind(cmd::mnuOpen1, [this] {
+        form_->openForm();
+        tools_->ignoreNextRelease();
+    });
     c.bind(cmd::mnuFormAj, [this] { form_->adjust(); });
     c.bind(cmd::mnuPic, [this] { form_->save(true); });
     c.bind(cmd::mnuFkes, [this] { form_->erase(); });
-    c.bind(cmd::mnuOpen2, [this] { overlay_->mnuOpen2(); });
+    c.bind(cmd::mnuOpen2, [this] {
+        overlay_->mnuOpen2();
+        tools_->ignoreNextRelease();
+    });
     c.bind(cmd::mnuText, [this] { overlay_->mnuText(); });
     c.bind(cmd::mnuCGdel, [this] { overlay_->mnuCGdel(); });
     c.bind(cmd::mnuEnd, [this] { close(); });
@@ -97,7 +104,9 @@ void MainWindow::bindCommands()
         ClosePalettes();
         c.submenu("mnuPicSelect")->popup(QCursor::pos());
     });
-    for (CommandKey k : {cmd::LeftAjust, cmd::TopAjust, cmd::Manual, cmd::Figure, cmd::Idou, cmd::Erease,
-                         cmd::Return, cmd::AllMove})
+    c.bind(cmd::Figure, [this] { tools_->Figure(); });
+    c.bind(cmd::Idou, [this] { tools_->Idou(); });
+    c.bind(cmd::Erease, [this] { tools_->Erease(); });
+    for (CommandKey k : {cmd::LeftAjust, cmd::TopAjust, cmd::Manual, cmd::Return, cmd::AllMove})
         c.bind(k, later);
 }
