@@ -12,6 +12,7 @@
 #include "test_pictures.h"
 #include "text_items.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
@@ -237,8 +238,46 @@ private slots:
         QCOMPARE(f.canvas()->raster(), f.rendered(TextBoxes::None));
     }
 
+    // A rectangle drawn with the pointer on the real window: the palette's
+    // button, a press, moves and a release. The rubber band is an outline
+    // over the raster while dragging; the row is exact afterwards.
+    // PELORIN_SHOT_DIR=folder keeps pictures of the window during and after.
+    void rectangleDrawnThroughTheRealWindow()
+    {
+        Window f(dir_.filePath("draw.ini"));
+        f.w.resize(900, 700);
+        f.w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.w));
+        QTest::mouseClick(f.w.findChild<QAbstractButton *>("cmdShape(3)"), Qt::LeftButton);
+        QCOMPARE(f.ws().toolState, 4);
+        const int rowsBefore = f.ws().doc.items.count();
+
+        QWidget *c = f.canvas();
+        QTest::mousePress(c, Qt::LeftButton, Qt::NoModifier, QPoint(100, 300));
+        for (int i = 1; i <= 10; ++i)
+            QTest::mouseMove(c, QPoint(100 + 20 * i, 300 + 10 * i));
+        QCOMPARE(f.canvas()->outline().size(), 4);
+        const QString shots = qEnvironmentVariable("PELORIN_SHOT_DIR");
+        if (!shots.isEmpty())
+            f.w.grab().save(shots + "/drawing.png");
+        QTest::mouseRelease(c, Qt::LeftButton, Qt::NoModifier, QPoint(300, 400));
+        if (!shots.isEmpty())
+            f.w.grab().save(shots + "/drawn.png");
+
+        QCOMPARE(f.ws().doc.items.count(), rowsBefore + 1);
+        const ItemTable &t = f.ws().doc.items;
+        const int r = t.count() - 1;
+        const int tpp = f.ws().scale.tppX;
+        QCOMPARE(QVector<int>({t.Kind(r), t.X1(r), t.Y1(r), t.X2(r), t.Y2(r), t.PenWidth(r), t.StyleOrSlot(r)}),
+                 QVector<int>({4, 100 * tpp, 300 * tpp, 300 * tpp, 400 * tpp, 1, 0}));
+        QCOMPARE(f.ws().toolState, 15);
+        QVERIFY(f.canvas()->outline().isEmpty());
+        QCOMPARE(f.canvas()->cursor().shape(), Qt::BitmapCursor);
+    }
+
 private:
     QTemporaryDir dir_;
+
 };
 
 QTEST_MAIN(TestCanvas)
