@@ -280,8 +280,11 @@ void EditView::setMoveText(const QString &text) { lblMove_->setText(text); }
 
 void EditView::setPrinterTexts(const QString &printer, const QString &paper)
 {
+    // A box narrower than its text shows the text's start, not its end.
     txtPrinter_->setText(printer);
+    txtPrinter_->setCursorPosition(0);
     txtPaper_->setText(paper);
+    txtPaper_->setCursorPosition(0);
 }
 
 void EditView::setOpenFileName(const QString &text) { txtOpenFileName_->setText(text); }
