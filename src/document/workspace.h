@@ -85,6 +85,10 @@ struct Workspace {
     // The text box the entry window, the text box menu and Undo act on.
     int textUnderEdit = 0;
     UndoRecord undo;
+    // The multiple selection of text boxes built with Ctrl-clicks: whether
+    // there is one, and its entries in the order they were chosen.
+    bool SelectMozi = false;
+    QVector<UndoGroupEntry> selection;
     FormImageState formImage;
     PrinterState printer;
     PrintShift printShift;
