@@ -2,8 +2,10 @@
 
 #include "canvas_repaint.h"
 #include "cursor_numbers.h"
+#include "move_all_window.h"
 #include "shell.h"
 #include "text_items.h"
+#include "text_selection.h"
 #include "workspace.h"
 
 CanvasTools::CanvasTools(Workspace &ws, Shell &shell, Prompts &prompts, TextItems &text)
@@ -130,4 +132,21 @@ void CanvasTools::Figure()
     shell_.ClosePalettes();
     selectTool_.setRaisePaletteOnGrab(true);
     shell_.ShowShapePalette(false);
+}
+
+void CanvasTools::setMoveAllWindow(MoveAllWindow *window) { moveAll_ = window; }
+
+void CanvasTools::AllMove()
+{
+    shell_.ClosePalettes();
+    if (!ws_.doc.hasOverlayItems())
+        return;
+    if (CanvasTool *t = current())
+        t->cancel();
+    ClearTextSelection(ws_, shell_);
+    shell_.ShapeFlag0();
+    ws_.toolState = tool::MoveAll;
+    ForString2(ws_, shell_);
+    if (moveAll_)
+        moveAll_->showWindow();
 }

@@ -10,6 +10,9 @@
 #include "text_box_commands.h"
 #include "text_tool.h"
 
+#include <QPointer>
+
+class MoveAllWindow;
 class Prompts;
 class Shell;
 class TextItems;
@@ -50,6 +53,11 @@ public:
     void Erease();
     // "Figure": the shape palette.
     void Figure();
+    // "AllMove": the move-all window, when there is a text box or an item;
+    // the tool state is MoveAll while it is open.
+    void AllMove();
+    // The move-all window the main window owns; AllMove opens nothing without one.
+    void setMoveAllWindow(MoveAllWindow *window);
 
 private:
     template <typename Call>
@@ -64,6 +72,7 @@ private:
 
     Workspace &ws_;
     Shell &shell_;
+    QPointer<MoveAllWindow> moveAll_;
     TextBoxCommands boxCommands_;
     TextTool textTool_;
     ShapeTool shapeTool_;
