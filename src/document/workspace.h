@@ -85,9 +85,11 @@ struct Workspace {
     // The text box the entry window, the text box menu and Undo act on.
     int textUnderEdit = 0;
     UndoRecord undo;
-    // The multiple selection of text boxes built with Ctrl-clicks: whether
-    // there is one, and its entries in the order they were chosen.
-    bool SelectMozi = false;
+    // The multiple selection of text boxes built with Ctrl-clicks: 0 none,
+    // 2 being built (a drag from it copies), 1 a plain press on a selected
+    // box has started moving it (select_mode in editing/text_selection.h);
+    // and its entries in the order they were chosen.
+    int SelectMozi = 0;
     QVector<UndoGroupEntry> selection;
     FormImageState formImage;
     PrinterState printer;

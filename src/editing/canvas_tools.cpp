@@ -1,5 +1,6 @@
 #include "canvas_tools.h"
 
+#include "canvas_keys.h"
 #include "canvas_repaint.h"
 #include "cursor_numbers.h"
 #include "move_all_window.h"
@@ -11,7 +12,7 @@
 CanvasTools::CanvasTools(Workspace &ws, Shell &shell, Prompts &prompts, TextItems &text)
     : ws_(ws), shell_(shell), boxCommands_(ws, shell, prompts, text.views()),
       textTool_(ws, shell, text, boxCommands_), shapeTool_(ws, shell, prompts), selectTool_(ws, shell, prompts),
-      eraseTool_(ws, shell)
+      eraseTool_(ws, shell), textBoxPointer_(ws, shell, text.views(), boxCommands_)
 {
 }
 
@@ -61,6 +62,11 @@ bool CanvasTools::press(const PagePointer &p)
         shell_.ClosePalettes();
     }
     ws_.canvasReleaseIgnored = false;
+    if (textBoxPointer_.press(p))
+        return true;
+    // A press anywhere else drops the multiple selection of text boxes.
+    if (ws_.SelectMozi != 0)
+        ClearTextSelection(ws_, shell_);
     if (p.button == Qt::RightButton && ws_.toolState != tool::Text) {
         rightPress();
         return true;
@@ -80,6 +86,10 @@ bool CanvasTools::press(const PagePointer &p)
 bool CanvasTools::move(const PagePointer &p)
 {
     shell_.SetStatusText(StatusReadout::lblPointer, units::PositionText(p.xTw, p.yTw));
+    if (textBoxPointer_.dragging()) {
+        textBoxPointer_.move(p);
+        return true;
+    }
     return toCurrent([&](CanvasTool &t) { t.move(p); });
 }
 
@@ -87,6 +97,10 @@ bool CanvasTools::release(const PagePointer &p)
 {
     if (ws_.canvasReleaseIgnored)
         return false;
+    if (textBoxPointer_.dragging()) {
+        textBoxPointer_.release(p);
+        return true;
+    }
     return toCurrent([&](CanvasTool &t) { t.release(p); });
 }
 
@@ -94,9 +108,13 @@ bool CanvasTools::doubleClick(const PagePointer &p) { return toCurrent([&](Canva
 
 bool CanvasTools::key(int key, Qt::KeyboardModifiers modifiers)
 {
+    if (CanvasKeyDown(ws_, shell_, key, modifiers))
+        return true;
     CanvasTool *t = current();
     return t && t->key(key, modifiers);
 }
+
+void CanvasTools::keyRelease(int key, Qt::KeyboardModifiers modifiers) { CanvasKeyUp(ws_, shell_, key, modifiers); }
 
 void CanvasTools::ignoreNextRelease() { ws_.ignoreNextCanvasRelease(); }
 

@@ -8,6 +8,7 @@
 #include "select_tool.h"
 #include "shape_tool.h"
 #include "text_box_commands.h"
+#include "text_box_pointer.h"
 #include "text_tool.h"
 
 #include <QPointer>
@@ -27,6 +28,8 @@ public:
     ShapeTool &shapeTool() { return shapeTool_; }
     SelectTool &selectTool() { return selectTool_; }
     EraseTool &eraseTool() { return eraseTool_; }
+    // Presses and drags on the live text boxes, under whichever tool keeps them live.
+    TextBoxPointer &textBoxPointer() { return textBoxPointer_; }
 
     // Where new shapes take their width, line kind and colour (the style
     // palette); without one they are one dot, solid, black.
@@ -42,6 +45,7 @@ public:
     bool release(const PagePointer &p);
     bool doubleClick(const PagePointer &p);
     bool key(int key, Qt::KeyboardModifiers modifiers);
+    void keyRelease(int key, Qt::KeyboardModifiers modifiers);
 
     // A file-open dialog closed over the canvas: the release that follows
     // without a press is not the user's.
@@ -78,4 +82,5 @@ private:
     ShapeTool shapeTool_;
     SelectTool selectTool_;
     EraseTool eraseTool_;
+    TextBoxPointer textBoxPointer_;
 };

@@ -9,8 +9,6 @@
 #include "text_items.h"
 #include "workspace.h"
 
-#include <QCursor>
-
 TextTool::TextTool(Workspace &ws, Shell &shell, TextItems &text, TextBoxCommands &boxCommands)
     : ws_(ws), shell_(shell), text_(text), boxCommands_(boxCommands)
 {
@@ -21,16 +19,9 @@ TextTool::~TextTool() { text_.entryWindow().setSink(nullptr); }
 
 void TextTool::press(const PagePointer &p)
 {
-    const int box = TextBoxAt(ws_.doc, ws_.scale, p.xTw, p.yTw);
-    if (box >= 0) {
-        // Presses on a box: the right button pops up its menu.
-        if (p.button == Qt::RightButton) {
-            const TextBox &b = ws_.doc.textBoxes.at(box);
-            shell_.ShowPoint(b.leftTw, b.topTw);
-            boxCommands_.popup(box, QCursor::pos());
-        }
+    // Presses on a box are the text box pointer's (TextBoxPointer).
+    if (TextBoxAt(ws_.doc, ws_.scale, p.xTw, p.yTw) >= 0)
         return;
-    }
     if (p.button == Qt::RightButton)
         shell_.ClosePalettes();
     else if (p.button == Qt::LeftButton)

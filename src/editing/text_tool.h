@@ -1,6 +1,6 @@
 // The text tool: a press on the empty page starts a new text box, a double
-// click on a box opens it for editing, a right press on a box pops up its
-// menu. It also acts on what the entry window gathers.
+// click on a box opens it for editing. Presses and drags on the boxes are
+// TextBoxPointer's. It also acts on what the entry window gathers.
 #pragma once
 
 #include "canvas_tool.h"
