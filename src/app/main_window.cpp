@@ -10,6 +10,7 @@
 #include "edit_view.h"
 #include "form_image.h"
 #include "magnification_dialog.h"
+#include "move_all_window.h"
 #include "overlay_commands.h"
 #include "print_commands.h"
 #include "printer_setup.h"
@@ -27,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
@@ -89,6 +91,8 @@ MainWindow::MainWindow(Settings &settings, Prompts &prompts, QWidget *parent)
     text_ = std::make_unique<TextItems>(ws_, *this, prompts_, settings_, view_->canvas(), this);
     tools_ = std::make_unique<CanvasTools>(ws_, *this, prompts_, *text_);
     tools_->setShapeStyle([this](int kind) { return style_->resolve(kind); });
+    moveAll_ = new MoveAllWindow(ws_, *this, this);
+    tools_->setMoveAllWindow(moveAll_);
     document_ = std::make_unique<DocumentCommands>(ws_, *this, prompts_, *form_, *overlay_, text_->entryWindow());
     overlay_->setAfterRead([this] { text_->entryWindow().ResetInputFont(); });
     printer_ = std::make_unique<PrinterSetup>(ws_, settings_, *this);
@@ -261,6 +265,18 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         if (view_->canvas()->rect().contains(onCanvas.toPoint()))
             view_->setPointerText(units::PositionText(onCanvas.x() * ws_.scale.tppX, onCanvas.y() * ws_.scale.tppY));
     }
+    // Keys reach the canvas tools whichever child has the focus: a Ctrl +
+    // arrow nudge is taken there; Ctrl alone switches the move/copy pointer.
+    if (watched == windowHandle() && !ws_.previewMode) {
+        if (event->type() == QEvent::KeyPress) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            if (tools_->key(key->key(), key->modifiers()))
+                return true;
+        } else if (event->type() == QEvent::KeyRelease) {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            tools_->keyRelease(key->key(), key->modifiers());
+        }
+    }
     // Every event, the wheel included, then goes on as usual.
     return QMainWindow::eventFilter(watched, event);
 }
@@ -335,6 +351,7 @@ void MainWindow::ClosePalettes()
 {
     shapes_->hide();
     style_->hide();
+    moveAll_->hide();
 }
 
 void MainWindow::PopupTextBoxMenu(QPoint globalPos) { commands_->submenu("mnuShushoku")->exec(globalPos); }

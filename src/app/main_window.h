@@ -19,6 +19,7 @@ class EditView;
 class FormImageCommands;
 class OverlayCommands;
 class PrintCommands;
+class MoveAllWindow;
 class ShapePalette;
 class StylePalette;
 class PrinterSetup;
@@ -128,6 +129,7 @@ private:
     std::unique_ptr<DocumentCommands> document_;
     StylePalette *style_ = nullptr;   // frmConf, owned by the window
     ShapePalette *shapes_ = nullptr;  // frmShape, owned by the window
+    MoveAllWindow *moveAll_ = nullptr;  // frmIdou, owned by the window
     std::unique_ptr<PrinterSetup> printer_;
     std::unique_ptr<PrintCommands> print_;
 };

@@ -10,7 +10,9 @@
 #include "overlay_commands.h"
 #include "print_commands.h"
 #include "prompts.h"
+#include "text_align.h"
 #include "text_items.h"
+#include "undo.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -107,6 +109,9 @@ void MainWindow::bindCommands()
     c.bind(cmd::Figure, [this] { tools_->Figure(); });
     c.bind(cmd::Idou, [this] { tools_->Idou(); });
     c.bind(cmd::Erease, [this] { tools_->Erease(); });
-    for (CommandKey k : {cmd::LeftAjust, cmd::TopAjust, cmd::Manual, cmd::Return, cmd::AllMove})
-        c.bind(k, later);
+    c.bind(cmd::AllMove, [this] { tools_->AllMove(); });
+    c.bind(cmd::LeftAjust, [this] { AlignLeft(ws_, *this); });
+    c.bind(cmd::TopAjust, [this] { AlignTop(ws_, *this); });
+    c.bind(cmd::Return, [this] { Undo(ws_, *this); });
+    c.bind(cmd::Manual, later);
 }
