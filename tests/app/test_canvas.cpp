@@ -11,6 +11,7 @@
 #include "settings.h"
 #include "test_pictures.h"
 #include "text_items.h"
+#include "text_selection.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -273,6 +274,24 @@ private slots:
         QCOMPARE(f.ws().toolState, 15);
         QVERIFY(f.canvas()->outline().isEmpty());
         QCOMPARE(f.canvas()->cursor().shape(), Qt::BitmapCursor);
+    }
+
+    // Ctrl + arrow keys reach the canvas tools through the window, whichever
+    // child has the focus: the selected box moves half a millimetre a step.
+    void ctrlArrowNudgesThroughTheWindow()
+    {
+        Window f(dir_.filePath("keys.ini"));
+        f.w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f.w));
+        const int left = f.ws().doc.textBoxes[0].leftTw;
+        SelectText(f.ws(), 0);
+        QTest::keyClick(f.w.windowHandle(), Qt::Key_Right);
+        QCOMPARE(f.ws().doc.textBoxes[0].leftTw, left);
+        for (int i = 0; i < 3; ++i)
+            QTest::keyClick(f.w.windowHandle(), Qt::Key_Right, Qt::ControlModifier);
+        QVERIFY(f.ws().doc.textBoxes[0].leftTw > left);
+        QCOMPARE(f.ws().doc.textBoxes[0].leftTw, left + 84);
+        QVERIFY(f.ws().doc.modified);
     }
 
 private:
