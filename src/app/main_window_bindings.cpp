@@ -41,7 +41,8 @@ void MainWindow::bindCommands()
     c.bind(cmd::mnuPrint, [this] { print_->mnuPrint(); });
     c.bind(cmd::mnuPrint2, [this] { print_->mnuPrint2(); });
     c.bind(cmd::mnuArea, [this] { print_->mnuArea(); });
-    for (CommandKey k : {cmd::mnuForm, cmd::mnuPre, cmd::mnuPDF, cmd::mnuShape, cmd::mnuZoom, cmd::mnuZoomout, cmd::mnuReturn, cmd::mnuPicFromFile,
+    c.bind(cmd::mnuPDF, [this] { print_->mnuPDF(); });
+    for (CommandKey k : {cmd::mnuForm, cmd::mnuPre, cmd::mnuShape, cmd::mnuZoom, cmd::mnuZoomout, cmd::mnuReturn, cmd::mnuPicFromFile,
                          cmd::mnuPicFromClip, cmd::mnuFromScanner})
         c.bind(k, later);
 
@@ -85,7 +86,7 @@ void MainWindow::bindCommands()
         {cmd::Scan, cmd::mnuForm},    {cmd::Open_F, cmd::mnuOpen1}, {cmd::FormAjust, cmd::mnuFormAj},
         {cmd::Close_F, cmd::mnuPic},  {cmd::Del_F, cmd::mnuFkes},   {cmd::Open_C, cmd::mnuOpen2},
         {cmd::Close_C, cmd::mnuText}, {cmd::Del_C, cmd::mnuCGdel},  {cmd::Limit, cmd::mnuArea},
-        {cmd::Preview, cmd::mnuPre},  {cmd::Print, cmd::mnuPrint},  {cmd::toPDF, cmd::mnuPDF},
+        {cmd::Preview, cmd::mnuPre},  {cmd::Print, cmd::mnuPrint},
         {cmd::About, cmd::mnuAbout},  {cmd::End, cmd::mnuEnd},
     };
     for (const auto &[button, menu] : behind)
@@ -94,6 +95,7 @@ void MainWindow::bindCommands()
         ShapeFlag0();
         c.run(cmd::mnuNew);
     });
+    c.bind(cmd::toPDF, [this] { print_->toPDF(); });
     c.bind(cmd::Help, [this] {
         ClosePalettes();
         ws_.helpOpen = true;

@@ -6,9 +6,11 @@
 #include "printer_properties_dialog.h"
 #include "printer_setup.h"
 #include "prompts.h"
+#include "settings.h"
 #include "shell.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 
 namespace {
@@ -95,6 +97,73 @@ void PrintCommands::mnuArea()
     // orientation may differ too.
     if (ws_.printer.settings.landscape() || ws_.printer.settings.dmOrientation != before)
         relayout_();
+}
+
+void PrintCommands::mnuPDF()
+{
+    shell_.ClosePalettes();
+    shell_.CommandChr();
+    const PrinterState before = ws_.printer;
+    setup_.SavePrinterSettings();
+
+    // The PDF printer prints A4 in the orientation chosen, without margins.
+    PrinterSettings &pdf = ws_.printer.settings;
+    pdf.dmPaperSize = 9;
+    ws_.printRun.PrintFormFlag = true;
+    ws_.printRun.PagePrinted = false;
+    bool go = true;
+    if (before.settings.dmPaperSize != 9) {
+        const bool landscape = pdf.landscape();
+        const int w = landscape ? units::kA4LongTw : units::kA4ShortTw;
+        const int h = landscape ? units::kA4ShortTw : units::kA4LongTw;
+        ws_.printer.metrics = PrinterMetrics{0, 0, w, h, w, h};
+        relayout_();
+        go = prompts_.ask(QStringLiteral("PDF出力"), QStringLiteral("用紙サイズを変更しました。出力を続行しますか？"),
+                          Prompts::Buttons::YesNo, Prompts::Icon::Question)
+             == Prompts::Answer::Yes;
+    }
+    if (go)
+        writePdf();
+
+    ws_.printRun.PrintFormFlag = false;
+    ws_.printer = before;
+    setup_.LoadPrinterSettings();
+    setup_.RefreshPrinterMetrics();
+    if (before.settings.dmPaperSize != 9)
+        relayout_();
+}
+
+void PrintCommands::writePdf()
+{
+    Prompts::FileRequest request;
+    request.title = QStringLiteral("PDFファイルに出力");
+    request.folder = Settings::defaultFolder();
+    request.fileName = ws_.doc.printDocName + QStringLiteral(".pdf");
+    request.filters = {QStringLiteral("PDF (*.pdf)")};
+    QString path = prompts_.saveFile(request);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".pdf");
+    PrintResult written;
+    {
+        BusyPointer busy;
+        written = WritePrintPdf(ws_.doc, PrintPageFor(ws_, nullptr, true), path);
+    }
+    ws_.printRun.PagePrinted = written.ok();
+    if (!written.ok())
+        prompts_.message(kProgramTitle,
+                         QStringLiteral("PDFファイルを保存できませんでした。\n%1").arg(written.error),
+                         Prompts::Icon::Critical);
+}
+
+void PrintCommands::toPDF()
+{
+    mnuPDF();
+    if (ws_.printRun.PagePrinted) {
+        prompts_.message(kProgramTitle, QStringLiteral("PDF ファイルを保存。"));
+        ws_.printRun.PagePrinted = false;
+    }
 }
 
 bool PrintCommands::GoPrint(bool forceRaster)

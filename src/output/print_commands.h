@@ -31,6 +31,13 @@ public:
     void mnuPrint2();
     // The paper setup ("印刷用紙の設定").
     void mnuArea();
+    // The page as a PDF file through the program's own PDF printer: A4 in
+    // the current orientation, the form included, the page bitmap path; the
+    // printer and its settings come back afterwards. PagePrinted tells
+    // whether a file was written (a cancelled save dialog writes none).
+    void mnuPDF();
+    // The toolbar's PDF button: the same, then "PDF ファイルを保存。" when a file was written.
+    void toPDF();
 
     // Prints the page now on the current printer. True when the queue took
     // it; otherwise the user has been told why. PrintFormFlag ends false.
@@ -44,6 +51,7 @@ public:
 private:
     void runPrintDialog();
     void editProperties();
+    void writePdf();
 
     Workspace &ws_;
     Shell &shell_;

@@ -72,6 +72,73 @@ private slots:
         QVERIFY(prompts.asked.isEmpty());
     }
 
+    // PDF output: A4 with the form, through the page bitmap, the file
+    // written whole; the printer and its settings come back afterwards.
+    void pdfOutputWritesTheFormAndComesBack()
+    {
+        Settings settings(dir_.filePath(QStringLiteral("pdf.ini")));
+        Workspace ws;
+        NullShell shell;
+        ScriptedPrompts prompts;
+        PrinterSetup setup(ws, settings, shell);
+        int relayouts = 0;
+        PrintCommands commands(ws, shell, prompts, setup, [&] { ++relayouts; });
+        QImage form(1240, 1754, QImage::Format_RGB32);
+        form.fill(Qt::white);
+        QPainter(&form).fillRect(118, 177, 59, 59, Qt::black);
+        ws.formImage.path = dir_.filePath(QStringLiteral("pdf-form.bmp"));
+        QVERIFY(imaging::SaveBmp24(ws.formImage.path, form));
+        ws.formImage.shown = true;
+        addMark(ws.doc, 8000, 8000);
+        ws.printer.name = QStringLiteral("SomeQueue");
+        ws.printer.settings.dmPaperSize = 9;
+        ws.printer.settings.dmCopies = 7;
+        const PrinterSettings before = ws.printer.settings;
+
+        const QString pdf = dir_.filePath(QStringLiteral("out"));   // the extension is added
+        prompts.files.enqueue(pdf);
+        commands.toPDF();
+        QVERIFY(QFileInfo::exists(pdf + ".pdf"));
+        QCOMPARE(prompts.asked.size(), 1);
+        QCOMPARE(prompts.lastText(), QStringLiteral("PDF ファイルを保存。"));
+        QVERIFY(!ws.printRun.PagePrinted);
+        QVERIFY(!ws.printRun.PrintFormFlag);
+        QCOMPARE(ws.printer.name, QStringLiteral("SomeQueue"));
+        QCOMPARE(ws.printer.settings, before);
+        QCOMPARE(relayouts, 0);
+        QCOMPARE(imageCount(pdf + ".pdf"), 1);
+        const QImage paper = rasterise(pdf + ".pdf");
+        QVERIFY(markAt(paper, mmOfTw(8000), mmOfTw(8000)).found);
+        QVERIFY(MeasureInk(paper, kMmPerPx, QRectF(17, 27, 16, 16), 0.5).found);
+
+        // A cancelled save dialog writes nothing and says nothing.
+        prompts.asked.clear();
+        commands.toPDF();
+        QVERIFY(prompts.asked.isEmpty());
+    }
+
+    // Paper other than A4: the page turns A4 first and the user is asked;
+    // No writes nothing and brings the paper back.
+    void pdfOutputAsksWhenThePaperChanges()
+    {
+        Settings settings(dir_.filePath(QStringLiteral("pdf-b5.ini")));
+        Workspace ws;
+        NullShell shell;
+        ScriptedPrompts prompts;
+        PrinterSetup setup(ws, settings, shell);
+        int relayouts = 0;
+        PrintCommands commands(ws, shell, prompts, setup, [&] { ++relayouts; });
+        ws.printer.settings.dmPaperSize = 13;
+        prompts.answers.enqueue(Prompts::Answer::No);
+        commands.toPDF();
+        QCOMPARE(prompts.asked.size(), 1);
+        QCOMPARE(prompts.asked.first().title, QStringLiteral("PDF出力"));
+        QCOMPARE(prompts.asked.first().text, QStringLiteral("用紙サイズを変更しました。出力を続行しますか？"));
+        QVERIFY(prompts.fileRequests.isEmpty());
+        QCOMPARE(ws.printer.settings.dmPaperSize, 13);
+        QCOMPARE(relayouts, 2);   // to A4 and back
+    }
+
     // No printer: the user hears so, nothing is marked printed, and the
     // form flag does not linger for a later print.
     void noPrinterIsSaid()
