@@ -42,6 +42,14 @@ PixelScale PixelScale::fromLogicalDpi(double dpiX, double dpiY)
     return s;
 }
 
+std::int32_t HalfMmStep(std::int32_t valueTw, int sign)
+{
+    const double moved = std::floor(valueTw + (sign < 0 ? -kHalfMmTw : kHalfMmTw) + 0.5);
+    if (moved < std::numeric_limits<std::int32_t>::min() || moved > std::numeric_limits<std::int32_t>::max())
+        return valueTw;
+    return std::int32_t(moved);
+}
+
 double mmToTwips(double mm) { return mm * kTwipsPerMm; }
 
 QString TwipsToMmText(double tw)

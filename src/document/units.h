@@ -33,6 +33,13 @@ struct PixelScale {
 
 double mmToTwips(double mm);
 
+// Half a millimetre, the step of nudging and of moving everything.
+inline constexpr double kHalfMmTw = 28.35;
+// One such step from a position in whole twips, rounded as
+// floor(v + step + 0.5) (so 28 twips either way); a position the step
+// would carry out of the 32-bit range stays where it is.
+std::int32_t HalfMmStep(std::int32_t valueTw, int sign);
+
 // Tenths of a millimetre, halves away from zero, without trailing zeros:
 // 567 -> "10", 100 -> "1.8", -100 -> "-1.8".
 QString TwipsToMmText(double tw);

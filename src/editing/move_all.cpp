@@ -4,21 +4,6 @@
 #include "shell.h"
 #include "workspace.h"
 
-#include <cmath>
-#include <cstdint>
-#include <limits>
-
-namespace {
-
-void step(std::int32_t &valueTw, int sign)
-{
-    const double moved = std::floor(valueTw + sign * move_all::kStepTw + 0.5);
-    if (moved >= std::numeric_limits<std::int32_t>::min() && moved <= std::numeric_limits<std::int32_t>::max())
-        valueTw = std::int32_t(moved);
-}
-
-}  // namespace
-
 void AllMove(Workspace &ws, Shell &shell, int direction)
 {
     if (direction < move_all::Up || direction > move_all::Right || !ws.doc.hasOverlayItems())
@@ -29,14 +14,15 @@ void AllMove(Workspace &ws, Shell &shell, int direction)
     // A turned box's picture is placed from the box's corner, so moving the
     // box moves its picture by the same whole twips.
     for (TextBox &box : ws.doc.textBoxes) {
-        step(vertical ? box.topTw : box.leftTw, sign);
+        int &at = vertical ? box.topTw : box.leftTw;
+        at = units::HalfMmStep(at, sign);
     }
     ItemTable &items = ws.doc.items;
     for (int r = 0; r < items.count(); ++r) {
         const ItemColumn first = vertical ? colY1 : colX1;
         const ItemColumn second = vertical ? colY2 : colX2;
-        step(items.at(r, first), sign);
-        step(items.at(r, second), sign);
+        items.at(r, first) = units::HalfMmStep(items.at(r, first), sign);
+        items.at(r, second) = units::HalfMmStep(items.at(r, second), sign);
     }
 
     // An undo record written before the move would put its one box or item

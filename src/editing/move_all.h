@@ -12,8 +12,6 @@ inline constexpr int Left = 1;
 inline constexpr int Down = 2;
 inline constexpr int Right = 3;
 
-// One step: 0.5 mm at 56.7 twips per mm.
-inline constexpr double kStepTw = 28.35;
 }  // namespace move_all
 
 // Moves every text box (turned ones with their pictures) and every item row

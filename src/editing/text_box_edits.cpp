@@ -10,7 +10,6 @@ namespace text_box_edits {
 namespace {
 
 constexpr int kMaxTextBoxes = 32767;
-constexpr double kNudgeTw = 28.35;  // half a millimetre
 
 bool valid(const Workspace &ws, int index) { return index >= 0 && index < ws.doc.textBoxes.size(); }
 
@@ -22,11 +21,9 @@ void keepCaptions(Workspace &ws, const Shell &shell)
 
 int nudged(int valueTw, int steps)
 {
-    // Half a twip rounds up, as each widget of the box is rounded on its own.
-    double v = valueTw;
     for (int s = 0; s < std::abs(steps); ++s)
-        v = std::floor(v + (steps > 0 ? kNudgeTw : -kNudgeTw) + 0.5);
-    return int(v);
+        valueTw = units::HalfMmStep(valueTw, steps);
+    return valueTw;
 }
 
 }  // namespace
