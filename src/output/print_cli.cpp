@@ -108,8 +108,8 @@ int PrintFromArguments(const QStringList &args, QTextStream &out, QTextStream &e
         return 2;
     }
 
-    Document doc;
-    const overlay::ReadResult read = overlay::ReadOverlayFile(req.layout, doc);
+    Workspace ws;
+    const overlay::ReadResult read = overlay::ReadOverlayFile(req.layout, ws.doc);
     if (read.status != overlay::ReadStatus::Read) {
         err << "pelorin: cannot read " << req.layout
             << (read.error.isEmpty() ? QStringLiteral(": not an overlay data file") : ": " + read.error) << '\n';
@@ -122,7 +122,6 @@ int PrintFromArguments(const QStringList &args, QTextStream &out, QTextStream &e
 
     const std::unique_ptr<Settings> settings =
         settingsPath.isEmpty() ? std::make_unique<Settings>() : std::make_unique<Settings>(settingsPath);
-    Workspace ws;
     ws.printShift = req.shift.value_or(
         PrintShift{print_shift::ReadMm(settings->startup("UserX")), print_shift::ReadMm(settings->startup("UserY"))});
 
@@ -149,7 +148,6 @@ int PrintFromArguments(const QStringList &args, QTextStream &out, QTextStream &e
     ws.formImage.shown = !req.form.isEmpty();
     ws.formImage.path = req.form;
     ws.printRun.PrintFormFlag = req.withForm;
-    ws.doc = doc;
 
     const PrintPage page = PrintPageFor(ws, queue ? &*queue : nullptr);
     if (!req.toQueue) {
@@ -157,6 +155,7 @@ int PrintFromArguments(const QStringList &args, QTextStream &out, QTextStream &e
         if (!r.ok()) {
             err << "pelorin: cannot write " << req.target << ": "
                 << (r.status == PrintResult::Status::NoPageBitmap ? QStringLiteral("not enough memory for the page")
+                    : r.error.isEmpty()                            ? QStringLiteral("the page could not be made")
                                                                    : r.error)
                 << '\n';
             return 1;

@@ -25,6 +25,14 @@ struct BusyPointer {
     BusyPointer &operator=(const BusyPointer &) = delete;
 };
 
+// Why a page did not come out, in the user's words.
+QString whyNotWritten(const PrintResult &render, const QString &error)
+{
+    if (render.status == PrintResult::Status::NoPageBitmap)
+        return QStringLiteral("ページの画像を作るメモリが足りません。");
+    return error.isEmpty() ? QStringLiteral("ページを作れませんでした。") : error;
+}
+
 }  // namespace
 
 PrintCommands::PrintCommands(Workspace &ws, Shell &shell, Prompts &prompts, PrinterSetup &setup,
@@ -153,7 +161,7 @@ void PrintCommands::writePdf()
     ws_.printRun.PagePrinted = written.ok();
     if (!written.ok())
         prompts_.message(kProgramTitle,
-                         QStringLiteral("PDFファイルを保存できませんでした。\n%1").arg(written.error),
+                         QStringLiteral("PDFファイルを保存できませんでした。\n%1").arg(whyNotWritten(written, written.error)),
                          Prompts::Icon::Critical);
 }
 
@@ -186,10 +194,8 @@ bool PrintCommands::GoPrint(bool forceRaster)
     if (run.printed)
         lastJobId_ = run.jobId;
     if (!run.printed) {
-        const QString why = run.render.status == PrintResult::Status::NoPageBitmap
-                                ? QStringLiteral("ページの画像を作るメモリが足りません。")
-                                : run.error;
-        prompts_.message(kTitlePrint, QStringLiteral("印刷できませんでした。\n%1").arg(why), Prompts::Icon::Critical);
+        prompts_.message(kTitlePrint, QStringLiteral("印刷できませんでした。\n%1").arg(whyNotWritten(run.render, run.error)),
+                         Prompts::Icon::Critical);
         return false;
     }
     if (run.render.formUnreadable)

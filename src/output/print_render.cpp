@@ -228,7 +228,6 @@ PrintResult WritePrintPdf(const Document &doc, const PrintPage &page, const QStr
         if (!painter.begin(&writer)) {
             file.cancelWriting();
             result.status = PrintResult::Status::CannotWrite;
-            result.error = QStringLiteral("PDF");
             return result;
         }
         const PrintResult drawn =

@@ -46,7 +46,7 @@ struct PrintResult {
         NoPageBitmap,     // no page bitmap fits the memory budget
     };
     Status status = Status::Written;
-    QString error;
+    QString error;   // the system's reason when it gave one
     // Raster path: the page bitmap's factor over 96 dpi and its size.
     double rasterFactor = 0;
     QSize bitmapPx;
