@@ -3,6 +3,7 @@
 // file to the screen page (convert file.png -resize 794x1123 out.bmp) on this
 // machine. Prints both medians and their ratio.
 // Usage: bench_form_image [runs]
+#include "bench_common.h"
 #include "null_shell.h"
 #include "form_image.h"
 #include "prompts.h"
@@ -38,35 +39,9 @@ public:
     std::optional<QFont> chooseFont(const QFont &) override { return std::nullopt; }
 };
 
-// A blank form: ruled boxes, a grey band and some text, in colour, 600 dpi.
 bool makeForm(const QString &path)
 {
-    QImage page(4960, 7016, QImage::Format_RGB32);
-    page.fill(Qt::white);
-    QPainter p(&page);
-    p.setPen(QPen(QColor(200, 60, 60), 4));
-    for (int y = 600; y < 6800; y += 180)
-        p.drawLine(300, y, 4660, y);
-    for (int x = 300; x <= 4660; x += 1090)
-        p.drawLine(x, 600, x, 6720);
-    p.fillRect(300, 300, 4360, 200, QColor(230, 230, 240));
-    QFont font;
-    font.setPixelSize(90);
-    p.setFont(font);
-    p.setPen(Qt::black);
-    for (int y = 690; y < 6800; y += 540)
-        p.drawText(340, y, QStringLiteral("Name / Address / Date 2026-12-14  No. %1").arg(y));
-    p.end();
-    page.setDotsPerMeterX(23622);
-    page.setDotsPerMeterY(23622);
-    QImageWriter writer(path, "png");
-    return writer.write(page);
-}
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return QImageWriter(path, "png").write(bench::SampleForm600());
 }
 
 }  // namespace
@@ -114,14 +89,14 @@ int main(int argc, char **argv)
         theirs.push_back(t.nsecsElapsed() / 1e6);
     }
 
-    const double a = median(ours);
+    const double a = bench::Median(ours);
     std::printf("open + display of a 4960 x 7016 PNG, %d runs: median %.0f ms (min %.0f, max %.0f)\n", runs, a,
                 *std::min_element(ours.begin(), ours.end()), *std::max_element(ours.begin(), ours.end()));
     if (theirs.empty()) {
         std::printf("ImageMagick convert not found: no comparison\n");
         return 0;
     }
-    const double b = median(theirs);
+    const double b = bench::Median(theirs);
     std::printf("ImageMagick convert -resize 794x1123 to BMP, %d runs: median %.0f ms\n", runs, b);
     std::printf("ratio ours / ImageMagick: %.2f (target: at most 1.00)\n", a / b);
     return 0;

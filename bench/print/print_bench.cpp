@@ -5,6 +5,7 @@
 // Each raster run is a fresh process of this program, so that its peak
 // resident memory is that print's alone (with Qt and the fonts loaded).
 // Usage: bench_print [runs]
+#include "bench_common.h"
 #include "font_substitutions.h"
 #include "item_kind.h"
 #include "print_render.h"
@@ -23,12 +24,6 @@
 #include <vector>
 
 namespace {
-
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
 
 Document busyLayout()
 {
@@ -75,18 +70,7 @@ Document checkMark()
 
 bool makeForm(const QString &path)
 {
-    QImage page(4960, 7016, QImage::Format_RGB888);
-    page.fill(Qt::white);
-    QPainter p(&page);
-    p.setPen(QPen(QColor(200, 60, 60), 4));
-    for (int y = 600; y < 6800; y += 180)
-        p.drawLine(300, y, 4660, y);
-    for (int x = 300; x <= 4660; x += 1090)
-        p.drawLine(x, 600, x, 6720);
-    p.end();
-    page.setDotsPerMeterX(23622);
-    page.setDotsPerMeterY(23622);
-    return page.save(path, "BMP");
+    return bench::SampleForm600().convertToFormat(QImage::Format_RGB888).save(path, "BMP");
 }
 
 // One raster print in this process: "<ms> <peak kB>" on standard output.
@@ -140,7 +124,7 @@ int main(int argc, char **argv)
             return 1;
         vectorMs.push_back(t.nsecsElapsed() / 1e6);
     }
-    std::printf("vector print, 500 items + 100 text boxes: median %.1f ms (target <= 300 ms)\n", median(vectorMs));
+    std::printf("vector print, 500 items + 100 text boxes: median %.1f ms (target <= 300 ms)\n", bench::Median(vectorMs));
 
     const QString form = dir.filePath(QStringLiteral("form.bmp"));
     if (!makeForm(form))
@@ -158,6 +142,6 @@ int main(int argc, char **argv)
     }
     std::printf("raster print with a 600-dpi A4 form: median %.1f ms (target <= 1000 ms), "
                 "peak %.0f MB (target <= 250 MB)\n",
-                median(rasterMs), peakKb / 1024.0);
+                bench::Median(rasterMs), peakKb / 1024.0);
     return 0;
 }
