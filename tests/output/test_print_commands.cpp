@@ -11,12 +11,50 @@
 #include "settings.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace printfx;
+
+namespace {
+
+// One window's worth of printing: the model, its settings in a file of
+// their own, the printer setup and the print commands.
+struct PrintRig {
+    explicit PrintRig(const QString &folder, const QString &name)
+        : settings(QDir(folder).filePath(name + QStringLiteral(".ini")))
+    {
+        ws.tempDir = folder + QLatin1Char('/');
+    }
+
+    Settings settings;
+    Workspace ws;
+    NullShell shell;
+    ScriptedPrompts prompts;
+    PrinterSetup setup{ws, settings, shell};
+    int relayouts = 0;
+    PrintCommands commands{ws, shell, prompts, setup, [this] { ++relayouts; }};
+
+    // An upright 150-dpi form with a 10 mm black square 20 mm from the left
+    // and 30 mm from the top, shown as the form image.
+    bool showMarkedForm(const QString &path)
+    {
+        QImage form(1240, 1754, QImage::Format_RGB32);
+        form.fill(Qt::white);
+        QPainter(&form).fillRect(118, 177, 59, 59, Qt::black);
+        ws.formImage.path = path;
+        ws.formImage.shown = true;
+        return imaging::SaveBmp24(path, form);
+    }
+};
+
+// Where the form's square lies on the paper, with room around it.
+const QRectF kMarkerMm(17, 27, 16, 16);
+
+}  // namespace
 
 class TestPrintCommands : public QObject {
     Q_OBJECT
@@ -36,39 +74,30 @@ private slots:
     {
         if (!haveCups())
             QSKIP("no private CUPS server");
-        Settings settings(dir_.filePath(QStringLiteral("once.ini")));
-        Workspace ws;
-        ws.tempDir = dir_.path() + QLatin1Char('/');
-        NullShell shell;
-        ScriptedPrompts prompts;
-        PrinterSetup setup(ws, settings, shell);
+        PrintRig rig(dir_.path(), QStringLiteral("once"));
+        Workspace &ws = rig.ws;
+        ScriptedPrompts &prompts = rig.prompts;
+        PrinterSetup &setup = rig.setup;
+        PrintCommands &commands = rig.commands;
         setup.start();
         QVERIFY(setup.choose(QStringLiteral("PelorinPDF")));
-        PrintCommands commands(ws, shell, prompts, setup, [] {});
-
-        QImage form(1240, 1754, QImage::Format_RGB32);
-        form.fill(Qt::white);
-        QPainter(&form).fillRect(118, 177, 59, 59, Qt::black);  // 20, 30 mm; 10 mm square
-        ws.formImage.path = dir_.filePath(QStringLiteral("form.bmp"));
-        QVERIFY(imaging::SaveBmp24(ws.formImage.path, form));
-        ws.formImage.shown = true;
+        QVERIFY(rig.showMarkedForm(dir_.filePath(QStringLiteral("form.bmp"))));
         addMark(ws.doc, 8000, 8000);
 
-        const QRectF markerMm(17, 27, 16, 16);
         ws.printRun.PrintFormFlag = true;
         QVERIFY(commands.GoPrint());
         QVERIFY(ws.printRun.PagePrinted);
         QVERIFY(!ws.printRun.PrintFormFlag);
         QImage paper = rasterise(cupsPdfOf(commands.lastJobId()));
         QVERIFY(markAt(paper, mmOfTw(8000), mmOfTw(8000)).found);
-        QVERIFY(MeasureInk(paper, kMmPerPx, markerMm, 0.5).found);
+        QVERIFY(MeasureInk(paper, kMmPerPx, kMarkerMm, 0.5).found);
 
         const int first = commands.lastJobId();
         QVERIFY(commands.GoPrint());
         QVERIFY(commands.lastJobId() > first);
         paper = rasterise(cupsPdfOf(commands.lastJobId()));
         QVERIFY(markAt(paper, mmOfTw(8000), mmOfTw(8000)).found);
-        QVERIFY(!MeasureInk(paper, kMmPerPx, markerMm, 0.5).found);
+        QVERIFY(!MeasureInk(paper, kMmPerPx, kMarkerMm, 0.5).found);
         QVERIFY(prompts.asked.isEmpty());
     }
 
@@ -76,19 +105,12 @@ private slots:
     // written whole; the printer and its settings come back afterwards.
     void pdfOutputWritesTheFormAndComesBack()
     {
-        Settings settings(dir_.filePath(QStringLiteral("pdf.ini")));
-        Workspace ws;
-        NullShell shell;
-        ScriptedPrompts prompts;
-        PrinterSetup setup(ws, settings, shell);
-        int relayouts = 0;
-        PrintCommands commands(ws, shell, prompts, setup, [&] { ++relayouts; });
-        QImage form(1240, 1754, QImage::Format_RGB32);
-        form.fill(Qt::white);
-        QPainter(&form).fillRect(118, 177, 59, 59, Qt::black);
-        ws.formImage.path = dir_.filePath(QStringLiteral("pdf-form.bmp"));
-        QVERIFY(imaging::SaveBmp24(ws.formImage.path, form));
-        ws.formImage.shown = true;
+        PrintRig rig(dir_.path(), QStringLiteral("pdf"));
+        Workspace &ws = rig.ws;
+        ScriptedPrompts &prompts = rig.prompts;
+        PrintCommands &commands = rig.commands;
+        int &relayouts = rig.relayouts;
+        QVERIFY(rig.showMarkedForm(dir_.filePath(QStringLiteral("pdf-form.bmp"))));
         addMark(ws.doc, 8000, 8000);
         ws.printer.name = QStringLiteral("SomeQueue");
         ws.printer.settings.dmPaperSize = 9;
@@ -109,7 +131,7 @@ private slots:
         QCOMPARE(imageCount(pdf + ".pdf"), 1);
         const QImage paper = rasterise(pdf + ".pdf");
         QVERIFY(markAt(paper, mmOfTw(8000), mmOfTw(8000)).found);
-        QVERIFY(MeasureInk(paper, kMmPerPx, QRectF(17, 27, 16, 16), 0.5).found);
+        QVERIFY(MeasureInk(paper, kMmPerPx, kMarkerMm, 0.5).found);
 
         // A cancelled save dialog writes nothing and says nothing.
         prompts.asked.clear();
@@ -121,13 +143,11 @@ private slots:
     // No writes nothing and brings the paper back.
     void pdfOutputAsksWhenThePaperChanges()
     {
-        Settings settings(dir_.filePath(QStringLiteral("pdf-b5.ini")));
-        Workspace ws;
-        NullShell shell;
-        ScriptedPrompts prompts;
-        PrinterSetup setup(ws, settings, shell);
-        int relayouts = 0;
-        PrintCommands commands(ws, shell, prompts, setup, [&] { ++relayouts; });
+        PrintRig rig(dir_.path(), QStringLiteral("pdf-b5"));
+        Workspace &ws = rig.ws;
+        ScriptedPrompts &prompts = rig.prompts;
+        PrintCommands &commands = rig.commands;
+        int &relayouts = rig.relayouts;
         ws.printer.settings.dmPaperSize = 13;
         prompts.answers.enqueue(Prompts::Answer::No);
         commands.toPDF();
@@ -143,12 +163,10 @@ private slots:
     // form flag does not linger for a later print.
     void noPrinterIsSaid()
     {
-        Settings settings(dir_.filePath(QStringLiteral("none.ini")));
-        Workspace ws;
-        NullShell shell;
-        ScriptedPrompts prompts;
-        PrinterSetup setup(ws, settings, shell);
-        PrintCommands commands(ws, shell, prompts, setup, [] {});
+        PrintRig rig(dir_.path(), QStringLiteral("none"));
+        Workspace &ws = rig.ws;
+        ScriptedPrompts &prompts = rig.prompts;
+        PrintCommands &commands = rig.commands;
         ws.printRun.PrintFormFlag = true;
         QVERIFY(!commands.GoPrint());
         QVERIFY(!ws.printRun.PagePrinted);
@@ -162,12 +180,11 @@ private slots:
     {
         if (!haveCups())
             QSKIP("no private CUPS server");
-        Settings settings(dir_.filePath(QStringLiteral("refused.ini")));
-        Workspace ws;
-        ws.tempDir = dir_.path() + QLatin1Char('/');
-        NullShell shell;
-        ScriptedPrompts prompts;
-        PrinterSetup setup(ws, settings, shell);
+        PrintRig rig(dir_.path(), QStringLiteral("refused"));
+        Workspace &ws = rig.ws;
+        ScriptedPrompts &prompts = rig.prompts;
+        PrinterSetup &setup = rig.setup;
+        PrintCommands &commands = rig.commands;
         // A queue of its own that takes no jobs, as a full spool or an
         // administrator leaves one; the other tests' queues keep working.
         const QString refusing = QStringLiteral("PelorinRefusing");
@@ -179,7 +196,6 @@ private slots:
         setup.start();
         const bool chosen = setup.choose(refusing);
         addMark(ws.doc, 2000, 2000);
-        PrintCommands commands(ws, shell, prompts, setup, [] {});
         const bool printed = chosen && commands.GoPrint();
         QProcess::execute(QStringLiteral("lpadmin"), {"-x", refusing});
         QVERIFY(chosen);
