@@ -9,6 +9,7 @@
 #include "settings.h"
 #include "shape_snap.h"
 #include "style_palette.h"
+#include "text_fixture.h"
 #include "text_items.h"
 #include "workspace.h"
 
@@ -90,26 +91,7 @@ private:
 
 // One main window's worth of canvas: the model, the recording shell, the
 // real text items and the real tools.
-struct CanvasFixture {
-    QTemporaryDir dir;
-    Workspace ws;
-    std::unique_ptr<Settings> settings;
-    ScriptedPrompts prompts;
-    CanvasShell shell{ws};
-    QWidget window;
-    std::unique_ptr<TextItems> text;
-    std::unique_ptr<CanvasTools> tools;
-
-    CanvasFixture()
-    {
-        ws.tempDir = dir.path() + QLatin1Char('/');
-        settings = std::make_unique<Settings>(dir.filePath("settings.ini"));
-        auto *canvas = new QWidget(&window);
-        canvas->setGeometry(0, 0, 794, 1123);
-        text = std::make_unique<TextItems>(ws, shell, prompts, *settings, canvas, &window);
-        tools = std::make_unique<CanvasTools>(ws, shell, prompts, *text);
-    }
-
+struct CanvasFixture : ToolRig<CanvasShell> {
     int addItem(int kind, Corners c, int width = 1, int style = 0, int color = 0)
     {
         ItemTable &t = ws.doc.items;

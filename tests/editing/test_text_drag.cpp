@@ -75,42 +75,11 @@ private:
     Workspace &ws_;
 };
 
-struct DragFixture {
-    QTemporaryDir dir;
-    Workspace ws;
-    std::unique_ptr<Settings> settings;
-    ScriptedPrompts prompts;
-    DragShell shell{ws};
-    QWidget window;
-    std::unique_ptr<TextItems> text;
-    std::unique_ptr<CanvasTools> tools;
-
-    DragFixture()
-    {
-        ws.tempDir = dir.path() + QLatin1Char('/');
-        settings = std::make_unique<Settings>(dir.filePath("settings.ini"));
-        auto *canvas = new QWidget(&window);
-        canvas->setGeometry(0, 0, 794, 1123);
-        text = std::make_unique<TextItems>(ws, shell, prompts, *settings, canvas, &window);
-        tools = std::make_unique<CanvasTools>(ws, shell, prompts, *text);
-        shell.views = &text->views();
-        shell.SetStatusText(StatusReadout::Label4, QStringLiteral("始点"));
-    }
-
-    TextBoxViews &views() { return text->views(); }
-
+struct DragFixture : ToolRig<DragShell> {
+    // The angle comes before the size here.
     int addBox(const QString &caption, int left, int top, int angle = 0, double size = 12)
     {
-        TextBox b;
-        b.caption = caption;
-        b.fontSize = size;
-        b.leftTw = left;
-        b.topTw = top;
-        b.rotationAngle = angle;
-        ws.doc.textBoxes.append(b);
-        const int i = int(ws.doc.textBoxes.size()) - 1;
-        views().showBox(i);
-        return i;
+        return ToolRig::addBox(caption, left, top, size, angle);
     }
     const TextBox &box(int i) const { return ws.doc.textBoxes.at(i); }
     QRect rectOf(int i) const { return TextBoxRectTw(box(i), ws.scale); }

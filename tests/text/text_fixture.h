@@ -73,19 +73,24 @@ private:
     Workspace &ws_;
 };
 
-struct TextFixture {
+// The canvas side of a main window around any recording shell: a private
+// work folder and settings file, a canvas of an A4 page, the real text items
+// and canvas tools. A shell with a `views` member gets the text box views,
+// as the main window routes box changes to them.
+template <typename ShellT>
+struct ToolRig {
     QTemporaryDir dir;
     Workspace ws;
     std::unique_ptr<Settings> settings;
     ScriptedPrompts prompts;
-    RecordingShell shell{ws};
+    ShellT shell{ws};
     QWidget window;
     QWidget *canvas = nullptr;
     std::unique_ptr<TextItems> text;
     std::unique_ptr<CanvasTools> tools;
 
     // preset runs before the text items are built (settings read at load).
-    explicit TextFixture(const std::function<void(Settings &)> &preset = {})
+    explicit ToolRig(const std::function<void(Settings &)> &preset = {})
     {
         ws.tempDir = dir.path() + QLatin1Char('/');
         settings = std::make_unique<Settings>(dir.filePath("settings.ini"));
@@ -99,16 +104,11 @@ struct TextFixture {
         shell.SetStatusText(StatusReadout::Label4, QStringLiteral("始点"));
         text = std::make_unique<TextItems>(ws, shell, prompts, *settings, canvas, &window);
         tools = std::make_unique<CanvasTools>(ws, shell, prompts, *text);
-        shell.views = &text->views();
+        if constexpr (requires { shell.views; })
+            shell.views = &text->views();
     }
 
-    QString label2() const { return shell.StatusText(StatusReadout::Label2); }
-    QString label4() const { return shell.StatusText(StatusReadout::Label4); }
-    QString lblEnd() const { return shell.StatusText(StatusReadout::lblEnd); }
-    TextEntryWindow &entry() { return text->entryWindow(); }
     TextBoxViews &views() { return text->views(); }
-    TextTool &textTool() { return tools->textTool(); }
-    TextBoxCommands &box() { return tools->boxCommands(); }
 
     // A committed box in the model and on the canvas.
     int addBox(const QString &caption, int left, int top, double size = 12, int angle = 0)
@@ -123,6 +123,17 @@ struct TextFixture {
         views().showBox(int(ws.doc.textBoxes.size()) - 1);
         return int(ws.doc.textBoxes.size()) - 1;
     }
+};
+
+struct TextFixture : ToolRig<RecordingShell> {
+    using ToolRig::ToolRig;
+
+    QString label2() const { return shell.StatusText(StatusReadout::Label2); }
+    QString label4() const { return shell.StatusText(StatusReadout::Label4); }
+    QString lblEnd() const { return shell.StatusText(StatusReadout::lblEnd); }
+    TextEntryWindow &entry() { return text->entryWindow(); }
+    TextTool &textTool() { return tools->textTool(); }
+    TextBoxCommands &box() { return tools->boxCommands(); }
 };
 
 // Runs f on the modal window once it is up (f gets QApplication::activeModalWidget()).
