@@ -11,7 +11,7 @@
 
 CanvasTools::CanvasTools(Workspace &ws, Shell &shell, Prompts &prompts, TextItems &text)
     : ws_(ws), shell_(shell), boxCommands_(ws, shell, prompts, text.views()),
-      textTool_(ws, shell, text, boxCommands_), shapeTool_(ws, shell, prompts), selectTool_(ws, shell, prompts),
+      textTool_(ws, shell, text), shapeTool_(ws, shell, prompts), selectTool_(ws, shell, prompts),
       eraseTool_(ws, shell), textBoxPointer_(ws, shell, text.views(), boxCommands_)
 {
 }

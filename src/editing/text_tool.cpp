@@ -4,13 +4,12 @@
 #include "hit_test.h"
 #include "shell.h"
 #include "status_line.h"
-#include "text_box_commands.h"
 #include "text_edits.h"
 #include "text_items.h"
 #include "workspace.h"
 
-TextTool::TextTool(Workspace &ws, Shell &shell, TextItems &text, TextBoxCommands &boxCommands)
-    : ws_(ws), shell_(shell), text_(text), boxCommands_(boxCommands)
+TextTool::TextTool(Workspace &ws, Shell &shell, TextItems &text)
+    : ws_(ws), shell_(shell), text_(text)
 {
     text_.entryWindow().setSink(this);
 }

@@ -7,13 +7,12 @@
 #include "text_entry_window.h"
 
 class Shell;
-class TextBoxCommands;
 class TextItems;
 struct Workspace;
 
 class TextTool : public CanvasTool, public TextEntrySink {
 public:
-    TextTool(Workspace &ws, Shell &shell, TextItems &text, TextBoxCommands &boxCommands);
+    TextTool(Workspace &ws, Shell &shell, TextItems &text);
     ~TextTool() override;
     TextTool(const TextTool &) = delete;
     TextTool &operator=(const TextTool &) = delete;
@@ -44,5 +43,4 @@ private:
     Workspace &ws_;
     Shell &shell_;
     TextItems &text_;
-    TextBoxCommands &boxCommands_;
 };
