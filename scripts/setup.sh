@@ -8,6 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-translations-l10n
   libpoppler-cpp-dev poppler-utils
+  libpng-dev qpdf
   libsane-dev sane-utils
   libgif-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
