@@ -162,10 +162,22 @@ void EditView::resizeEvent(QResizeEvent *event)
     relayout(landscape_, maximised_);
 }
 
+void EditView::setEditingShown(bool shown)
+{
+    editingShown_ = shown;
+    for (QWidget *w : {static_cast<QWidget *>(toolbar1_), static_cast<QWidget *>(toolbar2_), grayBottom_, frame_,
+                       static_cast<QWidget *>(hscroll_), static_cast<QWidget *>(vscroll_), corner_, status_})
+        w->setVisible(shown);
+    if (shown)
+        relayout(landscape_, maximised_);
+}
+
 void EditView::relayout(bool landscape, bool maximised)
 {
     landscape_ = landscape;
     maximised_ = maximised;
+    if (!editingShown_)
+        return;
     const int topRowPx = scale_.pxFromTwY(view::kTopAreaTw) / 2;
     toolbar1_->setGeometry(0, 0, width(), topRowPx);
     toolbar2_->setGeometry(0, topRowPx, width(), topRowPx);

@@ -29,6 +29,11 @@ public:
     // when the area is too low. Maximised windows scroll back to the origin.
     void relayout(bool landscape, bool maximised);
 
+    // Edit mode's elements hidden (the print preview) or shown again, laid
+    // out for the window as it now is.
+    void setEditingShown(bool shown);
+    bool editingShown() const { return editingShown_; }
+
     // One wheel notch: the sign of the delta picks the direction.
     void wheel(int delta);
 
@@ -57,6 +62,7 @@ private:
     units::PixelScale scale_;
     bool landscape_ = false;
     bool maximised_ = false;
+    bool editingShown_ = true;
 
     QToolBar *toolbar1_;
     QToolBar *toolbar2_;

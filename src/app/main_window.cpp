@@ -6,12 +6,14 @@
 #include "command_line.h"
 #include "commands.h"
 #include "composition.h"
+#include "cursor_numbers.h"
 #include "document_commands.h"
 #include "edit_view.h"
 #include "form_image.h"
 #include "magnification_dialog.h"
 #include "move_all_window.h"
 #include "overlay_commands.h"
+#include "preview_view.h"
 #include "print_commands.h"
 #include "printer_setup.h"
 #include "program_cursors.h"
@@ -98,6 +100,9 @@ MainWindow::MainWindow(Settings &settings, Prompts &prompts, QWidget *parent)
     printer_ = std::make_unique<PrinterSetup>(ws_, settings_, *this);
     print_ = std::make_unique<PrintCommands>(ws_, *this, prompts_, *printer_, [this] { relayoutForOrientation(); });
     print_->setDialogParent(this);
+    previewView_ = new PreviewView(ws_.scale, view_);
+    previewView_->setZoomCursorShape(ProgramCursor(cursor::PreviewZoom));
+    preview_ = std::make_unique<PreviewCommands>(ws_, *this, *this, *previewView_, *print_);
     print_->onHelp = [this] {
         ws_.helpOpen = true;
         help_.showContext(52, this);
@@ -490,6 +495,18 @@ std::optional<double> MainWindow::AskMagnification(const QRectF &boxTw)
     return factor;
 }
 
+void MainWindow::ShowEditingView(bool shown) { view_->setEditingShown(shown); }
+
+QSize MainWindow::EditScrollMaxima() const { return {view_->hscroll()->maximum(), view_->vscroll()->maximum()}; }
+
+void MainWindow::FocusMainWindow()
+{
+    activateWindow();
+    setFocus();
+}
+
+void MainWindow::RepaintCanvas() { AfterForm(ws_, *this); }
+
 void MainWindow::notAvailableYet()
 {
     prompts_.message(kProgramTitle, QStringLiteral("この機能はまだ使用できません。"), Prompts::Icon::Information);
@@ -521,8 +538,11 @@ void MainWindow::storeWindowSettings()
 
 bool MainWindow::queryClose()
 {
-    if (ws_.previewMode)
-        return false;  // leaving preview mode is the preview's business
+    // A close request while previewing goes back to editing.
+    if (ws_.previewMode) {
+        preview_->mnuReturn();
+        return false;
+    }
 
     // Settings are written first so that they stay stored when the close is cancelled.
     storeWindowSettings();

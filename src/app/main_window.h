@@ -5,6 +5,7 @@
 
 #include "help_window.h"
 #include "page_render.h"
+#include "preview_commands.h"
 #include "shell.h"
 #include "workspace.h"
 
@@ -19,6 +20,7 @@ class EditView;
 class FormImageCommands;
 class OverlayCommands;
 class PrintCommands;
+class PreviewView;
 class MoveAllWindow;
 class ShapePalette;
 class StylePalette;
@@ -29,7 +31,7 @@ class QAction;
 class Settings;
 struct PagePointer;
 
-class MainWindow : public QMainWindow, public Shell {
+class MainWindow : public QMainWindow, public Shell, public PreviewHost {
     Q_OBJECT
 public:
     MainWindow(Settings &settings, Prompts &prompts, QWidget *parent = nullptr);
@@ -53,6 +55,7 @@ public:
     FormImageCommands &formImage() { return *form_; }
     PrinterSetup &printerSetup() { return *printer_; }
     PrintCommands &printCommands() { return *print_; }
+    PreviewCommands &preview() { return *preview_; }
     OverlayCommands &overlay() { return *overlay_; }
     DocumentCommands &document() { return *document_; }
     TextItems &text() { return *text_; }
@@ -91,6 +94,13 @@ public:
     QPointF AutoScrollAt(QPointF pointTw) override;
     void ShowShapePalette(bool raise) override;
     std::optional<double> AskMagnification(const QRectF &boxTw) override;
+
+    // PreviewHost
+    void ShowEditingView(bool shown) override;
+    QSize EditScrollMaxima() const override;
+    bool IsMinimised() const override { return isMinimized(); }
+    void FocusMainWindow() override;
+    void RepaintCanvas() override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -132,4 +142,6 @@ private:
     MoveAllWindow *moveAll_ = nullptr;  // frmIdou, owned by the window
     std::unique_ptr<PrinterSetup> printer_;
     std::unique_ptr<PrintCommands> print_;
+    PreviewView *previewView_ = nullptr;  // over the edit view, shown while previewing
+    std::unique_ptr<PreviewCommands> preview_;
 };

@@ -39,10 +39,14 @@ void MainWindow::bindCommands()
     c.bind(cmd::mnuCGdel, [this] { overlay_->mnuCGdel(); });
     c.bind(cmd::mnuEnd, [this] { close(); });
     c.bind(cmd::mnuPrint, [this] { print_->mnuPrint(); });
-    c.bind(cmd::mnuPrint2, [this] { print_->mnuPrint2(); });
+    c.bind(cmd::mnuPre, [this] { preview_->mnuPre(); });
+    c.bind(cmd::mnuZoom, [this] { preview_->mnuZoom(); });
+    c.bind(cmd::mnuZoomout, [this] { preview_->mnuZoomout(); });
+    c.bind(cmd::mnuReturn, [this] { preview_->mnuReturn(); });
+    c.bind(cmd::mnuPrint2, [this] { preview_->mnuPrint2(); });
     c.bind(cmd::mnuArea, [this] { print_->mnuArea(); });
     c.bind(cmd::mnuPDF, [this] { print_->mnuPDF(); });
-    for (CommandKey k : {cmd::mnuForm, cmd::mnuPre, cmd::mnuShape, cmd::mnuZoom, cmd::mnuZoomout, cmd::mnuReturn, cmd::mnuPicFromFile,
+    for (CommandKey k : {cmd::mnuForm, cmd::mnuShape, cmd::mnuPicFromFile,
                          cmd::mnuPicFromClip, cmd::mnuFromScanner})
         c.bind(k, later);
 

@@ -12,4 +12,5 @@ inline constexpr int CorrectionPen = 122;
 inline constexpr int Freehand = 124;
 inline constexpr int Grabbed = 129;
 inline constexpr int GrabbedCopy = 130;  // grabbed with Ctrl held
+inline constexpr int PreviewZoom = 127;   // over the print preview's page
 }  // namespace cursor

@@ -207,6 +207,21 @@ FormPlacement PlaceFormOnPaper(QSize picturePx, const PrintPage &page)
     return place;
 }
 
+PlacedForm LoadFormForPage(const PrintPage &page, double pixelsPerTw)
+{
+    const auto pixels = [pixelsPerTw](QSizeF tw, QSize ownPx) {
+        return QSize(std::clamp(int(std::lround(tw.width() * pixelsPerTw)), 1, ownPx.width()),
+                     std::clamp(int(std::lround(tw.height() * pixelsPerTw)), 1, ownPx.height()));
+    };
+    PrintResult unused;
+    PlacedForm placed;
+    if (std::optional<LoadedForm> form = loadForm(page, unused, pixels)) {
+        placed.picture = std::move(form->picture);
+        placed.rectTw = form->place.rectTw;
+    }
+    return placed;
+}
+
 PrintResult WritePrintPdf(const Document &doc, const PrintPage &page, const QString &pdfPath)
 {
     PrintResult result;

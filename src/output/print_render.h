@@ -68,3 +68,12 @@ struct FormPlacement {
     int turnDegrees = 0;
 };
 FormPlacement PlaceFormOnPaper(QSize picturePx, const PrintPage &page);
+
+// The form as it lies on the page, read at about `pixelsPerTw` (never past
+// its own pixels) and turned as the canvas shows it. The picture is null when
+// the page asks for no form or its file cannot be read.
+struct PlacedForm {
+    QImage picture;
+    QRectF rectTw;
+};
+PlacedForm LoadFormForPage(const PrintPage &page, double pixelsPerTw);

@@ -1,0 +1,153 @@
+#include "preview_commands.h"
+
+#include "command_keys.h"
+#include "preview_view.h"
+#include "print_commands.h"
+#include "shell.h"
+#include "workspace.h"
+
+#include <QGuiApplication>
+
+namespace {
+
+class WaitPointer {
+public:
+    WaitPointer() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitPointer() { QGuiApplication::restoreOverrideCursor(); }
+    WaitPointer(const WaitPointer &) = delete;
+    WaitPointer &operator=(const WaitPointer &) = delete;
+};
+
+}  // namespace
+
+PreviewCommands::PreviewCommands(Workspace &ws, Shell &shell, PreviewHost &host, PreviewView &view,
+                                 PrintCommands &print)
+    : ws_(ws), shell_(shell), host_(host), view_(view), print_(print), geometry_(PreviewPaperTw(ws), {})
+{
+    view_.hide();
+    QObject::connect(&view_, &PreviewView::resized, &view_, [this] { windowResized(); });
+    QObject::connect(&view_, &PreviewView::clickedTw, &view_, [this](QPoint p) { clicked(p); });
+    QObject::connect(&view_, &PreviewView::pointerMovedTw, &view_, [this](QPoint p) { pointerMoved(p); });
+    QObject::connect(&view_, &PreviewView::scrolled, &view_, [this](Qt::Orientation bar, int value) {
+        geometry_.scrolled(bar, value);
+        view_.showLayout(geometry_.layout());
+    });
+}
+
+void PreviewCommands::mnuPre()
+{
+    shell_.ClosePalettes();
+    WaitPointer wait;
+    ws_.previewMode = true;
+
+    for (CommandKey m : {cmd::mnuFile, cmd::mnuOption, cmd::mnuHelp})
+        shell_.SetCommandVisible(m, false);
+    for (CommandKey m : {cmd::mnuPrint2, cmd::mnuZoom, cmd::mnuZoomout, cmd::mnuReturn})
+        shell_.SetCommandVisible(m, true);
+    shell_.SetCommandEnabled(cmd::mnuPrint2, ws_.doc.hasOverlayItems());
+
+    host_.ShowEditingView(false);
+    view_.show();
+    view_.raise();
+    painter_.clear();
+    drawnTw_ = {};
+    geometry_ = PreviewGeometry(PreviewPaperTw(ws_), host_.EditScrollMaxima());
+    if (!host_.IsMinimised()) {
+        geometry_.fitWindow(view_.areaTw());
+        show(true);
+    }
+    applyMenus();
+}
+
+void PreviewCommands::mnuZoom()
+{
+    if (!ws_.previewMode)
+        return;
+    WaitPointer wait;
+    geometry_.zoomIn(view_.areaTw());
+    show(true);
+    applyMenus();
+}
+
+void PreviewCommands::mnuZoomout()
+{
+    if (!ws_.previewMode)
+        return;
+    WaitPointer wait;
+    geometry_.zoomOut(view_.areaTw());
+    show(true);
+    applyMenus();
+}
+
+void PreviewCommands::mnuReturn()
+{
+    if (!ws_.previewMode)
+        return;
+    ws_.previewMode = false;
+    view_.setZoomCursor(false);
+    view_.setPicture({});
+    view_.hide();
+    painter_.clear();
+    drawnTw_ = {};
+    for (CommandKey m : {cmd::mnuFile, cmd::mnuOption, cmd::mnuHelp})
+        shell_.SetCommandVisible(m, true);
+    for (CommandKey m : {cmd::mnuPrint2, cmd::mnuZoom, cmd::mnuZoomout, cmd::mnuReturn})
+        shell_.SetCommandVisible(m, false);
+    host_.ShowEditingView(true);
+    const int orientation = ws_.printer.settings.dmOrientation;
+    if (orientation == 1 || orientation == 2)
+        shell_.LayoutForPage();
+    host_.RepaintCanvas();
+    host_.FocusMainWindow();
+}
+
+void PreviewCommands::mnuPrint2()
+{
+    if (!ws_.previewMode)
+        return;
+    print_.mnuPrint2();
+    // The dialog may have turned the paper or chosen another: the page
+    // shown is the one that will print.
+    if (!ws_.previewMode || PreviewPaperTw(ws_) == geometry_.pageTw())
+        return;
+    geometry_ = PreviewGeometry(PreviewPaperTw(ws_), host_.EditScrollMaxima());
+    geometry_.fitWindow(view_.areaTw());
+    show(true);
+    applyMenus();
+}
+
+void PreviewCommands::windowResized()
+{
+    if (!ws_.previewMode || host_.IsMinimised())
+        return;
+    geometry_.resize(view_.areaTw(), ws_.printer.settings.dmOrientation);
+    show(true);
+}
+
+void PreviewCommands::clicked(QPoint atTw)
+{
+    if (!geometry_.click(atTw, view_.areaTw()))
+        return;
+    WaitPointer wait;
+    show(true);
+    applyMenus();
+    view_.refreshPointer();
+}
+
+void PreviewCommands::pointerMoved(QPoint atTw) { view_.setZoomCursor(geometry_.zoomCursorAt(atTw)); }
+
+void PreviewCommands::show(bool redraw)
+{
+    const QSize sizeTw = geometry_.layout().pictureTw.size();
+    if (redraw && (sizeTw != drawnTw_ || view_.picture()->picture().isNull())) {
+        view_.setPicture(painter_.render(ws_, view_.pictureDevicePx(sizeTw)));
+        drawnTw_ = sizeTw;
+    }
+    view_.showLayout(geometry_.layout());
+}
+
+void PreviewCommands::applyMenus()
+{
+    shell_.SetCommandEnabled(cmd::mnuZoom, geometry_.layout().zoomInEnabled);
+    shell_.SetCommandEnabled(cmd::mnuZoomout, geometry_.layout().zoomOutEnabled);
+}
