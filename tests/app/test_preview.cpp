@@ -15,7 +15,9 @@
 #include <QMenuBar>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QDialog>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 
 namespace {
@@ -82,6 +84,8 @@ private slots:
     void zoomMenusFollowTheLevel();
     void clickOnTheRealWindowKeepsThePoint();
     void closeRequestLeavesThePreview();
+    void resizingRefitsThePicture();
+    void printFromPreviewOpensThePrintDialog();
     void pictureShowsTheItemsSharply();
     void paperBeyondThePageIsWhite();
 
@@ -371,13 +375,69 @@ void TestPreview::closeRequestLeavesThePreview()
     QVERIFY(win.w.view().canvas()->isVisible());
 }
 
-void TestPreview::pictureShowsTheItemsSharply()
+void TestPreview::resizingRefitsThePicture()
 {
-    Window win(dir_.filePath("sharp.ini"));
+    Window win(dir_.filePath("resize.ini"));
+    win.w.runCommand(cmd::mnuPre);
+    for (const QSize &size : {QSize(700, 500), QSize(500, 800)}) {
+        win.w.resize(size);
+        QTRY_COMPARE(win.preview()->size(), win.w.view().size());
+        // Level 1: the whole page inside the window, centred, 19/20 of its shorter side.
+        const QRect pic = win.picture()->geometry();
+        QVERIFY(win.preview()->rect().contains(pic));
+        QVERIFY(std::abs(pic.center().x() - win.preview()->rect().center().x()) <= 1);
+        QVERIFY(std::abs(pic.center().y() - win.preview()->rect().center().y()) <= 1);
+        const int shorter = std::min(win.preview()->width(), win.preview()->height());
+        QVERIFY(std::abs(std::min(pic.width(), pic.height()) - shorter * 19 / 20) <= 2
+                || std::abs(std::max(pic.width(), pic.height()) - shorter * 19 / 20) <= 2);
+    }
+    // At level 2 a window lower than the picture gets its bar.
+    win.w.runCommand(cmd::mnuZoom);
+    win.w.resize(700, 400);
+    QTRY_COMPARE(win.preview()->size(), win.w.view().size());
+    QVERIFY(win.preview()->vscroll()->isVisible());
+    QCOMPARE(win.preview()->vscroll()->geometry().right(), win.preview()->width() - 1);
+    win.w.runCommand(cmd::mnuReturn);
+}
+
+void TestPreview::printFromPreviewOpensThePrintDialog()
+{
+    Window win(dir_.filePath("print.ini"));
     win.addSquare();
     win.w.runCommand(cmd::mnuPre);
+    QString opened;
+    QTimer::singleShot(0, [&opened] {
+        if (QWidget *d = QApplication::activeModalWidget()) {
+            opened = d->objectName();
+            static_cast<QDialog *>(d)->reject();
+        }
+    });
+    win.w.runCommand(cmd::mnuPrint2);
+    QCOMPARE(opened, QStringLiteral("frmAdj"));
+    QVERIFY(win.ws().previewMode);
+    win.w.runCommand(cmd::mnuReturn);
+}
+
+void TestPreview::pictureShowsTheItemsSharply()
+{
+    // PELORIN_SHOT_DIR=folder keeps pictures of the window at levels 1 and 4.
+    const QString shots = qEnvironmentVariable("PELORIN_SHOT_DIR");
+    Window win(dir_.filePath("sharp.ini"));
+    win.addSquare();
+    TextBox box;
+    box.caption = QStringLiteral("見本 Sample 123");
+    box.fontSize = 14;
+    box.leftTw = 3600;
+    box.topTw = 1800;
+    win.ws().doc.textBoxes.append(box);
+    win.w.OverlayChanged();
+    win.w.runCommand(cmd::mnuPre);
+    if (!shots.isEmpty())
+        win.w.grab().save(shots + "/preview-level1.png");
     for (int i = 0; i < 3; ++i)
         win.w.runCommand(cmd::mnuZoom);
+    if (!shots.isEmpty())
+        win.w.grab().save(shots + "/preview-level4.png");
     // At level 4 of a small window the picture is the page at true size:
     // the square covers 96 .. 192 screen pixels, edges crisp.
     const QImage page = win.preview()->picture()->grab().toImage();
