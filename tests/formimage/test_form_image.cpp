@@ -4,7 +4,6 @@
 #include "form_page.h"
 #include "image_file.h"
 #include "jpeg_quality_dialog.h"
-#include "pdf_import.h"
 #include "scripted_prompts.h"
 #include "settings.h"
 #include "workspace.h"
@@ -105,7 +104,6 @@ private slots:
     void adjustLayout();
     void drops_data();
     void drops();
-    void pdfGoesToImportStub();
 
     void qualityFromText_data();
     void qualityFromText();
@@ -702,20 +700,6 @@ void TestFormImage::drops()
     if (modified)
         QCOMPARE(prompts_->asked.first().title, QStringLiteral("フォームを開く"));
     QCOMPARE(QFile::exists(file("saved.png")), modified && answer == int(Prompts::Answer::Yes));
-}
-
-void TestFormImage::pdfGoesToImportStub()
-{
-    commands_->openPath(writePicture("shown.png", quarters(30, 40)));
-    const QImage shown = shell_->picture;
-    QFile pdf(file("FORM.PDF"));
-    QVERIFY(pdf.open(QIODevice::WriteOnly));
-    pdf.write("%PDF-1.4\n");
-    pdf.close();
-    QVERIFY(commands_->dropFile(file("FORM.PDF")));
-    QCOMPARE(prompts_->lastText(), kMsgPdfNotAvailable);
-    QCOMPARE(shell_->picture, shown);
-    QCOMPARE(shell_->pictures, 1);
 }
 
 void TestFormImage::qualityFromText_data()

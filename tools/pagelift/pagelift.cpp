@@ -90,11 +90,10 @@ std::optional<Request> readArgument(std::string_view arg)
 // Writes through a temporary name in the same folder and renames, so the
 // final name holds a whole file or nothing.
 template <typename Write>
-bool writeWhole(const char *name, Write write)
+bool writeWhole(const char *name, const char *partial, Write write)
 {
-    const std::string partial = std::string(".") + name + ".part";
-    if (!write(partial) || std::rename(partial.c_str(), name) != 0) {
-        std::remove(partial.c_str());
+    if (!write(std::string(partial)) || std::rename(partial, name) != 0) {
+        std::remove(partial);
         return false;
     }
     return true;
@@ -183,9 +182,8 @@ int main(int argc, char **argv)
 
     const int pages = doc->pages();
     if (request->page < 1 || request->page > pages) {
-        const bool written = writeWhole(pagelift::kPageCountFile, [pages](const std::string &path) {
-            return writeText(path, std::to_string(pages) + "\n");
-        });
+        const auto count = [pages](const std::string &path) { return writeText(path, std::to_string(pages) + "\n"); };
+        const bool written = writeWhole(pagelift::kPageCountFile, pagelift::kPageCountFilePart, count);
         return written ? pagelift::kNoSuchPage : pagelift::kRenderFailed;
     }
 
@@ -200,8 +198,7 @@ int main(int argc, char **argv)
     const poppler::image picture = renderer.render_page(page.get(), dpi, dpi);
     if (!picture.is_valid() || picture.format() != poppler::image::format_rgb24)
         return pagelift::kRenderFailed;
-    const bool written = writeWhole(pagelift::kPageFile, [&picture, dpi](const std::string &path) {
-        return writePng(path, picture, dpi);
-    });
+    const auto png = [&picture, dpi](const std::string &path) { return writePng(path, picture, dpi); };
+    const bool written = writeWhole(pagelift::kPageFile, pagelift::kPageFilePart, png);
     return written ? pagelift::kWritten : pagelift::kRenderFailed;
 }

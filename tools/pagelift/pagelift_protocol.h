@@ -10,6 +10,10 @@ inline constexpr char kPageFile[] = "tmpPDF.png";
 // Written instead when the page does not exist: the first line is the
 // number of the document's last page.
 inline constexpr char kPageCountFile[] = "NumPDF.txt";
+// Each is written under this name first and renamed when whole; one may be
+// left over only when the converter was killed.
+inline constexpr char kPageFilePart[] = ".tmpPDF.png.part";
+inline constexpr char kPageCountFilePart[] = ".NumPDF.txt.part";
 
 inline constexpr int kDpi = 300;
 
