@@ -99,9 +99,10 @@ QPoint PreviewView::pictureTw(QPoint atPx) const { return {atPx.x() * scale_.tpp
 
 QSize PreviewView::pictureDevicePx(QSize pictureTw) const
 {
+    // The widget's own pixel size, so that picture and widget match exactly.
+    const QSize px = toPx(QRect(QPoint(0, 0), pictureTw)).size();
     const double ratio = devicePixelRatioF();
-    return {int(std::lround(pictureTw.width() * ratio / scale_.tppX)),
-            int(std::lround(pictureTw.height() * ratio / scale_.tppY))};
+    return {int(std::lround(px.width() * ratio)), int(std::lround(px.height() * ratio))};
 }
 
 void PreviewView::showLayout(const PreviewLayout &layout)

@@ -5,7 +5,7 @@
 #include "main_window.h"
 #include "overlay_commands.h"
 #include "overlay_file.h"
-#include "pdf_import.h"
+#include "form_image.h"
 #include "scripted_prompts.h"
 #include "settings.h"
 #include "test_pictures.h"
@@ -338,8 +338,8 @@ void TestOverlayCommands::drop()
     QCOMPARE(f.entryFontReset(), taken == QLatin1String("overlay"));
     if (name == QLatin1String("x.PNG"))
         QVERIFY(f.ws().formImage.shown);
-    if (name == QLatin1String("p.pdf"))  // the PDF page import answers for itself
-        QCOMPARE(f.prompts.lastText(), kMsgPdfNotAvailable);
+    if (name == QLatin1String("p.pdf"))  // the form image routines answer for a PDF that is not there
+        QCOMPARE(f.prompts.lastText(), kMsgFormNotRead.arg(QStringLiteral("p.pdf"), kMsgReasonMissing));
     const bool askedData = dataModified && name.endsWith("sht", Qt::CaseInsensitive);
     int dataQuestions = 0;
     for (const auto &q : f.prompts.asked)

@@ -438,17 +438,20 @@ void TestPreview::pictureShowsTheItemsSharply()
         win.w.runCommand(cmd::mnuZoom);
     if (!shots.isEmpty())
         win.w.grab().save(shots + "/preview-level4.png");
-    // At level 4 of a small window the picture is the page at true size:
-    // the square covers 96 .. 192 screen pixels, edges crisp.
-    const QImage page = win.preview()->picture()->grab().toImage();
-    const PreviewLayout &l = win.w.preview().geometry().layout();
-    QVERIFY(l.pictureTw.size() == PreviewPaperTw(win.ws()) || l.pictureTw.width() > PreviewPaperTw(win.ws()).width());
-    const double px = double(l.pictureTw.width()) / PreviewPaperTw(win.ws()).width() / 15.0 * 1440;  // px an inch
-    const QRect square(QPoint(int(std::lround(px)), int(std::lround(px))), QSize(int(px), int(px)));
-    QVERIFY(dark(page.pixelColor(square.center())));
-    QVERIFY(dark(page.pixelColor(square.topLeft() + QPoint(1, 1))));
-    QVERIFY(!dark(page.pixelColor(square.topLeft() - QPoint(2, 2))));
-    QVERIFY(!dark(page.pixelColor(square.bottomRight() + QPoint(3, 3))));
+    // The picture holds one pixel for each device pixel of its widget (two
+    // a point on a HiDPI screen), and the square's edges fall on them: dark
+    // one pixel inside, white just outside (a box takes in its far edge).
+    const PreviewPicture *widget = win.preview()->picture();
+    const QImage page = widget->picture();
+    QCOMPARE(page.size(), widget->size() * widget->devicePixelRatioF());
+    const double pxPerTw = double(page.width()) / PreviewPaperTw(win.ws()).width();
+    const int from = int(std::lround(1440 * pxPerTw));
+    const int to = int(std::lround(2880 * pxPerTw));
+    QVERIFY(to - from >= 96);
+    for (const QPoint &inside : {QPoint(from, from), QPoint(to - 1, to - 1), QPoint((from + to) / 2, from)})
+        QVERIFY(dark(page.pixelColor(inside)));
+    for (const QPoint &outside : {QPoint(from - 1, from), QPoint(to + 1, to - 1), QPoint((from + to) / 2, from - 1)})
+        QVERIFY2(!dark(page.pixelColor(outside)), qPrintable(QStringLiteral("%1,%2 of %3..%4").arg(outside.x()).arg(outside.y()).arg(from).arg(to)));
     win.w.runCommand(cmd::mnuReturn);
 }
 
