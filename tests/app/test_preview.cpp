@@ -85,6 +85,7 @@ private slots:
     void clickOnTheRealWindowKeepsThePoint();
     void closeRequestLeavesThePreview();
     void resizingRefitsThePicture();
+    void editingShortcutsRestWhilePreviewing();
     void printFromPreviewOpensThePrintDialog();
     void pictureShowsTheItemsSharply();
     void paperBeyondThePageIsWhite();
@@ -397,6 +398,23 @@ void TestPreview::resizingRefitsThePicture()
     QTRY_COMPARE(win.preview()->size(), win.w.view().size());
     QVERIFY(win.preview()->vscroll()->isVisible());
     QCOMPARE(win.preview()->vscroll()->geometry().right(), win.preview()->width() - 1);
+    win.w.runCommand(cmd::mnuReturn);
+}
+
+void TestPreview::editingShortcutsRestWhilePreviewing()
+{
+    Window win(dir_.filePath("keys.ini"));
+    win.addSquare();
+    win.ws().doc.modified = true;
+    win.w.EnableDataCommands();
+    win.w.runCommand(cmd::mnuPre);
+    win.w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&win.w));
+    // Ctrl+N would ask about saving and empty the page.
+    QTest::keyClick(win.w.windowHandle(), Qt::Key_N, Qt::ControlModifier);
+    QVERIFY(win.prompts.asked.isEmpty());
+    QCOMPARE(win.ws().doc.items.count(), 1);
+    QVERIFY(win.ws().previewMode);
     win.w.runCommand(cmd::mnuReturn);
 }
 
