@@ -134,7 +134,7 @@ void MainWindow::pointerMoved(const PagePointer &p)
 
 MainWindow::~MainWindow()
 {
-    deleteWorkFiles({QStringLiteral("pagelift"), QStringLiteral("NumPDF.txt")});
+    deleteWorkFiles({QStringLiteral("NumPDF.txt")});
     if (wheelHookInstalled_ && windowHandle())
         windowHandle()->removeEventFilter(this);
     if (ws_.helpOpen) {
@@ -157,8 +157,8 @@ void MainWindow::load(const QStringList &arguments)
     ws_.programDir = withSlash(QCoreApplication::applicationDirPath());
     settings_.setProgramDir(ws_.programDir);
     ws_.formImage.shown = false;
-    // The PDF page converter runs from the work folder; a failed copy is not an error.
-    QFile::copy(ws_.programDir + QStringLiteral("pagelift"), ws_.tempDir + QStringLiteral("pagelift"));
+    // pagelift is run where it was installed, not copied here: a temporary
+    // folder may be mounted without the right to run programs.
 
     placeWindow();
     LoadWorkspaceSettings(settings_, ws_);
