@@ -2,14 +2,19 @@
 
 #include "cups_queue.h"
 #include "font_substitutions.h"
+#include "image_file.h"
 #include "overlay_file.h"
 #include "paper_names.h"
+#include "pdf_page_render.h"
 #include "print_job.h"
 #include "print_shift.h"
 #include "settings.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <cmath>
@@ -93,6 +98,42 @@ QString parse(const QStringList &args, CliRequest &req)
     return {};
 }
 
+// The form named by --form: an image file, or a page of a PDF file given
+// as FILE.pdf:PAGE (page 1 without it). A path may hold ':' itself, so only
+// digits after a name ending in .pdf are read as the page.
+struct FormArgument {
+    QString path;
+    QString pdfPage;  // empty: not a PDF
+};
+
+FormArgument formArgument(const QString &value)
+{
+    static const QRegularExpression withPage(QStringLiteral("^(.+\\.pdf):(\\d+)$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    if (const QRegularExpressionMatch m = withPage.match(value); m.hasMatch())
+        return {m.captured(1), m.captured(2)};
+    const bool pdf = QFileInfo(value).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
+    return {value, pdf ? QStringLiteral("1") : QString()};
+}
+
+// Has the page rendered by the converter beside the program and keeps it
+// as a picture in `folder`; the picture's path, or an error text.
+QString pdfPagePicture(const FormArgument &form, const QString &folder, QString *picturePath)
+{
+    PdfPageRequest request;
+    request.converter = PageliftBesideProgram();
+    request.workFolder = folder;
+    request.pdfPath = form.path;
+    request.pageText = form.pdfPage;
+    const PdfPageResult page = RenderPdfPage(request);
+    if (!page.ok())
+        return PdfPageMessage(page, request.converter).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    *picturePath = QDir(folder).filePath(QStringLiteral("form.bmp"));
+    if (!imaging::SaveBmp24(*picturePath, imaging::FlattenToRgb(page.page)))
+        return QStringLiteral("no room for the form image in %1").arg(folder);
+    return {};
+}
+
 }  // namespace
 
 bool IsPrintCommand(int argc, char **argv)
@@ -115,8 +156,21 @@ int PrintFromArguments(const QStringList &args, QTextStream &out, QTextStream &e
             << (read.error.isEmpty() ? QStringLiteral(": not an overlay data file") : ": " + read.error) << '\n';
         return 1;
     }
-    if (!req.form.isEmpty() && !QImageReader(req.form).canRead()) {
-        err << "pelorin: cannot read the form image " << req.form << '\n';
+    // A PDF page is rendered into a private folder that lasts until the page is made.
+    const FormArgument form = formArgument(req.form);
+    QString formPicture = form.path;
+    QTemporaryDir formWork;
+    if (!form.pdfPage.isEmpty() && QFileInfo(form.path).isFile()) {
+        if (!formWork.isValid()) {
+            err << "pelorin: no room for the form image\n";
+            return 1;
+        }
+        if (const QString problem = pdfPagePicture(form, formWork.path(), &formPicture); !problem.isEmpty()) {
+            err << "pelorin: " << problem << '\n';
+            return 1;
+        }
+    } else if (!req.form.isEmpty() && !QImageReader(form.path).canRead()) {
+        err << "pelorin: cannot read the form image " << form.path << '\n';
         return 1;
     }
 
@@ -146,7 +200,7 @@ int PrintFromArguments(const QStringList &args, QTextStream &out, QTextStream &e
         return 1;
     }
     ws.formImage.shown = !req.form.isEmpty();
-    ws.formImage.path = req.form;
+    ws.formImage.path = formPicture;
     ws.printRun.PrintFormFlag = req.withForm;
 
     const PrintPage page = PrintPageFor(ws, queue ? &*queue : nullptr);

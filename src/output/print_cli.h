@@ -2,8 +2,8 @@
 // renderer and the same stored settings as the print dialog:
 //   pelorin --pdf OUT.pdf [options] LAYOUT.sht
 //   pelorin --print QUEUE [--copies N] [options] LAYOUT.sht
-// options: --form IMAGE, --with-form, --shift X,Y (mm, + right / down),
-//          --paper CODE, --landscape
+// options: --form IMAGE or --form FILE.pdf[:PAGE], --with-form,
+//          --shift X,Y (mm, + right / down), --paper CODE, --landscape
 #pragma once
 
 #include <QString>

@@ -1,6 +1,7 @@
 // The real program printing from the command line, with no display: the
 // page it writes matches the one the print dialog's path writes, and every
 // failure ends non-zero with one line on standard error.
+#include "../formimage/marked_pdf.h"
 #include "font_substitutions.h"
 #include "overlay_file.h"
 #include "print_fixture.h"
@@ -97,6 +98,11 @@ private slots:
         layout_ = dir_.filePath(QStringLiteral("sample.sht"));
         QVERIFY(overlay::WriteOverlayFile(layout_, sampleLayout()).ok());
         config_ = dir_.filePath(QStringLiteral("config"));
+        QVERIFY(markedpdf::Write(dir_.filePath(QStringLiteral("two.pdf"))));
+        QVERIFY(QFile::copy(dir_.filePath(QStringLiteral("two.pdf")), dir_.filePath(QStringLiteral("a:b.pdf"))));
+        QFile garbage(dir_.filePath(QStringLiteral("garbage.pdf")));
+        QVERIFY(garbage.open(QIODevice::WriteOnly));
+        garbage.write("%PDF-1.4\n" + QByteArray(4000, '\x9c'));
     }
 
     // --pdf gives the page the dialog's path gives for the same settings,
@@ -165,6 +171,39 @@ private slots:
         samePage(rasterise(job->dataPath), rasterise(dialog), {85, -57});
     }
 
+    // A page of a PDF file is the form: its marks land where they are on
+    // the PDF's paper, and no other page's do.
+    void pdfPageAsTheForm_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<int>("page");
+        QTest::newRow("page 2") << "two.pdf:2" << 2;
+        QTest::newRow("no page: page 1") << "two.pdf" << 1;
+        QTest::newRow("':' in the name, page 2") << "a:b.pdf:2" << 2;
+        QTest::newRow("':' in the name, no page") << "a:b.pdf" << 1;
+    }
+
+    void pdfPageAsTheForm()
+    {
+        QFETCH(QString, form);
+        QFETCH(int, page);
+        const QString out = dir_.filePath(QStringLiteral("form-page.pdf"));
+        const Ran r = pelorin({"--pdf", out, "--with-form", "--shift", "0,0", "--form", dir_.filePath(form), layout_},
+                              config_);
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        const QImage printed = rasterise(out);
+        QVERIFY(!printed.isNull());
+        const QVector<QPointF> page2 = markedpdf::kPage2Mm + QVector<QPointF>{markedpdf::kPage2RedMm};
+        for (const QPointF &m : page == 2 ? page2 : markedpdf::kPage1Mm) {
+            const Ink ink = markAt(printed, m.x(), m.y());
+            QVERIFY2(ink.found && std::abs(ink.centreXMm - m.x()) <= 0.2 && std::abs(ink.centreYMm - m.y()) <= 0.2,
+                     qPrintable(QStringLiteral("mark of %1, %2 mm at %3, %4 mm")
+                                    .arg(m.x()).arg(m.y()).arg(ink.centreXMm).arg(ink.centreYMm)));
+        }
+        for (const QPointF &m : page == 2 ? markedpdf::kPage1Mm : page2)
+            QVERIFY(!markAt(printed, m.x(), m.y()).found);
+    }
+
     void failuresSayWhyInOneLine_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -184,6 +223,12 @@ private slots:
         QTest::newRow("unreadable layout") << QStringList{"--pdf", "x.pdf", "MISSING"} << 1 << "cannot read";
         QTest::newRow("unreadable form") << QStringList{"--pdf", "x.pdf", "--form", "MISSING", "LAYOUT"} << 1
                                          << "form image";
+        QTest::newRow("PDF page past the end") << QStringList{"--pdf", "x.pdf", "--form", "TWO.pdf:5", "LAYOUT"} << 1
+                                               << QStringLiteral("このPDFファイルの最終頁は、2頁です。");
+        QTest::newRow("damaged PDF form") << QStringList{"--pdf", "x.pdf", "--form", "GARBAGE.pdf", "LAYOUT"} << 1
+                                          << QStringLiteral("PDFファイルを読み込めませんでした。");
+        QTest::newRow("missing PDF form") << QStringList{"--pdf", "x.pdf", "--form", "MISSING.pdf:2", "LAYOUT"} << 1
+                                          << "form image";
         QTest::newRow("no such queue") << QStringList{"--print", "NoSuchQueue", "LAYOUT"} << 1 << "NoSuchQueue";
         QTest::newRow("unwritable output") << QStringList{"--pdf", "/proc/out.pdf", "LAYOUT"} << 1 << "cannot write";
     }
@@ -196,6 +241,8 @@ private slots:
         args.replaceInStrings(QStringLiteral("LAYOUT"), layout_);
         args.replaceInStrings(QStringLiteral("MISSING"), dir_.filePath(QStringLiteral("missing")));
         args.replaceInStrings(QStringLiteral("x.pdf"), dir_.filePath(QStringLiteral("x.pdf")));
+        args.replaceInStrings(QStringLiteral("TWO"), dir_.filePath(QStringLiteral("two")));
+        args.replaceInStrings(QStringLiteral("GARBAGE"), dir_.filePath(QStringLiteral("garbage")));
         const Ran r = pelorin(args, config_);
         QCOMPARE(r.status, status);
         QVERIFY2(r.err.contains(says), qPrintable(r.err));
