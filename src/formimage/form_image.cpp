@@ -1,11 +1,15 @@
 #include "form_image.h"
 
+#include "bmp_file.h"
 #include "image_file.h"
+#include "image_rows.h"
 #include "jpeg_quality_dialog.h"
 #include "pdf_import.h"
 #include "prompts.h"
 #include "settings.h"
 #include "shell.h"
+#include "shrunk_picture.h"
+#include "tee_sink.h"
 #include "workspace.h"
 
 #include <QApplication>
@@ -111,38 +115,40 @@ void FormImageCommands::openForm()
 
 void FormImageCommands::openPath(const QString &path)
 {
-    QImage picture;
+    std::optional<QImage> pdfPage;
     if (FormFileKindOf(path) == FormFileKind::Pdf) {
-        std::optional<QImage> page = ImportPdfPage(ws_, prompts_, path);
-        if (!page || page->isNull())
+        pdfPage = ImportPdfPage(ws_, prompts_, path);
+        if (!pdfPage || pdfPage->isNull())
             return;
-        picture = *page;
-    } else {
+    }
+
+    // One pass over the picture: its rows go to the work copy and, averaged
+    // down as they come, to the page picture; the full picture is never
+    // held. The work copy is replaced only when the whole file was read.
+    FormPageSink page(pageInput());
+    imaging::BmpWriter workCopy(workCopyPath(), imaging::BmpWriter::Mode::WorkFile);
+    bool read = false;
+    {
         WaitPointer wait;
-        picture = imaging::LoadImageFile(path).image;
+        imaging::TeeSink both(page, workCopy);
+        read = pdfPage ? imaging::StreamImage(*pdfPage, both) : imaging::StreamPictureFile(path, both);
+    }
+    if (!read && workCopy.writeFailed()) {
+        prompts_.message(kTitleOpenForm, kMsgWorkCopyFailed.arg(workCopyPath()), Prompts::Icon::Warning);
+        return;
     }
     // A file that cannot be read leaves the shown form image and its work
     // copy as they were, and says why.
-    if (picture.isNull()) {
+    if (!read) {
         const QString reason = QFileInfo(path).isFile() ? kMsgReasonUndecodable : kMsgReasonMissing;
         prompts_.message(kTitleOpenForm, kMsgFormNotRead.arg(QFileInfo(path).fileName(), reason),
                          Prompts::Icon::Warning);
         return;
     }
-
-    {
-        WaitPointer wait;
-        // The page is made from the pixels just written, not read back from the file.
-        const QImage work = imaging::FlattenToRgb(picture);
-        if (!imaging::SaveBmp24(workCopyPath(), work)) {
-            prompts_.message(kTitleOpenForm, kMsgWorkCopyFailed.arg(workCopyPath()), Prompts::Icon::Warning);
-            return;
-        }
-        ws_.formImage.path = workCopyPath();
-        ws_.formImage.shown = true;
-        shell_.ScrollCanvasToOrigin();
-        showPicture(work);
-    }
+    ws_.formImage.path = workCopyPath();
+    ws_.formImage.shown = true;
+    shell_.ScrollCanvasToOrigin();
+    showPicture(page.page());
     shell_.EnableFormCommands();
     ws_.formImage.modified = false;
 }
@@ -152,19 +158,24 @@ void FormImageCommands::display()
     if (!ws_.formImage.shown)
         return;
     WaitPointer wait;
-    const imaging::DecodedImage work = imaging::LoadImageFile(ws_.formImage.path);
-    if (!work.isNull())
-        showPicture(work.image);
+    // Read a band at a time from the work copy's memory map, never whole.
+    FormPageSink page(pageInput());
+    if (imaging::StreamPictureFile(ws_.formImage.path, page))
+        showPicture(page.page());
 }
 
-void FormImageCommands::showPicture(const QImage &picture)
+FormPageInput FormImageCommands::pageInput() const
 {
     FormPageInput in;
     in.orientation = ws_.printer.settings.dmOrientation;
     in.paperSize = ws_.printer.settings.dmPaperSize;
     in.paperHeightTw = ws_.printer.metrics.PaperHeight;
     in.scale = ws_.scale;
-    const FormPage page = ComposeFormPage(picture, in);
+    return in;
+}
+
+void FormImageCommands::showPicture(const FormPage &page)
+{
     ws_.formImage.landscape = page.landscapePicture;
     shell_.SetFormPicture(page.picture);
     shell_.LayoutForPage();

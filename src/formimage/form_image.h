@@ -81,7 +81,8 @@ public:
     void setCorrectionDialog(CorrectionDialog dialog) { correctionDialog_ = std::move(dialog); }
 
 private:
-    void showPicture(const QImage &picture);
+    FormPageInput pageInput() const;
+    void showPicture(const FormPage &page);
     std::optional<int> askJpegQuality();
 
     Workspace &ws_;

@@ -22,29 +22,62 @@ FormPage PlanFormPage(QSize sizePx, const FormPageInput &in)
     return page;
 }
 
-FormPage ComposeFormPage(const QImage &picture, const FormPageInput &in)
+QSize StretchedSizePx(const FormPage &plan, const FormPageInput &in)
 {
-    FormPage page = PlanFormPage(picture.size(), in);
-    if (picture.isNull())
-        return page;
-    const QSize pagePx(in.scale.pxFromTwX(page.pageWidthTw), in.scale.pxFromTwY(page.pageHeightTw));
+    const QSize pagePx(in.scale.pxFromTwX(plan.pageWidthTw), in.scale.pxFromTwY(plan.pageHeightTw));
     // Stretching before the quarter turn gives the same pixels and turns far fewer of them.
-    const bool quarter = page.turnDegrees == 90 || page.turnDegrees == 270;
-    const QImage stretched = imaging::Stretch(picture, quarter ? pagePx.transposed() : pagePx, true);
-    QImage turned = imaging::Turn(stretched, page.turnDegrees);
+    const bool quarter = plan.turnDegrees == 90 || plan.turnDegrees == 270;
+    return quarter ? pagePx.transposed() : pagePx;
+}
+
+FormPage PlaceOnPage(FormPage plan, const QImage &stretched, const FormPageInput &in)
+{
+    if (stretched.isNull())
+        return plan;
+    QImage turned = imaging::Turn(stretched, plan.turnDegrees);
     if (turned.format() != QImage::Format_RGB32)
         turned = turned.convertToFormat(QImage::Format_RGB32);
-    if (page.offsetYPx == 0) {
-        page.picture = turned;
-        return page;
+    if (plan.offsetYPx == 0) {
+        plan.picture = turned;
+        return plan;
     }
+    const QSize pagePx(in.scale.pxFromTwX(plan.pageWidthTw), in.scale.pxFromTwY(plan.pageHeightTw));
     QImage shifted(pagePx, QImage::Format_RGB32);
     shifted.fill(Qt::white);
     QPainter p(&shifted);
-    p.drawImage(0, page.offsetYPx, turned);
+    p.drawImage(0, plan.offsetYPx, turned);
     p.end();
-    page.picture = shifted;
-    return page;
+    plan.picture = shifted;
+    return plan;
+}
+
+FormPage ComposeFormPage(const QImage &picture, const FormPageInput &in)
+{
+    const FormPage plan = PlanFormPage(picture.size(), in);
+    if (picture.isNull())
+        return plan;
+    return PlaceOnPage(plan, imaging::Stretch(picture, StretchedSizePx(plan, in), true), in);
+}
+
+bool FormPageSink::begin(const imaging::PictureHeader &header)
+{
+    page_ = PlanFormPage(QSize(header.widthPx, header.heightPx), in_);
+    shrink_.emplace(StretchedSizePx(page_, in_), threads_);
+    return shrink_->begin(header);
+}
+
+bool FormPageSink::rows(int y, int count, const uchar *data, qsizetype stride)
+{
+    return shrink_ && shrink_->rows(y, count, data, stride);
+}
+
+bool FormPageSink::end()
+{
+    if (!shrink_ || !shrink_->end())
+        return false;
+    page_ = PlaceOnPage(page_, shrink_->picture(), in_);
+    shrink_.reset();
+    return !page_.picture.isNull();
 }
 
 CorrectionLayout CorrectionDialogLayout(bool landscapePicture)

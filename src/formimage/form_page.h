@@ -3,9 +3,12 @@
 // shows. Pure functions over values, so the rules are checked without a window.
 #pragma once
 
+#include "row_sink.h"
+#include "shrinking_sink.h"
 #include "units.h"
 
 #include <QImage>
+#include <optional>
 
 struct FormPageInput {
     int orientation = 1;        // printer orientation: 2 landscape, anything else portrait
@@ -30,6 +33,35 @@ FormPage PlanFormPage(QSize sizePx, const FormPageInput &in);
 // The whole page: the picture turned as planned and stretched with smoothing
 // over the full A4 page, whatever its own size, aspect or resolution.
 FormPage ComposeFormPage(const QImage &picture, const FormPageInput &in);
+
+// The size the picture is stretched to before the planned turn.
+QSize StretchedSizePx(const FormPage &plan, const FormPageInput &in);
+// The page from a picture already stretched to StretchedSizePx: turned and
+// moved as planned.
+FormPage PlaceOnPage(FormPage plan, const QImage &stretched, const FormPageInput &in);
+
+// The page made straight from a stream of rows: the plan is taken from the
+// size in the header, the rows are averaged down to the stretched size as
+// they come, and only that small picture is turned. The full picture is
+// never held.
+class FormPageSink : public imaging::RowSink {
+public:
+    // `threads` as ShrinkingSink takes it (0: a second core when it pays).
+    explicit FormPageSink(const FormPageInput &in, int threads = 0) : in_(in), threads_(threads) {}
+
+    bool begin(const imaging::PictureHeader &header) override;
+    bool rows(int y, int count, const uchar *data, qsizetype stride) override;
+    bool end() override;
+
+    // After a successful end(): the page as ComposeFormPage makes it.
+    const FormPage &page() const { return page_; }
+
+private:
+    FormPageInput in_;
+    int threads_ = 0;
+    FormPage page_;
+    std::optional<imaging::ShrinkingSink> shrink_;
+};
 
 // Layout of the correction dialog for the form image's shape (twips).
 struct CorrectionLayout {

@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <cstring>
+
 #include <gif_lib.h>
 
 namespace imaging {
@@ -152,6 +154,62 @@ GifInfo ReadGifInfo(const QString &path)
         }
     }
     return info;
+}
+
+bool GifReachesTrailer(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 14)
+        return false;
+    uchar *mapped = file.map(0, file.size());
+    QByteArray bytes;
+    if (!mapped)
+        bytes = file.readAll();
+    Cursor c{mapped ? mapped : reinterpret_cast<const uchar *>(bytes.constData()),
+             mapped ? file.size() : bytes.size()};
+    const auto walk = [&c] {
+        if (std::memcmp(c.data, "GIF87a", 6) != 0 && std::memcmp(c.data, "GIF89a", 6) != 0)
+            return false;
+        const int packed = c.data[10];
+        c.pos = 13;
+        if (packed & 0x80) {
+            if (!c.has(qsizetype(3) << ((packed & 7) + 1)))
+                return false;
+            c.pos += qsizetype(3) << ((packed & 7) + 1);
+        }
+        bool sawImage = false;
+        for (;;) {
+            switch (c.byte()) {
+            case 0x21:  // extension: a label, then sub-blocks
+                if (c.byte() < 0 || !c.skipSubBlocks())
+                    return false;
+                break;
+            case 0x2C: {  // image: descriptor, local table, code size, data sub-blocks
+                if (!c.has(9))
+                    return false;
+                const int imagePacked = c.data[c.pos + 8];
+                c.pos += 9;
+                if (imagePacked & 0x80) {
+                    if (!c.has(qsizetype(3) << ((imagePacked & 7) + 1)))
+                        return false;
+                    c.pos += qsizetype(3) << ((imagePacked & 7) + 1);
+                }
+                if (c.byte() < 0 || !c.skipSubBlocks())
+                    return false;
+                sawImage = true;
+                break;
+            }
+            case 0x3B:
+                return sawImage;
+            default:  // the end of the bytes, or garbage
+                return false;
+            }
+        }
+    };
+    const bool whole = walk();
+    if (mapped)
+        file.unmap(mapped);
+    return whole;
 }
 
 bool SaveGifWithTransparentColour(const QString &path, const QImage &image, QRgb transparent)

@@ -21,6 +21,11 @@ struct GifInfo {
 // Walks the file's blocks up to the first image; never decodes pixels.
 GifInfo ReadGifInfo(const QString &path);
 
+// Walks every block of the file, each checked against the bytes present,
+// and says whether it reaches the trailer after at least one whole image:
+// a cut file (which Qt would show with black rows) does not.
+bool GifReachesTrailer(const QString &path);
+
 // Writes `image` as a single-image GIF89a in which every pixel of the
 // colour `transparent` (RGB) is transparent. More than 256 colours are
 // reduced; the transparent colour always keeps an exact palette entry.

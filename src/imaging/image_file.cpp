@@ -1,5 +1,9 @@
 #include "image_file.h"
 
+#include "bmp_file.h"
+#include "gif_file.h"
+#include "image_rows.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -211,7 +215,11 @@ HeaderFacts readHeaderFacts(QFile &file, FileKind kind)
         break;
     case FileKind::Bmp: readBmpHeader(head, size, f); break;
     case FileKind::Jpeg: readJpegHeader(head, tail, f); break;
-    case FileKind::Gif: f.bitsPerPixel = 8; break;
+    case FileKind::Gif:
+        f.bitsPerPixel = 8;
+        // Qt shows a cut GIF's missing rows black; a whole one reaches its trailer.
+        f.complete = GifReachesTrailer(file.fileName());
+        break;
     case FileKind::Any: break;
     }
     return f;
@@ -420,6 +428,20 @@ DecodedImage LoadImageFile(const QString &path, FileKind only)
         return result;
     if (kind == FileKind::Png && !pngChunksFit(file))
         return result;
+    if (kind == FileKind::Bmp) {
+        // Our own reader; the few header kinds it leaves to Qt go on below.
+        BmpFacts bmp;
+        if (std::optional<QImage> image = LoadBmpImage(path, &bmp)) {
+            if (image->isNull())
+                return result;
+            result.dpiX = bmp.dpiX;
+            result.dpiY = bmp.dpiY;
+            result.type = ImageTypeOf(*image);
+            result.type.bitsPerPixel = std::min(result.type.bitsPerPixel, bmp.bitsPerPixel);
+            result.image = std::move(*image);
+            return result;
+        }
+    }
     QSize size = reader.size();
     if (kind == FileKind::Gif)
         size = size.expandedTo(gifScreenSize(file));
@@ -512,15 +534,17 @@ bool SaveBmp(const QString &path, const QImage &image)
         out = greyAsIndexed(image);
         break;
     default:
-        out = FlattenToRgb(image);
-        break;
+        return SaveBmp24(path, image);
     }
     return writeAtomically(path, out, "bmp");
 }
 
 bool SaveBmp24(const QString &path, const QImage &image)
 {
-    return writeAtomically(path, FlattenToRgb(image), "bmp");
+    // Written a band at a time by our own writer: a 600-dpi page is never
+    // copied whole, and the file appears only when complete.
+    BmpWriter writer(path);
+    return StreamImage(image, writer);
 }
 
 bool SavePng(const QString &path, const QImage &image, const QColor &background, const QString &text)

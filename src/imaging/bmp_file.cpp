@@ -1,0 +1,733 @@
+#include "bmp_file.h"
+
+#include "image_rows.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace imaging {
+namespace {
+
+constexpr qint64 kFileHeaderBytes = 14;
+// The most a parser looks at: file header, the largest info header, four
+// masks and a 256-colour palette.
+constexpr qint64 kHeadBytes = kFileHeaderBytes + 124 + 16 + 256 * 4;
+// Source bytes mapped and handed on at a time.
+constexpr qint64 kBandBytes = qint64(1) << 20;
+
+enum : int { kPlain = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6 };
+
+quint16 u16(const uchar *p) { return quint16(p[0] | p[1] << 8); }
+quint32 u32(const uchar *p) { return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24; }
+qint32 s32(const uchar *p) { return qint32(u32(p)); }
+void put16(uchar *p, quint32 v)
+{
+    p[0] = uchar(v);
+    p[1] = uchar(v >> 8);
+}
+void put32(uchar *p, quint32 v)
+{
+    put16(p, v);
+    put16(p + 2, v >> 16);
+}
+
+// Whole dots per inch, as every reader here states resolution; a density
+// whose dots per metre do not fit QImage's int counts as none.
+double wholeDpi(double dpi)
+{
+    const double whole = dpi > 0 ? std::round(dpi) : 0;
+    return whole / 0.0254 < 2147483647.0 ? whole : 0;
+}
+
+// One colour of a 16- or 32-bit pixel: where its bits lie and how they
+// scale to 0..255. A field narrower than 8 bits has its bits repeated down
+// the byte (five bits of white, 31, read as 255, not 248; the 5- and 6-bit
+// fields come out as ImageMagick reads them); a wider one keeps its top 8.
+struct Channel {
+    quint32 mask = 0;
+    int shift = 0;
+    int width = 0;  // bits from the lowest to the highest set bit
+    std::vector<uchar> scaled;  // value -> 0..255 for fields up to 16 bits
+
+    static uchar scale(quint32 v, int width)
+    {
+        if (width >= 8)
+            return uchar(v >> (width - 8));
+        quint32 repeated = 0;
+        for (int at = 16 - width; at > -width; at -= width)
+            repeated |= at >= 0 ? v << at : v >> -at;
+        return uchar(repeated >> 8);
+    }
+
+    void set(quint32 m)
+    {
+        mask = m;
+        shift = m ? std::countr_zero(m) : 0;
+        width = m ? 32 - std::countl_zero(m) - shift : 0;
+        scaled.clear();
+        if (width > 0 && width <= 16) {
+            scaled.resize(std::size_t(1) << width);
+            for (quint32 v = 0; v < scaled.size(); ++v)
+                scaled[v] = scale(v, width);
+        }
+    }
+    uchar operator()(quint32 pixel) const
+    {
+        if (!mask)
+            return 0;
+        const quint32 v = (pixel & mask) >> shift;
+        return scaled.empty() ? scale(v, width) : scaled[v];
+    }
+};
+
+// Where a checked BMP keeps its pixels and how to read them.
+struct Layout {
+    BmpFacts facts;
+    qint64 fileSize = 0;
+    qint64 dataOffset = 0;
+    qint64 stride = 0;            // bytes a stored row, uncompressed kinds
+    int paletteEntries = 0;
+    uchar palette[256 * 3] = {};  // R, G, B; entries past the file's are black
+    Channel red, green, blue, alpha;
+    bool bgr24 = false;           // 24 bits, or 32 bits with the usual masks and no alpha
+    bool rle() const { return facts.compression == kRle8 || facts.compression == kRle4; }
+    bool indexed() const { return facts.bitsPerPixel <= 8; }
+};
+
+enum class Verdict { Ours, LeftToQt, Refused };
+
+Verdict parse(const uchar *d, qint64 have, qint64 fileSize, Layout &out)
+{
+    if (have < kFileHeaderBytes + 12 || d[0] != 'B' || d[1] != 'M')
+        return Verdict::Refused;
+    const quint32 offBits = u32(d + 10);
+    const quint32 infoBytes = u32(d + 14);
+    const uchar *info = d + kFileHeaderBytes;
+    BmpFacts &f = out.facts;
+    qint64 width = 0, height = 0;
+    int planes = 0;
+    quint32 coloursUsed = 0;
+    int paletteEntryBytes = 4;
+    if (infoBytes == 12) {
+        // OS/2 1.x: 16-bit sizes, three-byte palette entries, rows bottom-up.
+        width = u16(info + 4);
+        height = u16(info + 6);
+        planes = u16(info + 8);
+        f.bitsPerPixel = u16(info + 10);
+        paletteEntryBytes = 3;
+        if (f.bitsPerPixel != 1 && f.bitsPerPixel != 4 && f.bitsPerPixel != 8 && f.bitsPerPixel != 24)
+            return Verdict::Refused;
+    } else if (infoBytes == 40 || infoBytes == 52 || infoBytes == 56 || infoBytes == 64 || infoBytes == 108
+               || infoBytes == 124) {
+        if (have < kFileHeaderBytes + qint64(infoBytes))
+            return Verdict::Refused;
+        width = s32(info + 4);
+        height = s32(info + 8);
+        planes = u16(info + 12);
+        f.bitsPerPixel = u16(info + 14);
+        f.compression = int(std::min<quint32>(u32(info + 16), 255));
+        f.dpiX = wholeDpi(s32(info + 24) * 0.0254);
+        f.dpiY = wholeDpi(s32(info + 28) * 0.0254);
+        coloursUsed = u32(info + 32);
+    } else {
+        // Other OS/2 2.x header lengths: Qt reads what it can of them.
+        return Verdict::LeftToQt;
+    }
+
+    const int bits = f.bitsPerPixel;
+    const int comp = f.compression;
+    const bool kindOk = (comp == kPlain && (bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32))
+        || (comp == kRle8 && bits == 8) || (comp == kRle4 && bits == 4)
+        // OS/2 2.x gives 3 another meaning (Huffman); no form comes that way.
+        || ((comp == kBitFields || comp == kAlphaBitFields) && (bits == 16 || bits == 32) && infoBytes != 64);
+    if (!kindOk || planes != 1 || width <= 0 || height == 0 || height == INT_MIN)
+        return Verdict::Refused;
+    f.topDown = height < 0;
+    height = std::abs(height);
+    if (width > kMaxSidePx || height > kMaxSidePx || width * height > kMaxPixels)
+        return Verdict::Refused;
+    f.widthPx = int(width);
+    f.heightPx = int(height);
+
+    // Masks: inside the longer headers, after the 40-byte one for bit fields.
+    qint64 pos = kFileHeaderBytes + infoBytes;
+    quint32 masks[4] = {0, 0, 0, 0};
+    if (infoBytes >= 52 && infoBytes != 64) {
+        for (int i = 0; i < (infoBytes >= 56 ? 4 : 3); ++i)
+            masks[i] = u32(info + 40 + 4 * i);
+    } else if (infoBytes == 40 && (comp == kBitFields || comp == kAlphaBitFields)) {
+        const int n = comp == kAlphaBitFields ? 4 : 3;
+        if (pos + 4 * n > have)
+            return Verdict::Refused;
+        for (int i = 0; i < n; ++i)
+            masks[i] = u32(d + pos + 4 * i);
+        pos += 4 * n;
+    }
+    if (comp == kBitFields || comp == kAlphaBitFields) {
+        out.red.set(masks[0]);
+        out.green.set(masks[1]);
+        out.blue.set(masks[2]);
+        out.alpha.set(masks[3]);
+        f.alpha = masks[3] != 0;
+    } else if (bits == 16) {
+        out.red.set(0x7C00);
+        out.green.set(0x03E0);
+        out.blue.set(0x001F);
+    } else if (bits >= 24) {
+        out.red.set(0xFF0000);
+        out.green.set(0xFF00);
+        out.blue.set(0xFF);
+    }
+    out.bgr24 = bits == 24
+        || (bits == 32 && !f.alpha && out.red.mask == 0xFF0000 && out.green.mask == 0xFF00 && out.blue.mask == 0xFF);
+
+    // The palette: as many entries as the header says (all for none), but
+    // never running into the pixel data where the offset says it starts.
+    qint64 paletteEnd = pos;
+    if (bits <= 8) {
+        qint64 entries = coloursUsed ? std::min<qint64>(coloursUsed, qint64(1) << bits) : qint64(1) << bits;
+        if (offBits > pos)
+            entries = std::min<qint64>(entries, (offBits - pos) / paletteEntryBytes);
+        if (pos + entries * paletteEntryBytes > have)
+            return Verdict::Refused;
+        out.paletteEntries = int(entries);
+        bool grey = entries > 0;
+        for (int i = 0; i < entries; ++i) {
+            const uchar *e = d + pos + qint64(i) * paletteEntryBytes;
+            out.palette[3 * i] = e[2];
+            out.palette[3 * i + 1] = e[1];
+            out.palette[3 * i + 2] = e[0];
+            grey = grey && e[0] == e[1] && e[1] == e[2];
+        }
+        f.grey = grey;
+        paletteEnd = pos + entries * paletteEntryBytes;
+    }
+    // A bogus offset (inside the headers) means the rows follow the palette.
+    out.dataOffset = offBits >= paletteEnd ? qint64(offBits) : paletteEnd;
+    out.fileSize = fileSize;
+    if (out.dataOffset > fileSize)
+        return Verdict::Refused;
+    if (!out.rle()) {
+        out.stride = ((width * bits + 31) / 32) * 4;
+        if (out.dataOffset + out.stride * height > fileSize)
+            return Verdict::Refused;
+    }
+    return Verdict::Ours;
+}
+
+// The file read a window at a time into one reused buffer. (A memory map
+// was measured here first: its page faults made a 100 MB work copy take
+// 150-200 ms to walk, plain reads 20-30 ms.)
+class FileWindows {
+public:
+    bool open(const QString &path)
+    {
+        file_.setFileName(path);
+        return file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    qint64 size() const { return file_.size(); }
+
+    // The bytes [offset, offset + length), valid until the next call.
+    const uchar *window(qint64 offset, qint64 length)
+    {
+        if (length <= 0 || offset < 0 || offset + length > file_.size() || !file_.seek(offset))
+            return nullptr;
+        buffer_.resize(std::size_t(length));
+        return file_.read(reinterpret_cast<char *>(buffer_.data()), length) == length ? buffer_.data() : nullptr;
+    }
+
+private:
+    QFile file_;
+    std::vector<uchar> buffer_;
+};
+
+Verdict openLayout(FileWindows &file, const QString &path, Layout &layout)
+{
+    if (!file.open(path))
+        return Verdict::Refused;
+    const qint64 have = std::min(file.size(), kHeadBytes);
+    const uchar *head = file.window(0, have);
+    return head ? parse(head, have, file.size(), layout) : Verdict::Refused;
+}
+
+// Run-length codes: where each stored row's codes begin. A row the codes
+// jump over has none and holds palette entry 0 throughout.
+struct RleRowStart {
+    qint64 at = -1;  // offset into the code bytes
+    int x = 0;       // the column its first code writes
+};
+
+// Walks the codes to the end-of-bitmap mark, noting where each row begins.
+// False when the codes run out first: the file was cut short (codes past
+// the last row draw nothing, but the mark must still come).
+bool walkRle(const uchar *d, qint64 end, const Layout &l, std::vector<RleRowStart> &starts)
+{
+    const int w = l.facts.widthPx, h = l.facts.heightPx;
+    const bool rle4 = l.facts.compression == kRle4;
+    starts.assign(std::size_t(h), RleRowStart{});
+    starts[0] = {0, 0};
+    qint64 pos = 0;
+    int x = 0, row = 0;
+    const auto startRow = [&](int down, int column) {
+        row = std::min(row + down, h);
+        if (row < h)
+            starts[std::size_t(row)] = {pos, column};
+    };
+    for (;;) {
+        if (pos + 2 > end)
+            return false;
+        const int count = d[pos], code = d[pos + 1];
+        pos += 2;
+        if (count > 0) {
+            x = std::min(x + count, w);
+        } else if (code == 0) {  // end of line
+            x = 0;
+            startRow(1, 0);
+        } else if (code == 1) {  // end of bitmap
+            return true;
+        } else if (code == 2) {  // move right and down
+            if (pos + 2 > end)
+                return false;
+            x = std::min(x + d[pos], w);
+            const int down = d[pos + 1];
+            pos += 2;
+            if (down > 0)
+                startRow(down, x);
+        } else {  // `code` literal pixels, padded to whole 16-bit words
+            const qint64 bytes = rle4 ? (code + 1) / 2 : code;
+            if (pos + bytes > end)
+                return false;
+            pos += bytes + (bytes & 1);
+            x = std::min(x + code, w);
+        }
+    }
+}
+
+// One stored row of a walked run-length picture, as palette indices.
+void rleRow(const uchar *d, qint64 end, RleRowStart start, const Layout &l, uchar *out)
+{
+    const int w = l.facts.widthPx;
+    const bool rle4 = l.facts.compression == kRle4;
+    std::memset(out, 0, std::size_t(w));
+    if (start.at < 0)
+        return;
+    qint64 pos = start.at;
+    int x = start.x;
+    while (pos + 2 <= end) {
+        const int count = d[pos], code = d[pos + 1];
+        pos += 2;
+        if (count > 0) {
+            const int n = std::min(count, w - x);
+            if (rle4) {
+                for (int i = 0; i < n; ++i)
+                    out[x + i] = uchar(i & 1 ? code & 15 : code >> 4);
+            } else {
+                std::memset(out + x, code, std::size_t(n));
+            }
+            x += n;
+        } else if (code == 0 || code == 1) {
+            return;
+        } else if (code == 2) {
+            if (pos + 2 > end || d[pos + 1] > 0)
+                return;
+            x = std::min(x + d[pos], w);
+            pos += 2;
+        } else {
+            const qint64 bytes = rle4 ? (code + 1) / 2 : code;
+            if (pos + bytes > end)
+                return;
+            const int n = std::min(code, w - x);
+            for (int i = 0; i < n; ++i)
+                out[x + i] = rle4 ? uchar(i & 1 ? d[pos + i / 2] & 15 : d[pos + i / 2] >> 4) : d[pos + i];
+            x += n;
+            pos += bytes + (bytes & 1);
+        }
+    }
+}
+
+// A stored uncompressed row of 1, 4 or 8 bits as one index a pixel.
+void indexRow(const uchar *src, int w, int bits, uchar *out)
+{
+    if (bits == 8) {
+        std::memcpy(out, src, std::size_t(w));
+    } else if (bits == 4) {
+        for (int x = 0; x < w; ++x)
+            out[x] = uchar(x & 1 ? src[x / 2] & 15 : src[x / 2] >> 4);
+    } else {
+        for (int x = 0; x < w; ++x)
+            out[x] = (src[x / 8] >> (7 - x % 8)) & 1;
+    }
+}
+
+void paletteToRgb(const Layout &l, const uchar *indices, int w, uchar *out)
+{
+    for (int x = 0; x < w; ++x, out += 3)
+        std::memcpy(out, l.palette + 3 * indices[x], 3);
+}
+
+// A stored row of 16, 24 or 32 bits as R, G, B (and A when the picture has an alpha mask).
+void directRow(const Layout &l, const uchar *src, int w, uchar *out)
+{
+    if (l.bgr24) {
+        const int step = l.facts.bitsPerPixel / 8;
+        for (int x = 0; x < w; ++x, src += step, out += 3) {
+            out[0] = src[2];
+            out[1] = src[1];
+            out[2] = src[0];
+        }
+        return;
+    }
+    const bool two = l.facts.bitsPerPixel == 16;
+    const int step = two ? 2 : 4;
+    for (int x = 0; x < w; ++x, src += step) {
+        const quint32 p = two ? u16(src) : u32(src);
+        *out++ = l.red(p);
+        *out++ = l.green(p);
+        *out++ = l.blue(p);
+        if (l.facts.alpha)
+            *out++ = l.alpha(p);
+    }
+}
+
+// Rows in display order from any kind of layout: palette indices for the
+// palette kinds, decoded colours for the others.
+class RowReader {
+public:
+    RowReader(FileWindows &file, const Layout &l) : file_(file), l_(l) {}
+
+    bool prepare()
+    {
+        if (!l_.rle())
+            return true;
+        codeBytes_ = l_.fileSize - l_.dataOffset;
+        codes_ = file_.window(l_.dataOffset, codeBytes_);
+        return codes_ && walkRle(codes_, codeBytes_, l_, starts_);
+    }
+
+    int rowsPerBand() const
+    {
+        const qint64 rowBytes = l_.rle() ? l_.facts.widthPx : l_.stride;
+        return int(std::clamp<qint64>(kBandBytes / std::max<qint64>(rowBytes, 1), 1, l_.facts.heightPx));
+    }
+
+    // Display rows y .. y + count - 1: `visit(row, storedBytes)` for each,
+    // where storedBytes is the row as stored (indices for run-length ones).
+    template <typename Visit>
+    bool band(int y, int count, Visit visit)
+    {
+        const int h = l_.facts.heightPx;
+        const auto stored = [&](int row) { return l_.facts.topDown ? row : h - 1 - row; };
+        if (l_.rle()) {
+            indices_.resize(std::size_t(l_.facts.widthPx));
+            for (int i = 0; i < count; ++i) {
+                rleRow(codes_, codeBytes_, starts_[std::size_t(stored(y + i))], l_, indices_.data());
+                visit(y + i, indices_.data());
+            }
+            return true;
+        }
+        const int first = std::min(stored(y), stored(y + count - 1));
+        const uchar *src = file_.window(l_.dataOffset + qint64(first) * l_.stride, qint64(count) * l_.stride);
+        if (!src)
+            return false;
+        for (int i = 0; i < count; ++i)
+            visit(y + i, src + qint64(stored(y + i) - first) * l_.stride);
+        return true;
+    }
+
+    // A stored row of a palette kind as one index a pixel.
+    const uchar *indicesOf(const uchar *stored)
+    {
+        if (l_.rle())
+            return stored;
+        indices_.resize(std::size_t(l_.facts.widthPx));
+        indexRow(stored, l_.facts.widthPx, l_.facts.bitsPerPixel, indices_.data());
+        return indices_.data();
+    }
+
+private:
+    FileWindows &file_;
+    const Layout &l_;
+    const uchar *codes_ = nullptr;
+    qint64 codeBytes_ = 0;
+    std::vector<RleRowStart> starts_;
+    std::vector<uchar> indices_;
+};
+
+PictureHeader headerOf(const Layout &l)
+{
+    PictureHeader h;
+    h.widthPx = l.facts.widthPx;
+    h.heightPx = l.facts.heightPx;
+    h.dpiX = l.facts.dpiX;
+    h.dpiY = l.facts.dpiY;
+    h.alpha = l.facts.alpha;
+    h.type.bitsPerPixel = l.facts.bitsPerPixel;
+    h.type.grey = l.facts.grey;
+    h.type.widthPx = h.widthPx;
+    h.type.heightPx = h.heightPx;
+    return h;
+}
+
+}  // namespace
+
+std::optional<BmpFacts> ReadBmpFacts(const QString &path)
+{
+    FileWindows file;
+    Layout layout;
+    if (openLayout(file, path, layout) != Verdict::Ours)
+        return std::nullopt;
+    return layout.facts;
+}
+
+bool StreamBmp(const QString &path, RowSink &sink)
+{
+    FileWindows file;
+    Layout l;
+    switch (openLayout(file, path, l)) {
+    case Verdict::Refused: return false;
+    case Verdict::LeftToQt: {
+        const DecodedImage decoded = LoadImageFile(path, FileKind::Bmp);
+        return !decoded.isNull() && StreamImage(decoded, sink);
+    }
+    case Verdict::Ours: break;
+    }
+    RowReader reader(file, l);
+    if (!reader.prepare())
+        return false;
+    const PictureHeader header = headerOf(l);
+    if (!sink.begin(header))
+        return false;
+    const int w = l.facts.widthPx, h = l.facts.heightPx, perBand = reader.rowsPerBand();
+    const qsizetype outStride = qsizetype(w) * header.bytesPerPixel();
+    std::vector<uchar> band(std::size_t(outStride) * std::size_t(perBand));
+    for (int y = 0; y < h; y += perBand) {
+        const int count = std::min(perBand, h - y);
+        const bool read = reader.band(y, count, [&](int row, const uchar *stored) {
+            uchar *out = band.data() + qsizetype(row - y) * outStride;
+            if (l.indexed())
+                paletteToRgb(l, reader.indicesOf(stored), w, out);
+            else
+                directRow(l, stored, w, out);
+        });
+        if (!read || !sink.rows(y, count, band.data(), outStride))
+            return false;
+    }
+    return sink.end();
+}
+
+std::optional<QImage> LoadBmpImage(const QString &path, BmpFacts *facts)
+{
+    FileWindows file;
+    Layout l;
+    switch (openLayout(file, path, l)) {
+    case Verdict::Refused: return QImage();
+    case Verdict::LeftToQt: return std::nullopt;
+    case Verdict::Ours: break;
+    }
+    RowReader reader(file, l);
+    if (!reader.prepare())
+        return QImage();
+    const int w = l.facts.widthPx, h = l.facts.heightPx;
+    QImage::Format format = QImage::Format_RGB32;
+    if (l.facts.bitsPerPixel == 1 && !l.rle())
+        format = QImage::Format_Mono;
+    else if (l.indexed())
+        format = QImage::Format_Indexed8;
+    else if (l.facts.alpha)
+        format = QImage::Format_ARGB32;
+    QImage image(w, h, format);
+    if (image.isNull())
+        return QImage();
+    std::vector<uchar> colours(std::size_t(w) * 4);
+    int topIndex = 0;
+    for (int y = 0; y < h; y += reader.rowsPerBand()) {
+        const int count = std::min(reader.rowsPerBand(), h - y);
+        const bool read = reader.band(y, count, [&](int row, const uchar *stored) {
+            uchar *line = image.scanLine(row);
+            if (format == QImage::Format_Mono) {
+                // BMP packs one-bit rows as Qt does, first pixel in the top bit.
+                std::memcpy(line, stored, std::size_t((w + 7) / 8));
+                topIndex = std::max(topIndex, 1);
+            } else if (format == QImage::Format_Indexed8) {
+                std::memcpy(line, reader.indicesOf(stored), std::size_t(w));
+                topIndex = std::max<int>(topIndex, *std::max_element(line, line + w));
+            } else {
+                directRow(l, stored, w, colours.data());
+                auto *px = reinterpret_cast<QRgb *>(line);
+                const uchar *c = colours.data();
+                for (int x = 0; x < w; ++x, c += l.facts.alpha ? 4 : 3)
+                    px[x] = l.facts.alpha ? qRgba(c[0], c[1], c[2], c[3]) : qRgb(c[0], c[1], c[2]);
+            }
+        });
+        if (!read)
+            return QImage();
+    }
+    if (l.indexed()) {
+        // Indices past the file's palette show black, as the streamed rows do.
+        QList<QRgb> table;
+        for (int i = 0; i < std::max(l.paletteEntries, topIndex + 1); ++i)
+            table.append(qRgb(l.palette[3 * i], l.palette[3 * i + 1], l.palette[3 * i + 2]));
+        image.setColorTable(table);
+    }
+    if (l.facts.dpiX > 0 && l.facts.dpiY > 0)
+        SetDpi(image, l.facts.dpiX, l.facts.dpiY);
+    if (facts)
+        *facts = l.facts;
+    return image;
+}
+
+// The file being written: under a temporary name beside the target until
+// the last row is in, then renamed over it, so the target is either the old
+// file or the whole new one. A durable file is also flushed to the disk
+// before the rename (QSaveFile); a work file is not: it does not outlive
+// the run, and the flush costs a 100 MB page a few hundred milliseconds.
+class ReplacingFile {
+public:
+    ReplacingFile(const QString &path, BmpWriter::Mode mode) : path_(path)
+    {
+        if (mode == BmpWriter::Mode::Durable)
+            save_.emplace(path);
+        else
+            temp_.emplace(path + QStringLiteral(".XXXXXX"));
+    }
+    bool open() { return save_ ? save_->open(QIODevice::WriteOnly) : temp_->open(); }
+    QFileDevice &device() { return save_ ? static_cast<QFileDevice &>(*save_) : *temp_; }
+    // Drops what was written; the target stays as it was.
+    void cancel()
+    {
+        if (save_)
+            save_->cancelWriting();
+        else
+            temp_->close();
+    }
+    bool commit()
+    {
+        if (save_)
+            return save_->commit();
+        temp_->close();
+        if (temp_->error() != QFileDevice::NoError
+            || std::rename(QFile::encodeName(temp_->fileName()).constData(), QFile::encodeName(path_).constData()) != 0)
+            return false;
+        temp_->setAutoRemove(false);
+        return true;
+    }
+
+private:
+    QString path_;
+    std::optional<QSaveFile> save_;
+    std::optional<QTemporaryFile> temp_;
+};
+
+struct BmpWriter::State {
+    State(const QString &path, Mode mode) : file(path, mode) {}
+    ReplacingFile file;
+    PictureHeader header;
+    qint64 stride = 0;
+    int rowsWritten = 0;
+    bool open = false;
+    bool writeFailed = false;
+    std::vector<uchar> band;
+};
+
+BmpWriter::BmpWriter(const QString &path, Mode mode) : d_(std::make_unique<State>(path, mode)) {}
+
+BmpWriter::~BmpWriter() = default;
+
+bool BmpWriter::writeFailed() const { return d_->writeFailed; }
+
+bool BmpWriter::begin(const PictureHeader &header)
+{
+    const qint64 w = header.widthPx, h = header.heightPx;
+    if (d_->open || w <= 0 || h <= 0 || w > kMaxSidePx || h > kMaxSidePx || w * h > kMaxPixels)
+        return false;
+    d_->header = header;
+    d_->stride = (w * 3 + 3) / 4 * 4;
+    const qint64 headerBytes = kFileHeaderBytes + 40;
+    const qint64 fileBytes = headerBytes + d_->stride * h;
+    // A picture stating no resolution is written at QImage's default, 96 dpi.
+    const auto perMetre = [](double dpi) { return quint32(dpi > 0 ? std::lround(dpi / 0.0254) : 3780); };
+    uchar head[kFileHeaderBytes + 40] = {'B', 'M'};
+    put32(head + 2, quint32(fileBytes));
+    put32(head + 10, quint32(headerBytes));
+    put32(head + 14, 40);
+    put32(head + 18, quint32(w));
+    put32(head + 22, quint32(h));
+    put16(head + 26, 1);
+    put16(head + 28, 24);
+    put32(head + 34, quint32(d_->stride * h));
+    put32(head + 38, perMetre(header.dpiX));
+    put32(head + 42, perMetre(header.dpiY));
+    if (!d_->file.open()) {
+        d_->writeFailed = true;
+        return false;
+    }
+    d_->open = true;
+    QFileDevice &out = d_->file.device();
+    if (out.write(reinterpret_cast<const char *>(head), sizeof head) != qint64(sizeof head) || !out.resize(fileBytes)) {
+        d_->writeFailed = true;
+        d_->file.cancel();
+        return false;
+    }
+    return true;
+}
+
+bool BmpWriter::rows(int y, int count, const uchar *data, qsizetype stride)
+{
+    State &s = *d_;
+    const int w = s.header.widthPx, h = s.header.heightPx;
+    if (!s.open || s.writeFailed || count <= 0 || y != s.rowsWritten || y + count > h)
+        return false;
+    // Bottom-up: the band's rows fill one stretch of the file, last row first.
+    s.band.assign(std::size_t(s.stride) * std::size_t(count), 0);
+    const int bytesPerPixel = s.header.bytesPerPixel();
+    for (int i = 0; i < count; ++i) {
+        const uchar *src = data + qsizetype(i) * stride;
+        uchar *dst = s.band.data() + qsizetype(count - 1 - i) * s.stride;
+        for (int x = 0; x < w; ++x, src += bytesPerPixel, dst += 3) {
+            if (bytesPerPixel == 4 && src[3] != 255) {
+                // Flattened onto white paper.
+                const int a = src[3], paper = 255 * (255 - a);
+                dst[0] = uchar((src[2] * a + paper + 127) / 255);
+                dst[1] = uchar((src[1] * a + paper + 127) / 255);
+                dst[2] = uchar((src[0] * a + paper + 127) / 255);
+            } else {
+                dst[0] = src[2];
+                dst[1] = src[1];
+                dst[2] = src[0];
+            }
+        }
+    }
+    const qint64 at = kFileHeaderBytes + 40 + qint64(h - y - count) * s.stride;
+    QFileDevice &out = s.file.device();
+    if (!out.seek(at) || out.write(reinterpret_cast<const char *>(s.band.data()), qint64(s.band.size()))
+            != qint64(s.band.size())) {
+        s.writeFailed = true;
+        s.file.cancel();
+        return false;
+    }
+    s.rowsWritten += count;
+    return true;
+}
+
+bool BmpWriter::end()
+{
+    State &s = *d_;
+    if (!s.open || s.writeFailed || s.rowsWritten != s.header.heightPx)
+        return false;
+    s.open = false;
+    if (!s.file.commit()) {
+        s.writeFailed = true;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace imaging

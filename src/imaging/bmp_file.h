@@ -1,0 +1,75 @@
+// Our own BMP reader and writer. The reader takes the Windows kinds a form
+// may come in: 1-, 4- and 8-bit palettes (plain or run-length encoded),
+// 16-bit (5-5-5, 5-6-5 or any masks, scaled to 0..255), 24-bit and 32-bit
+// (with an alpha mask when the header gives one), info headers of 12, 40,
+// 52, 56, 64, 108 and 124 bytes, rows stored bottom-up or top-down. Every
+// offset and length is checked against the file before it is used, and a
+// run-length picture must reach its end-of-bitmap mark: a cut file is
+// refused, never shown partly black. The file is read a band of rows at a
+// time, so a 600-dpi page is never held whole.
+#pragma once
+
+#include "image_file.h"
+#include "row_sink.h"
+
+#include <QImage>
+#include <QString>
+#include <memory>
+#include <optional>
+
+namespace imaging {
+
+// What a BMP header says, once it has been checked against the file.
+struct BmpFacts {
+    int widthPx = 0;
+    int heightPx = 0;        // always positive; topDown says how rows run
+    bool topDown = false;
+    int bitsPerPixel = 0;    // 1, 4, 8, 16, 24 or 32
+    int compression = 0;     // 0 plain, 1 RLE8, 2 RLE4, 3 bit fields, 6 alpha bit fields
+    bool alpha = false;      // a 32- or 16-bit picture with an alpha mask
+    bool grey = false;       // a palette whose colours are all grey
+    double dpiX = 0;         // 0 when the header states none
+    double dpiY = 0;
+};
+
+// The header of a BMP file, checked; nothing when the file is no BMP this
+// reader takes (a foreign or damaged file, or a kind left to Qt).
+std::optional<BmpFacts> ReadBmpFacts(const QString &path);
+
+// Pushes the picture's rows, top row first, into `sink` (RGB, or RGBA for
+// an alpha mask). Kinds this reader leaves to Qt (compressed OS/2 pictures)
+// are decoded by Qt and pushed the same way. False when the file is not a
+// whole, readable BMP or the sink stopped; the sink's end() is called only
+// after the last row of a whole file.
+bool StreamBmp(const QString &path, RowSink &sink);
+
+// The whole picture as a QImage: palettes stay palettes (Format_Mono for
+// 1 bit, Format_Indexed8 for 4 and 8 bits), others become RGB32 or ARGB32.
+// Nothing when this reader leaves the kind to Qt; a null image when the
+// file is damaged. `facts` receives the header's facts when given.
+std::optional<QImage> LoadBmpImage(const QString &path, BmpFacts *facts = nullptr);
+
+// A sink that writes the rows it is given as a 24-bit bottom-up BMP with
+// the header's resolution (96 dpi when it states none). The file appears
+// only when end() succeeds; a failure anywhere leaves any earlier file of
+// that name untouched. Alpha is flattened onto white.
+class BmpWriter : public RowSink {
+public:
+    enum class Mode {
+        Durable,   // flushed to the disk before it replaces the old file (QSaveFile)
+        WorkFile,  // not flushed: a file of the run's private folder, gone when it ends
+    };
+    explicit BmpWriter(const QString &path, Mode mode = Mode::Durable);
+    ~BmpWriter() override;
+    bool begin(const PictureHeader &header) override;
+    bool rows(int y, int count, const uchar *data, qsizetype stride) override;
+    bool end() override;
+    // The failure was the disk's (the file could not be written), not the picture's.
+    bool writeFailed() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> d_;
+};
+
+}  // namespace imaging
