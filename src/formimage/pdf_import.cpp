@@ -2,23 +2,12 @@
 
 #include "form_image.h"
 #include "prompts.h"
+#include "wait_pointer.h"
 #include "workspace.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-
-namespace {
-
-class WaitPointer {
-public:
-    WaitPointer() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitPointer() { QGuiApplication::restoreOverrideCursor(); }
-    WaitPointer(const WaitPointer &) = delete;
-    WaitPointer &operator=(const WaitPointer &) = delete;
-};
-
-}  // namespace
 
 PdfPageChoice AskPdfPageModal()
 {

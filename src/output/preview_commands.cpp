@@ -4,21 +4,8 @@
 #include "preview_view.h"
 #include "print_commands.h"
 #include "shell.h"
+#include "wait_pointer.h"
 #include "workspace.h"
-
-#include <QGuiApplication>
-
-namespace {
-
-class WaitPointer {
-public:
-    WaitPointer() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitPointer() { QGuiApplication::restoreOverrideCursor(); }
-    WaitPointer(const WaitPointer &) = delete;
-    WaitPointer &operator=(const WaitPointer &) = delete;
-};
-
-}  // namespace
 
 PreviewCommands::PreviewCommands(Workspace &ws, Shell &shell, PreviewHost &host, PreviewView &view,
                                  PrintCommands &print)
