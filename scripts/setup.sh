@@ -10,13 +10,16 @@ packages=(
   libpoppler-cpp-dev poppler-utils
   libpng-dev qpdf
   libsane-dev sane-utils
-  libgif-dev
+  libgif-dev libspng-dev libjpeg62-turbo-dev
   fonts-ipafont-gothic fonts-ipafont-mincho
   xvfb xauth x11-apps xdotool imagemagick
   cups printer-driver-cups-pdf libcups2-dev curl iproute2
   libbenchmark-dev
   clang libclang-rt-14-dev
   fcitx5-frontend-qt6
+  # Real PNG and JPEG files for the image reader tests: the PNG suite and
+  # JPEG samples of Go's image packages, gdk-pixbuf's test images.
+  golang-1.19-src gdk-pixbuf-tests
 )
 
 missing=()

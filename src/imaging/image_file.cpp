@@ -3,6 +3,7 @@
 #include "bmp_file.h"
 #include "gif_file.h"
 #include "image_rows.h"
+#include "picture_stream.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -22,19 +23,12 @@ namespace imaging {
 namespace {
 
 constexpr qint64 kHeaderBytes = 256 * 1024;
-constexpr qint64 kTrailerBytes = 4096;
 
 quint32 be32(const uchar *p) { return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3]; }
-quint16 be16(const uchar *p) { return quint16(p[0] << 8 | p[1]); }
 qint32 le32(const uchar *p) { return qint32(quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24); }
 quint16 le16(const uchar *p) { return quint16(p[0] | p[1] << 8); }
 
-// A density whose dots per metre do not fit QImage's int counts as none.
-double wholeDpi(double dpi)
-{
-    const double whole = dpi > 0 ? std::round(dpi) : 0;
-    return whole / 0.0254 < 2147483647.0 ? whole : 0;
-}
+double wholeDpi(double dpi) { return WholeDpi(dpi); }
 
 FileKind kindOfFormat(const QByteArray &format)
 {
@@ -50,85 +44,6 @@ struct HeaderFacts {
     int bitsPerPixel = 0;   // from the file header, 0 when not read
     bool complete = true;   // false when the file is evidently cut short
 };
-
-void readPngHeader(const QByteArray &head, qint64 fileSize, const QByteArray &tail, HeaderFacts &f)
-{
-    const auto *d = reinterpret_cast<const uchar *>(head.constData());
-    qint64 pos = 8;
-    while (pos + 8 <= head.size()) {
-        const quint32 len = be32(d + pos);
-        const QByteArray type = head.mid(pos + 4, 4);
-        if (pos + 12 + qint64(len) > head.size())
-            break;
-        const uchar *data = d + pos + 8;
-        if (type == "IHDR" && len >= 13) {
-            static const int channels[] = {1, 0, 3, 1, 2, 0, 4};
-            const int colourType = data[9];
-            if (colourType <= 6)
-                f.bitsPerPixel = data[8] * channels[colourType];
-        } else if (type == "pHYs" && len >= 9 && data[8] == 1) {
-            f.dpiX = wholeDpi(be32(data) * 0.0254);
-            f.dpiY = wholeDpi(be32(data + 4) * 0.0254);
-        } else if (type == "IDAT") {
-            break;
-        }
-        pos += 12 + qint64(len);
-    }
-    // A PNG ends with its whole IEND chunk; without it the pixel data was cut off.
-    const qsizetype iend = tail.lastIndexOf("IEND");
-    f.complete = fileSize > 8 && iend >= 0 && iend + 8 <= tail.size();
-}
-
-// The chunks of a PNG from the signature to IEND, without reading their data.
-struct PngChunkWalk {
-    bool fits = false;      // IEND reached with every chunk inside the file
-    qint64 idatBytes = 0;   // pixel data in the chunks that fit
-};
-
-PngChunkWalk walkPngChunks(QFile &file)
-{
-    PngChunkWalk walk;
-    const qint64 size = file.size();
-    for (qint64 pos = 8; pos + 12 <= size;) {
-        file.seek(pos);
-        const QByteArray chunk = file.read(8);
-        if (chunk.size() != 8)
-            break;
-        const qint64 len = be32(reinterpret_cast<const uchar *>(chunk.constData()));
-        if (pos + 12 + len > size)
-            break;
-        if (chunk.mid(4, 4) == "IDAT")
-            walk.idatBytes += len;
-        if (chunk.mid(4, 4) == "IEND") {
-            walk.fits = true;
-            break;
-        }
-        pos += 12 + len;
-    }
-    file.seek(0);
-    return walk;
-}
-
-// Deflate packs at most 1032 bytes into one, so a PNG's pixel data cannot be
-// smaller than its rows / 1032: a header claiming more rows than the file
-// can hold is refused before the picture's memory is taken.
-bool pngDataCanHold(QFile &file, const QByteArray &head)
-{
-    if (head.size() < 33)
-        return false;
-    const auto *h = reinterpret_cast<const uchar *>(head.constData());
-    static const int channels[] = {1, 0, 3, 1, 2, 0, 4};
-    const qint64 width = be32(h + 16), height = be32(h + 20);
-    const int colourType = h[25];
-    const qint64 bits = colourType <= 6 ? qint64(h[24]) * channels[colourType] : 0;
-    const qint64 rawBytes = height * (1 + (width * bits + 7) / 8);
-
-    return walkPngChunks(file).idatBytes * 1032 + 1024 >= rawBytes;
-}
-
-// libpng takes the memory a chunk claims before reading it: every chunk up to
-// IEND must lie inside the file.
-bool pngChunksFit(QFile &file) { return walkPngChunks(file).fits; }
 
 // Qt reports a GIF's first frame as its size but paints the whole logical screen.
 QSize gifScreenSize(QFile &file)
@@ -165,61 +80,22 @@ void readBmpHeader(const QByteArray &head, qint64 fileSize, HeaderFacts &f)
     }
 }
 
-void readJpegHeader(const QByteArray &head, const QByteArray &tail, HeaderFacts &f)
-{
-    const auto *d = reinterpret_cast<const uchar *>(head.constData());
-    qint64 pos = 2;
-    while (pos + 4 <= head.size() && d[pos] == 0xFF) {
-        const int marker = d[pos + 1];
-        const int len = be16(d + pos + 2);
-        if (marker == 0xE0 && len >= 14 && pos + 2 + len <= head.size()
-            && head.mid(pos + 4, 5) == QByteArray("JFIF\0", 5)) {
-            const int unit = d[pos + 11];
-            const double x = be16(d + pos + 12), y = be16(d + pos + 14);
-            if (unit == 1) {
-                f.dpiX = x;
-                f.dpiY = y;
-            } else if (unit == 2) {
-                f.dpiX = wholeDpi(x * 2.54);
-                f.dpiY = wholeDpi(y * 2.54);
-            }
-        } else if ((marker == 0xC0 || marker == 0xC1 || marker == 0xC2) && pos + 9 < head.size()) {
-            f.bitsPerPixel = 8 * d[pos + 9];
-            break;
-        }
-        pos += 2 + len;
-    }
-    // The decoder fills a cut-off scan with grey and calls it success; the
-    // end-of-image marker tells a whole file from a truncated one.
-    f.complete = tail.contains(QByteArray("\xFF\xD9", 2));
-}
-
 HeaderFacts readHeaderFacts(QFile &file, FileKind kind)
 {
     HeaderFacts f;
     const qint64 size = file.size();
     file.seek(0);
     const QByteArray head = file.read(kHeaderBytes);
-    QByteArray tail;
-    if (size > kTrailerBytes) {
-        file.seek(size - kTrailerBytes);
-        tail = file.read(kTrailerBytes);
-    } else {
-        tail = head;
-    }
     file.seek(0);
     switch (kind) {
-    case FileKind::Png:
-        readPngHeader(head, size, tail, f);
-        f.complete = f.complete && pngDataCanHold(file, head);
-        break;
     case FileKind::Bmp: readBmpHeader(head, size, f); break;
-    case FileKind::Jpeg: readJpegHeader(head, tail, f); break;
     case FileKind::Gif:
         f.bitsPerPixel = 8;
         // Qt shows a cut GIF's missing rows black; a whole one reaches its trailer.
         f.complete = GifReachesTrailer(file.fileName());
         break;
+    case FileKind::Png:   // PNG and JPEG are read by our own decoders
+    case FileKind::Jpeg:
     case FileKind::Any: break;
     }
     return f;
@@ -420,13 +296,14 @@ DecodedImage LoadImageFile(const QString &path, FileKind only)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
         return result;
+    // PNG and JPEG go through our own decoders (picture_stream.h).
+    if (const FileKind own = PictureKindOf(path); own == FileKind::Png || own == FileKind::Jpeg)
+        return only == FileKind::Any || only == own ? DecodeWhole(path, own) : result;
 
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     const FileKind kind = kindOfFormat(reader.format());
     if (kind == FileKind::Any || (only != FileKind::Any && kind != only))
-        return result;
-    if (kind == FileKind::Png && !pngChunksFit(file))
         return result;
     if (kind == FileKind::Bmp) {
         // Our own reader; the few header kinds it leaves to Qt go on below.
@@ -507,6 +384,13 @@ ImageType ImageTypeOf(const QImage &image)
         break;
     }
     return t;
+}
+
+// A density whose dots per metre do not fit QImage's int counts as none.
+double WholeDpi(double dpi)
+{
+    const double whole = dpi > 0 ? std::round(dpi) : 0;
+    return whole / 0.0254 < 2147483647.0 ? whole : 0;
 }
 
 double DpiX(const QImage &image) { return wholeDpi(image.dotsPerMeterX() * 0.0254); }

@@ -44,6 +44,10 @@ DecodedImage LoadImageFile(const QString &path, FileKind only = FileKind::Any);
 // The storage type of an image held in memory.
 ImageType ImageTypeOf(const QImage &image);
 
+// A resolution as pictures carry it here: whole dots per inch, 0 for none
+// and for one too fine for QImage's dots per metre (an int).
+double WholeDpi(double dpi);
+
 // Resolution carried by the image (dots per inch, from dotsPerMeter).
 double DpiX(const QImage &image);
 double DpiY(const QImage &image);

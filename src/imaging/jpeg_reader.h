@@ -1,0 +1,27 @@
+// JPEG decoding on libjpeg-turbo, a band of rows at a time.
+#pragma once
+
+#include "row_sink.h"
+
+#include <QString>
+
+namespace imaging {
+
+// Pushes the rows of the JPEG file at `path` into `sink`, top row first and
+// upright (the EXIF orientation is applied), as 8-bit RGB. Grey, YCbCr,
+// RGB, CMYK and YCCK pictures are read, baseline, progressive or
+// arithmetic-coded; CMYK is taken as Adobe writes it (inverted) and turned
+// into RGB without a colour profile, as ImageMagick does.
+//
+// The resolution is the EXIF block's when the JFIF header states none,
+// gives only an aspect ratio, or says 72 dpi (the value many writers put
+// there by default); else the JFIF density.
+//
+// The file is whole when the decoder reaches its end-of-image marker; bytes
+// after it are ignored. False, without the sink's end(), when the file is
+// not a JPEG, ends before that marker, has a scan cut short ("premature
+// end of data segment"), cannot be decoded, is over kMaxSidePx / kMaxPixels
+// or claims more blocks than its bytes could code; or when the sink stops.
+bool StreamJpeg(const QString &path, RowSink &sink);
+
+}  // namespace imaging
