@@ -1,13 +1,16 @@
-// Any bytes go through our own image readers: the PNG chunk walk, the GIF
-// block walk and the file loader, for every format it may be limited to.
-// The readers take a path, so each input is written to one private file.
-// Besides the sanitizers, it checks what callers rely on: a valid header
-// stays inside the size limits, a decoded picture never exceeds them and
-// reports its own size and resolution, a format restriction lets through
-// exactly what the unlimited load takes, and a transparent index names a
-// palette entry.
+// Any bytes go through our own image readers: the PNG and JPEG decoders
+// with their EXIF reading, the PNG chunk walk, the GIF block walk and the
+// file loader, for every format it may be limited to. The readers take a
+// path, so each input is written to one private file. Besides the
+// sanitizers, it checks what callers rely on: a valid header stays inside
+// the size limits, a decoded picture never exceeds them and reports its own
+// size and resolution, rows reach a sink in order and whole before its end,
+// a format restriction lets through exactly what the unlimited load takes,
+// and a transparent index names a palette entry.
+#include "exif.h"
 #include "gif_file.h"
 #include "image_file.h"
+#include "picture_stream.h"
 #include "png_info.h"
 
 #include <QDir>
@@ -59,6 +62,45 @@ void checkDecoded(const DecodedImage &decoded)
         check(DpiX(image) == decoded.dpiX && DpiY(image) == decoded.dpiY);
 }
 
+volatile unsigned touched;
+
+// Checks the decoders' side of the row contract as the rows come.
+class CheckingSink : public RowSink {
+public:
+    PictureHeader header;
+    bool began = false, ended = false;
+    int nextRow = 0;
+
+    bool begin(const PictureHeader &h) override
+    {
+        check(!began);
+        began = true;
+        header = h;
+        check(withinLimits(h.widthPx, h.heightPx));
+        check(std::isfinite(h.dpiX) && std::isfinite(h.dpiY) && h.dpiX >= 0 && h.dpiY >= 0);
+        return true;
+    }
+    bool rows(int y, int count, const uchar *data, qsizetype stride) override
+    {
+        check(began && !ended && y == nextRow && count > 0 && y + count <= header.heightPx);
+        check(stride >= qsizetype(header.widthPx) * header.bytesPerPixel());
+        // Every byte handed over is readable (the sanitizers see to the rest).
+        unsigned sum = 0;
+        for (int i = 0; i < count; ++i)
+            for (qsizetype b = 0; b < qsizetype(header.widthPx) * header.bytesPerPixel(); ++b)
+                sum += data[i * stride + b];
+        touched = sum;
+        nextRow = y + count;
+        return true;
+    }
+    bool end() override
+    {
+        check(began && !ended && nextRow == header.heightPx);
+        ended = true;
+        return true;
+    }
+};
+
 void checkPngInfo(const PngInfo &info)
 {
     if (!info.valid)
@@ -108,13 +150,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     check(taken == (any.isNull() ? 0 : 1));
 
+    // The row decoders agree with the whole-picture load.
+    CheckingSink sink;
+    const bool streamed = StreamPicture(path, sink);
+    check(streamed == sink.ended);
+    if (!any.isNull() && (PictureKindOf(path) == FileKind::Png || PictureKindOf(path) == FileKind::Jpeg)) {
+        check(streamed && QSize(sink.header.widthPx, sink.header.heightPx) == any.image.size());
+        check(sink.header.dpiX == any.dpiX && sink.header.dpiY == any.dpiY);
+        check((sink.header.dpiX > 0) == (sink.header.dpiY > 0));
+    }
+    const ExifFacts exif = ReadExif(data, qsizetype(size));
+    check(exif.orientation >= 1 && exif.orientation <= 8);
+    check(std::isfinite(exif.dpiX) && exif.dpiX >= 0 && (exif.dpiX > 0) == (exif.dpiY > 0));
+
     const PngInfo info = ReadPngInfo(path);
     checkPngInfo(info);
     const QImage colour = LoadPngColour(path);
     check(colour.isNull() == png.isNull());
     if (!colour.isNull()) {
         check(colour.format() == QImage::Format_RGB32 && colour.size() == png.image.size());
-        check(info.valid && QSize(info.widthPx, info.heightPx) == colour.size());
+        // An eXIf orientation may turn the stored picture on its side.
+        check(info.valid && (QSize(info.widthPx, info.heightPx) == colour.size()
+                             || QSize(info.heightPx, info.widthPx) == colour.size()));
     }
     const QImage alpha = LoadPngAlpha(path);
     if (!alpha.isNull())
