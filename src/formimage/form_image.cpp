@@ -5,11 +5,12 @@
 #include "image_rows.h"
 #include "jpeg_quality_dialog.h"
 #include "pdf_import.h"
+#include "picture_stream.h"
 #include "prompts.h"
 #include "settings.h"
 #include "shell.h"
-#include "shrunk_picture.h"
 #include "tee_sink.h"
+#include "wait_pointer.h"
 #include "workspace.h"
 
 #include <QApplication>
@@ -18,15 +19,6 @@
 namespace {
 
 const QString kPicPath = QStringLiteral("PicPath");
-
-// The wait pointer for the length of a file operation.
-class WaitPointer {
-public:
-    WaitPointer() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitPointer() { QGuiApplication::restoreOverrideCursor(); }
-    WaitPointer(const WaitPointer &) = delete;
-    WaitPointer &operator=(const WaitPointer &) = delete;
-};
 
 QString filter(const QString &caption, const QString &patterns)
 {
@@ -131,7 +123,7 @@ void FormImageCommands::openPath(const QString &path)
     {
         WaitPointer wait;
         imaging::TeeSink both(page, workCopy);
-        read = pdfPage ? imaging::StreamImage(*pdfPage, both) : imaging::StreamPictureFile(path, both);
+        read = pdfPage ? imaging::StreamImage(*pdfPage, both) : imaging::StreamPicture(path, both);
     }
     if (!read && workCopy.writeFailed()) {
         prompts_.message(kTitleOpenForm, kMsgWorkCopyFailed.arg(workCopyPath()), Prompts::Icon::Warning);
@@ -158,9 +150,9 @@ void FormImageCommands::display()
     if (!ws_.formImage.shown)
         return;
     WaitPointer wait;
-    // Read a band at a time from the work copy's memory map, never whole.
+    // The work copy is read a band at a time, never whole.
     FormPageSink page(pageInput());
-    if (imaging::StreamPictureFile(ws_.formImage.path, page))
+    if (imaging::StreamPicture(ws_.formImage.path, page))
         showPicture(page.page());
 }
 

@@ -62,7 +62,7 @@ FormPage ComposeFormPage(const QImage &picture, const FormPageInput &in)
 bool FormPageSink::begin(const imaging::PictureHeader &header)
 {
     page_ = PlanFormPage(QSize(header.widthPx, header.heightPx), in_);
-    shrink_.emplace(StretchedSizePx(page_, in_), threads_);
+    shrink_.emplace(StretchedSizePx(page_, in_));
     return shrink_->begin(header);
 }
 

@@ -46,8 +46,7 @@ FormPage PlaceOnPage(FormPage plan, const QImage &stretched, const FormPageInput
 // never held.
 class FormPageSink : public imaging::RowSink {
 public:
-    // `threads` as ShrinkingSink takes it (0: a second core when it pays).
-    explicit FormPageSink(const FormPageInput &in, int threads = 0) : in_(in), threads_(threads) {}
+    explicit FormPageSink(const FormPageInput &in) : in_(in) {}
 
     bool begin(const imaging::PictureHeader &header) override;
     bool rows(int y, int count, const uchar *data, qsizetype stride) override;
@@ -58,7 +57,6 @@ public:
 
 private:
     FormPageInput in_;
-    int threads_ = 0;
     FormPage page_;
     std::optional<imaging::ShrinkingSink> shrink_;
 };

@@ -1,12 +1,7 @@
 #include "shrinking_sink.h"
 
-#include <QThread>
-
 #include <algorithm>
 #include <cmath>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace imaging {
@@ -84,11 +79,10 @@ int openRowsAtMost(const Axis &rows, int sourceRows)
     return most;
 }
 
-// One thread's share: target columns [tx0, tx1), reading source columns
-// [sx0, sx1). Its accumulators hold whole source rows of its columns, summed
-// down; a target row, once complete, is summed across into the picture.
-struct Part {
-    int tx0 = 0, tx1 = 0, sx0 = 0, sx1 = 0;
+// The accumulators hold whole source rows, summed down into the target rows
+// they weigh in; a target row, once complete, is summed across into the
+// picture. Summing down first keeps the inner loop plain and contiguous.
+struct Accumulators {
     int nextRow = 0;  // the first target row not yet written
     std::vector<std::vector<float>> ring;
     std::vector<uchar> flat;  // an RGBA row flattened onto white
@@ -98,68 +92,26 @@ struct Part {
 
 struct ShrinkingSink::State {
     QSize target;
-    int threadsAsked = 0;
     PictureHeader header;
     Axis cols, rows;
-    std::vector<Part> parts;
+    Accumulators sums;
     QImage out;
     int nextSourceRow = 0;
     bool begun = false;
     bool done = false;
 
-    // The second thread: handed one band at a time, part 1 of it.
-    std::thread worker;
-    std::mutex mutex;
-    std::condition_variable wake;
-    std::condition_variable finished;
-    const uchar *bandData = nullptr;
-    qsizetype bandStride = 0;
-    int bandY = 0, bandCount = 0;
-    quint64 posted = 0, completed = 0;
-    bool stopping = false;
-
-    ~State() { stopWorker(); }
-
-    void stopWorker()
-    {
-        if (!worker.joinable())
-            return;
-        {
-            std::lock_guard lock(mutex);
-            stopping = true;
-        }
-        wake.notify_one();
-        worker.join();
-    }
-
-    void work()
-    {
-        quint64 seen = 0;
-        for (;;) {
-            std::unique_lock lock(mutex);
-            wake.wait(lock, [&] { return stopping || posted != seen; });
-            if (stopping)
-                return;
-            seen = posted;
-            lock.unlock();
-            band(parts[1], bandY, bandCount, bandData, bandStride);
-            lock.lock();
-            completed = seen;
-            finished.notify_one();
-        }
-    }
-
-    void band(Part &p, int y, int count, const uchar *data, qsizetype stride)
+    void band(Accumulators &p, int y, int count, const uchar *data, qsizetype stride)
     {
         const int bpp = header.bytesPerPixel();
         const int th = target.height();
-        const std::size_t width = std::size_t(p.sx1 - p.sx0) * 3;
+        const int sw = header.widthPx;
+        const std::size_t width = std::size_t(sw) * 3;
         for (int i = 0; i < count; ++i) {
             const int sy = y + i;
-            const uchar *src = data + qsizetype(i) * stride + qsizetype(p.sx0) * bpp;
+            const uchar *src = data + qsizetype(i) * stride;
             if (bpp == 4) {
                 uchar *f = p.flat.data();
-                for (int x = p.sx0; x < p.sx1; ++x, src += 4, f += 3) {
+                for (int x = 0; x < sw; ++x, src += 4, f += 3) {
                     const int a = src[3], paper = 255 * (255 - a);
                     for (int c = 0; c < 3; ++c)
                         f[c] = a == 255 ? src[c] : uchar((src[c] * a + paper + 127) / 255);
@@ -180,14 +132,14 @@ struct ShrinkingSink::State {
     }
 
     // Sums the finished target row across into the picture and frees its accumulator.
-    void finishRow(Part &p)
+    void finishRow(Accumulators &p)
     {
         std::vector<float> &accRow = p.ring[std::size_t(p.nextRow) % p.ring.size()];
         auto *line = reinterpret_cast<QRgb *>(out.scanLine(p.nextRow));
         const auto channel = [](float v) { return std::clamp(int(v + 0.5f), 0, 255); };
-        for (int tx = p.tx0; tx < p.tx1; ++tx) {
+        for (int tx = 0; tx < target.width(); ++tx) {
             const float *w = cols.weights.data() + std::size_t(tx) * std::size_t(cols.taps);
-            const float *a = accRow.data() + std::size_t(cols.first[std::size_t(tx)] - p.sx0) * 3;
+            const float *a = accRow.data() + std::size_t(cols.first[std::size_t(tx)]) * 3;
             float r = 0, g = 0, b = 0;
             for (int k = 0; k < cols.taps; ++k, a += 3) {
                 r += w[k] * a[0];
@@ -201,11 +153,7 @@ struct ShrinkingSink::State {
     }
 };
 
-ShrinkingSink::ShrinkingSink(QSize target, int threads) : d_(std::make_unique<State>())
-{
-    d_->target = target;
-    d_->threadsAsked = threads;
-}
+ShrinkingSink::ShrinkingSink(QSize target) : d_(std::make_unique<State>()) { d_->target = target; }
 
 ShrinkingSink::~ShrinkingSink() = default;
 
@@ -226,29 +174,12 @@ bool ShrinkingSink::begin(const PictureHeader &header)
         return false;
     s.cols = axis(header.widthPx, tw);
     s.rows = axis(header.heightPx, th);
-    const int ring = openRowsAtMost(s.rows, header.heightPx);
-
-    // A second thread pays once a band is a good deal of work: a few
-    // thousand source pixels a row and a wide enough target to split.
-    int threads = s.threadsAsked;
-    if (threads <= 0)
-        threads = QThread::idealThreadCount() >= 2 && header.widthPx >= 2048 && tw >= 64 ? 2 : 1;
-    threads = std::clamp(threads, 1, std::min(2, tw));
-    for (int i = 0; i < threads; ++i) {
-        Part p;
-        p.tx0 = tw * i / threads;
-        p.tx1 = tw * (i + 1) / threads;
-        p.sx0 = s.cols.first[std::size_t(p.tx0)];
-        // Room for every tap of the last column; taps past the picture weigh 0 and read zeros.
-        p.sx1 = std::min(header.widthPx, s.cols.first[std::size_t(p.tx1 - 1)] + s.cols.taps);
-        const std::size_t accWidth = std::size_t(p.sx1 - p.sx0 + s.cols.taps) * 3;
-        p.ring.assign(std::size_t(ring), std::vector<float>(accWidth, 0.f));
-        if (header.alpha)
-            p.flat.resize(std::size_t(p.sx1 - p.sx0) * 3);
-        s.parts.push_back(std::move(p));
-    }
-    if (threads == 2)
-        s.worker = std::thread([&s] { s.work(); });
+    // Room past the last pixel for every tap of the last column; taps past
+    // the picture weigh 0 and read zeros.
+    const std::size_t accWidth = std::size_t(header.widthPx + s.cols.taps) * 3;
+    s.sums.ring.assign(std::size_t(openRowsAtMost(s.rows, header.heightPx)), std::vector<float>(accWidth, 0.f));
+    if (header.alpha)
+        s.sums.flat.resize(std::size_t(header.widthPx) * 3);
     return true;
 }
 
@@ -257,23 +188,7 @@ bool ShrinkingSink::rows(int y, int count, const uchar *data, qsizetype stride)
     State &s = *d_;
     if (!s.begun || s.done || count <= 0 || y != s.nextSourceRow || y + count > s.header.heightPx)
         return false;
-    if (s.worker.joinable()) {
-        quint64 job;
-        {
-            std::lock_guard lock(s.mutex);
-            s.bandData = data;
-            s.bandStride = stride;
-            s.bandY = y;
-            s.bandCount = count;
-            job = ++s.posted;
-        }
-        s.wake.notify_one();
-        s.band(s.parts[0], y, count, data, stride);
-        std::unique_lock lock(s.mutex);
-        s.finished.wait(lock, [&] { return s.completed == job; });
-    } else {
-        s.band(s.parts[0], y, count, data, stride);
-    }
+    s.band(s.sums, y, count, data, stride);
     s.nextSourceRow += count;
     return true;
 }
@@ -281,13 +196,9 @@ bool ShrinkingSink::rows(int y, int count, const uchar *data, qsizetype stride)
 bool ShrinkingSink::end()
 {
     State &s = *d_;
-    s.stopWorker();
-    if (!s.begun || s.done || s.nextSourceRow != s.header.heightPx)
+    if (!s.begun || s.done || s.nextSourceRow != s.header.heightPx || s.sums.nextRow != s.target.height())
         return false;
-    for (const Part &p : s.parts)
-        if (p.nextRow != s.target.height())
-            return false;
-    s.parts.clear();
+    s.sums = Accumulators();
     s.done = true;
     return true;
 }

@@ -3,8 +3,12 @@
 // covers (area averaging), so a 600-dpi page becomes a screen page without
 // ever being held whole. A picture smaller than the target along an axis is
 // stretched up smoothly along it instead (linear, as Stretch does).
-// Transparency is flattened onto white paper. Large pictures are averaged
-// on two threads, each taking half of the target's columns.
+// Transparency is flattened onto white paper.
+//
+// One thread: averaging a 600-dpi page takes about 25 ms. Splitting the
+// columns over two threads, or running the averaging and the work copy's
+// writing on a thread beside the decoder, was measured here and was no
+// faster (the reading, decoding and writing share the memory bus).
 #pragma once
 
 #include "row_sink.h"
@@ -17,9 +21,7 @@ namespace imaging {
 
 class ShrinkingSink : public RowSink {
 public:
-    // `threads`: 1 or 2; 0 lets the sink use a second core when there is
-    // one and the picture is large enough for it to pay.
-    explicit ShrinkingSink(QSize target, int threads = 0);
+    explicit ShrinkingSink(QSize target);
     ~ShrinkingSink() override;
 
     bool begin(const PictureHeader &header) override;

@@ -68,6 +68,28 @@ void whenModal(const char *button, std::function<void(QDialog *)> before = {})
     });
 }
 
+// A scanned form in miniature: coloured quarters, one-pixel rules both
+// ways and a grey band, so a shifted or badly averaged row shows.
+QImage ruledForm(QSize size, bool transparentMargin)
+{
+    QImage img = quarters(size.width(), size.height()).convertToFormat(QImage::Format_ARGB32);
+    QPainter p(&img);
+    p.setPen(QColor(240, 240, 240));
+    for (int x = 4; x < size.width(); x += 9)
+        p.drawLine(x, 0, x, size.height() - 1);
+    p.setPen(QColor(30, 60, 220));
+    for (int y = 6; y < size.height(); y += 13)
+        p.drawLine(0, y, size.width() - 1, y);
+    p.fillRect(0, size.height() / 3, size.width(), 5, QColor(128, 128, 128));
+    if (transparentMargin) {
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(0, 0, size.width() / 5, size.height(), QColor(0, 0, 0, 0));
+        p.fillRect(size.width() / 5, 0, size.width() / 5, size.height(), QColor(0, 0, 90, 100));
+    }
+    p.end();
+    return transparentMargin ? img : img.convertToFormat(QImage::Format_RGB32);
+}
+
 }  // namespace
 
 class TestFormImage : public QObject {
@@ -84,6 +106,8 @@ private slots:
 
     void openPathMakesWorkCopy();
     void openA4At600Dpi();
+    void streamedPageMatchesComposition_data();
+    void streamedPageMatchesComposition();
     void displayRereadsWorkCopy();
     void damagedFilesLeaveFormAsItWas_data();
     void damagedFilesLeaveFormAsItWas();
@@ -284,6 +308,76 @@ void TestFormImage::openA4At600Dpi()
     QCOMPARE(shell_->picture.size(), QSize(794, 1123));
     QCOMPARE(qGray(shell_->picture.pixel(400, 50)), 0);
     QCOMPARE(qGray(shell_->picture.pixel(400, 600)), 255);
+}
+
+// Opening a form streams its rows once into the work copy and into the
+// page; the page must be what composing the whole picture gives.
+void TestFormImage::streamedPageMatchesComposition_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<int>("paperSize");
+    QTest::addColumn<int>("paperHeightTw");
+    QTest::addColumn<bool>("transparent");
+    // Qt's fixed-point weights differ from ours by a few levels at the rules.
+    QTest::addColumn<int>("largestAtMost");
+    QTest::newRow("150-dpi A4 on a portrait page") << QSize(1240, 1754) << "a4.png" << 1 << 9 << 16840 << false << 6;
+    QTest::newRow("wide scan turned onto a portrait page") << QSize(1754, 1240) << "wide.bmp" << 1 << 9 << 16840
+                                                           << false << 6;
+    QTest::newRow("portrait form turned onto a landscape page") << QSize(1240, 1754) << "a4.bmp" << 2 << 9 << 16840
+                                                                << false << 6;
+    QTest::newRow("wide scan on a landscape page") << QSize(1754, 1240) << "wide.png" << 2 << 9 << 16840 << false << 6;
+    QTest::newRow("small picture stretched up") << QSize(300, 421) << "small.png" << 1 << 9 << 16840 << false << 8;
+    QTest::newRow("landscape B5 paper moves the page down") << QSize(1240, 1754) << "b5.png" << 2 << 13 << 11907 + 150
+                                                            << false << 6;
+    QTest::newRow("transparency on white paper") << QSize(1240, 1754) << "clear.png" << 1 << 9 << 16840 << true << 6;
+}
+
+void TestFormImage::streamedPageMatchesComposition()
+{
+    QFETCH(QSize, size);
+    QFETCH(QString, name);
+    QFETCH(int, orientation);
+    QFETCH(int, paperSize);
+    QFETCH(int, paperHeightTw);
+    QFETCH(bool, transparent);
+    QFETCH(int, largestAtMost);
+    ws_->printer.settings.dmOrientation = orientation;
+    ws_->printer.settings.dmPaperSize = paperSize;
+    ws_->printer.metrics.PaperHeight = paperHeightTw;
+    const QImage form = ruledForm(size, transparent);
+    commands_->openPath(writePicture(name, form, 150));
+    QVERIFY(ws_->formImage.shown);
+
+    FormPageInput in;
+    in.orientation = orientation;
+    in.paperSize = paperSize;
+    in.paperHeightTw = paperHeightTw;
+    in.scale = ws_->scale;
+    const QImage flat = imaging::FlattenToRgb(form);
+    const FormPage composed = ComposeFormPage(flat, in);
+    const QImage &page = shell_->picture;
+    QCOMPARE(page.size(), composed.picture.size());
+    QCOMPARE(ws_->formImage.landscape, composed.landscapePicture);
+    double total = 0;
+    int largest = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb a = page.pixel(x, y), b = composed.picture.pixel(x, y);
+            for (int d : {qRed(a) - qRed(b), qGreen(a) - qGreen(b), qBlue(a) - qBlue(b)}) {
+                total += std::abs(d);
+                largest = std::max(largest, std::abs(d));
+            }
+        }
+    const double mean = total / (3.0 * page.width() * page.height());
+    QVERIFY2(mean <= 1.0 && largest <= largestAtMost, qPrintable(QStringLiteral("mean %1, largest %2").arg(mean).arg(largest)));
+
+    // The same pass wrote the work copy: every pixel of the form, at its resolution.
+    const imaging::DecodedImage work = imaging::LoadImageFile(ws_->formImage.path);
+    QCOMPARE(work.type.bitsPerPixel, 24);
+    QCOMPARE(work.dpiX, 150.0);
+    QCOMPARE(work.image.convertToFormat(QImage::Format_RGB32), flat);
 }
 
 void TestFormImage::displayRereadsWorkCopy()

@@ -3,7 +3,9 @@
 #include "gif_file.h"
 #include "image_file.h"
 #include "image_transform.h"
+#include "image_rows.h"
 #include "png_info.h"
+#include "shrinking_sink.h"
 #include "shrunk_picture.h"
 
 #include <QClipboard>
@@ -90,6 +92,40 @@ QString identify(const QStringList &args)
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
+// A form-like picture: coloured quarters crossed by one-pixel lines and a
+// band of grey steps, the detail a careless shrink would lose or shift.
+QImage detailed(QSize size)
+{
+    QImage img = quarters(size.width(), size.height());
+    QPainter p(&img);
+    p.setPen(QColor(250, 250, 250));
+    for (int x = 3; x < size.width(); x += 7)
+        p.drawLine(x, 0, x, size.height() - 1);
+    p.setPen(QColor(20, 40, 200));
+    for (int y = 5; y < size.height(); y += 11)
+        p.drawLine(0, y, size.width() - 1, y);
+    for (int x = 0; x < size.width(); ++x)
+        p.fillRect(x, size.height() / 3, 1, 3, QColor(x * 255 / size.width(), 128, 255 - x * 255 / size.width()));
+    p.end();
+    return img;
+}
+
+// Mean and largest channel difference of two pictures of one size.
+std::pair<double, int> difference(const QImage &a, const QImage &b)
+{
+    double total = 0;
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            for (int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)}) {
+                total += std::abs(d);
+                worst = std::max(worst, std::abs(d));
+            }
+        }
+    return {total / (3.0 * a.width() * a.height()), worst};
+}
+
 int bmpBitsPerPixel(const QString &path)
 {
     const QByteArray b = readAll(path);
@@ -131,6 +167,9 @@ private slots:
     void clipboardPicture();
     void pictureReadAtSize_data();
     void pictureReadAtSize();
+    void shrinkingSinkMatchesStretch_data();
+    void shrinkingSinkMatchesStretch();
+    void shrinkingSinkTakesAnyBandsAndFlattensAlpha();
 
 private:
     QTemporaryDir dir_;
@@ -244,17 +283,15 @@ void TestImaging::hostileFilesRefused()
 void TestImaging::everyTruncationIsRefused_data()
 {
     QTest::addColumn<QByteArray>("format");
-    QTest::addColumn<bool>("mustRefuse");
-    QTest::newRow("png") << QByteArray("png") << true;
-    QTest::newRow("jpeg") << QByteArray("jpeg") << true;
-    QTest::newRow("bmp") << QByteArray("bmp") << true;
-    QTest::newRow("gif") << QByteArray("gif") << false;  // a cut GIF may show its first rows
+    QTest::newRow("png") << QByteArray("png");
+    QTest::newRow("jpeg") << QByteArray("jpeg");
+    QTest::newRow("bmp") << QByteArray("bmp");
+    QTest::newRow("gif") << QByteArray("gif");  // Qt would show a cut GIF's missing rows black
 }
 
 void TestImaging::everyTruncationIsRefused()
 {
     QFETCH(QByteArray, format);
-    QFETCH(bool, mustRefuse);
     QImage img = quarters(24, 20);
     SetDpi(img, 300, 300);
     const QString whole = path("whole." + QString::fromLatin1(format));
@@ -264,11 +301,11 @@ void TestImaging::everyTruncationIsRefused()
         QVERIFY(QImageWriter(whole, format).write(img));
     const QByteArray bytes = readAll(whole);
     QVERIFY(!LoadImageFile(whole).isNull());
-    // Every shorter file: no crash, and (but for GIF) no picture.
+    // Every shorter file: no crash, and no picture.
     for (qsizetype n = 0; n < bytes.size(); ++n) {
         QVERIFY(writeAll(path("cut"), bytes.left(n)));
         const DecodedImage d = LoadImageFile(path("cut"));
-        if (mustRefuse && !d.isNull())
+        if (!d.isNull())
             QFAIL(qPrintable(QStringLiteral("a file cut to %1 of %2 bytes was read").arg(n).arg(bytes.size())));
         ReadPngInfo(path("cut"));
         ReadGifInfo(path("cut"));
@@ -764,6 +801,71 @@ void TestImaging::pictureReadAtSize()
     QCOMPARE(read.pixel(size.width() - 1, size.height() - 1), qRgb(0, 0, 0));
     QCOMPARE(read.pixel(size.width() - 1, 0), qRgb(0, 255, 0));
     QCOMPARE(read.pixel(0, size.height() - 1), qRgb(0, 0, 255));
+}
+
+// The sink that makes the page from streamed rows gives what Qt's smooth
+// stretch of the whole picture gives: area averages down, blends up.
+void TestImaging::shrinkingSinkMatchesStretch_data()
+{
+    QTest::addColumn<QSize>("source");
+    QTest::addColumn<QSize>("target");
+    QTest::addColumn<double>("meanAtMost");
+    QTest::addColumn<int>("largestAtMost");
+    // Qt's fixed-point sums round down where ours round: a level apart at most.
+    QTest::newRow("a 600-dpi page to the screen (6.25 times)") << QSize(1240, 1754) << QSize(198, 281) << 1.0 << 2;
+    QTest::newRow("uneven factors") << QSize(301, 203) << QSize(97, 33) << 1.0 << 2;
+    QTest::newRow("enlarged") << QSize(61, 43) << QSize(200, 150) << 0.5 << 4;
+    QTest::newRow("narrower and taller") << QSize(300, 50) << QSize(60, 200) << 0.5 << 2;
+    QTest::newRow("same size") << QSize(50, 40) << QSize(50, 40) << 0.0 << 0;
+}
+
+void TestImaging::shrinkingSinkMatchesStretch()
+{
+    QFETCH(QSize, source);
+    QFETCH(QSize, target);
+    QFETCH(double, meanAtMost);
+    QFETCH(int, largestAtMost);
+    const QImage picture = detailed(source);
+    ShrinkingSink sink(target);
+    QVERIFY(StreamImage(picture, sink));
+    const QImage made = sink.picture();
+    QCOMPARE(made.size(), target);
+    const auto [mean, largest] = difference(made, Stretch(picture, target, true));
+    QVERIFY2(mean <= meanAtMost && largest <= largestAtMost, qPrintable(QStringLiteral("mean %1, largest %2").arg(mean).arg(largest)));
+}
+
+void TestImaging::shrinkingSinkTakesAnyBandsAndFlattensAlpha()
+{
+    // Rows one at a time give the very pixels of one band of all rows.
+    const QImage picture = detailed(QSize(203, 151)).convertToFormat(QImage::Format_RGB888);
+    PictureHeader header;
+    header.widthPx = picture.width();
+    header.heightPx = picture.height();
+    ShrinkingSink whole(QSize(40, 30)), single(QSize(40, 30));
+    QVERIFY(whole.begin(header) && whole.rows(0, picture.height(), picture.constBits(), picture.bytesPerLine())
+            && whole.end());
+    QVERIFY(single.begin(header));
+    for (int y = 0; y < picture.height(); ++y)
+        QVERIFY(single.rows(y, 1, picture.constScanLine(y), picture.bytesPerLine()));
+    QVERIFY(single.end());
+    QCOMPARE(single.picture(), whole.picture());
+
+    // Rows out of order, or too few, make no picture.
+    ShrinkingSink skipping(QSize(40, 30));
+    QVERIFY(skipping.begin(header));
+    QVERIFY(!skipping.rows(1, 1, picture.constBits(), picture.bytesPerLine()));
+    QVERIFY(skipping.rows(0, 100, picture.constBits(), picture.bytesPerLine()));
+    QVERIFY(!skipping.end());
+    QVERIFY(skipping.picture().isNull());
+
+    // Transparency goes onto white paper: clear is white, half black is mid grey.
+    QImage argb(64, 64, QImage::Format_ARGB32);
+    argb.fill(Qt::transparent);
+    QPainter(&argb).fillRect(32, 0, 32, 64, QColor(0, 0, 0, 128));
+    ShrinkingSink flat(QSize(8, 8));
+    QVERIFY(StreamImage(argb, flat));
+    QCOMPARE(QColor(flat.picture().pixel(1, 4)), QColor(Qt::white));
+    QVERIFY(std::abs(qGray(flat.picture().pixel(6, 4)) - 127) <= 1);
 }
 
 QTEST_MAIN(TestImaging)
