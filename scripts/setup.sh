@@ -15,6 +15,7 @@ packages=(
   xvfb xauth x11-apps xdotool imagemagick
   cups printer-driver-cups-pdf libcups2-dev curl iproute2
   libbenchmark-dev
+  time
   clang libclang-rt-14-dev
   fcitx5-frontend-qt6
   # Real PNG and JPEG files for the image reader tests: the PNG suite and
