@@ -125,29 +125,33 @@ Verdict parse(const uchar *d, qint64 have, qint64 fileSize, Layout &out)
         paletteEntryBytes = 3;
         if (f.bitsPerPixel != 1 && f.bitsPerPixel != 4 && f.bitsPerPixel != 8 && f.bitsPerPixel != 24)
             return Verdict::Refused;
-    } else if (infoBytes == 40 || infoBytes == 52 || infoBytes == 56 || infoBytes == 64 || infoBytes == 108
-               || infoBytes == 124) {
+    } else if ((infoBytes >= 16 && infoBytes <= 64) || infoBytes == 108 || infoBytes == 124) {
+        // Windows' 40, 108 and 124 bytes, Adobe's 52 and 56 (with masks), and
+        // OS/2 2.x, whose header stops anywhere from 16 to 64 bytes: the
+        // fields it leaves out are 0.
         if (have < kFileHeaderBytes + qint64(infoBytes))
             return Verdict::Refused;
-        width = s32(info + 4);
-        height = s32(info + 8);
+        const auto field = [&](int at) { return at + 4 <= int(infoBytes) ? u32(info + at) : 0u; };
+        width = qint32(field(4));
+        height = qint32(field(8));
         planes = u16(info + 12);
         f.bitsPerPixel = u16(info + 14);
-        f.compression = int(std::min<quint32>(u32(info + 16), 255));
-        f.dpiX = wholeDpi(s32(info + 24) * 0.0254);
-        f.dpiY = wholeDpi(s32(info + 28) * 0.0254);
-        coloursUsed = u32(info + 32);
+        f.compression = int(std::min<quint32>(field(16), 255));
+        f.dpiX = wholeDpi(qint32(field(24)) * 0.0254);
+        f.dpiY = wholeDpi(qint32(field(28)) * 0.0254);
+        coloursUsed = field(32);
     } else {
-        // Other OS/2 2.x header lengths: Qt reads what it can of them.
+        // Longer or odd headers no writer makes: Qt reads them as it can.
         return Verdict::LeftToQt;
     }
+    const bool os2 = infoBytes != 40 && infoBytes != 52 && infoBytes != 56 && infoBytes <= 64;
 
     const int bits = f.bitsPerPixel;
     const int comp = f.compression;
     const bool kindOk = (comp == kPlain && (bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32))
         || (comp == kRle8 && bits == 8) || (comp == kRle4 && bits == 4)
-        // OS/2 2.x gives 3 another meaning (Huffman); no form comes that way.
-        || ((comp == kBitFields || comp == kAlphaBitFields) && (bits == 16 || bits == 32) && infoBytes != 64);
+        // OS/2 2.x gives 3 and 4 other meanings (Huffman, 24-bit runs); no form comes that way.
+        || ((comp == kBitFields || comp == kAlphaBitFields) && (bits == 16 || bits == 32) && !os2);
     if (!kindOk || planes != 1 || width <= 0 || height == 0 || height == INT_MIN)
         return Verdict::Refused;
     f.topDown = height < 0;
@@ -160,7 +164,7 @@ Verdict parse(const uchar *d, qint64 have, qint64 fileSize, Layout &out)
     // Masks: inside the longer headers, after the 40-byte one for bit fields.
     qint64 pos = kFileHeaderBytes + infoBytes;
     quint32 masks[4] = {0, 0, 0, 0};
-    if (infoBytes >= 52 && infoBytes != 64) {
+    if (infoBytes >= 52 && !os2) {
         for (int i = 0; i < (infoBytes >= 56 ? 4 : 3); ++i)
             masks[i] = u32(info + 40 + 4 * i);
     } else if (infoBytes == 40 && (comp == kBitFields || comp == kAlphaBitFields)) {

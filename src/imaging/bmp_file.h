@@ -1,8 +1,9 @@
 // Our own BMP reader and writer. The reader takes the Windows kinds a form
 // may come in: 1-, 4- and 8-bit palettes (plain or run-length encoded),
 // 16-bit (5-5-5, 5-6-5 or any masks, scaled to 0..255), 24-bit and 32-bit
-// (with an alpha mask when the header gives one), info headers of 12, 40,
-// 52, 56, 64, 108 and 124 bytes, rows stored bottom-up or top-down. Every
+// (with an alpha mask when the header gives one), Windows info headers of
+// 40, 108 and 124 bytes, Adobe's of 52 and 56, OS/2's of 12 and 16 to 64,
+// rows stored bottom-up or top-down. Every
 // offset and length is checked against the file before it is used, and a
 // run-length picture must reach its end-of-bitmap mark: a cut file is
 // refused, never shown partly black. The file is read a band of rows at a
@@ -37,8 +38,8 @@ struct BmpFacts {
 std::optional<BmpFacts> ReadBmpFacts(const QString &path);
 
 // Pushes the picture's rows, top row first, into `sink` (RGB, or RGBA for
-// an alpha mask). Kinds this reader leaves to Qt (compressed OS/2 pictures)
-// are decoded by Qt and pushed the same way. False when the file is not a
+// an alpha mask). Headers of other lengths, which no writer makes, are left
+// to Qt, decoded whole and pushed the same way. False when the file is not a
 // whole, readable BMP or the sink stopped; the sink's end() is called only
 // after the last row of a whole file.
 bool StreamBmp(const QString &path, RowSink &sink);

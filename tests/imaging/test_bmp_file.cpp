@@ -96,7 +96,8 @@ struct Bmp {
 
     QByteArray bytes() const
     {
-        QByteArray info(infoBytes, '\0');
+        // Filled as the longest header, then cut to its length.
+        QByteArray info(124, '\0');
         put32(info, 0, quint32(infoBytes));
         if (infoBytes == 12) {
             put16(info, 4, quint32(width));
@@ -114,6 +115,7 @@ struct Bmp {
             put32(info, 28, 11811);
             put32(info, 32, coloursUsed);
         }
+        info.truncate(infoBytes);
         QByteArray extra;
         for (int i = 0; i < masks.size(); ++i) {
             if (infoBytes >= 52 && 40 + 4 * i + 4 <= infoBytes) {
@@ -511,6 +513,18 @@ void TestBmpFile::kindsBuiltByHand_data()
     b.pixels = storedRows({QByteArray::fromHex("030201")});
     QTest::newRow("8-bit with a pixel offset inside the headers: rows follow the palette")
         << b.bytes() << QSize(3, 1) << QList<QRgb>{qRgb(4, 5, 6), qRgb(1, 2, 3), qRgb(200, 100, 50)} << false;
+
+    b = Bmp();
+    b.infoBytes = 16;
+    b.bits = 8;
+    b.width = 3;
+    b.height = -2;
+    b.palette = {qRgb(10, 20, 30), qRgb(200, 100, 50), qRgb(1, 2, 3)};
+    b.pixels = storedRows({QByteArray::fromHex("000102"), QByteArray::fromHex("020100")});
+    QTest::newRow("8-bit, top-down, OS/2 2.x header cut to 16 bytes")
+        << b.bytes() << QSize(3, 2)
+        << QList<QRgb>{qRgb(10, 20, 30), qRgb(200, 100, 50), qRgb(1, 2, 3), qRgb(1, 2, 3), qRgb(200, 100, 50), qRgb(10, 20, 30)}
+        << false;
 
     b = Bmp();
     b.infoBytes = 12;
