@@ -1,6 +1,6 @@
 #include "form_image.h"
 
-#include "bmp_file.h"
+#include "bmp_writer.h"
 #include "image_file.h"
 #include "image_rows.h"
 #include "jpeg_quality_dialog.h"

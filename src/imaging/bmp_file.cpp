@@ -3,13 +3,10 @@
 #include "image_rows.h"
 
 #include <QFile>
-#include <QSaveFile>
-#include <QTemporaryFile>
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -28,16 +25,6 @@ enum : int { kPlain = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields =
 quint16 u16(const uchar *p) { return quint16(p[0] | p[1] << 8); }
 quint32 u32(const uchar *p) { return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24; }
 qint32 s32(const uchar *p) { return qint32(u32(p)); }
-void put16(uchar *p, quint32 v)
-{
-    p[0] = uchar(v);
-    p[1] = uchar(v >> 8);
-}
-void put32(uchar *p, quint32 v)
-{
-    put16(p, v);
-    put16(p + 2, v >> 16);
-}
 
 // Whole dots per inch, as every reader here states resolution; a density
 // whose dots per metre do not fit QImage's int counts as none.
@@ -586,152 +573,6 @@ std::optional<QImage> LoadBmpImage(const QString &path, BmpFacts *facts)
     if (facts)
         *facts = l.facts;
     return image;
-}
-
-// The file being written: under a temporary name beside the target until
-// the last row is in, then renamed over it, so the target is either the old
-// file or the whole new one. A durable file is also flushed to the disk
-// before the rename (QSaveFile); a work file is not: it does not outlive
-// the run, and the flush costs a 100 MB page a few hundred milliseconds.
-class ReplacingFile {
-public:
-    ReplacingFile(const QString &path, BmpWriter::Mode mode) : path_(path)
-    {
-        if (mode == BmpWriter::Mode::Durable)
-            save_.emplace(path);
-        else
-            temp_.emplace(path + QStringLiteral(".XXXXXX"));
-    }
-    bool open() { return save_ ? save_->open(QIODevice::WriteOnly) : temp_->open(); }
-    QFileDevice &device() { return save_ ? static_cast<QFileDevice &>(*save_) : *temp_; }
-    // Drops what was written; the target stays as it was.
-    void cancel()
-    {
-        if (save_)
-            save_->cancelWriting();
-        else
-            temp_->close();
-    }
-    bool commit()
-    {
-        if (save_)
-            return save_->commit();
-        temp_->close();
-        if (temp_->error() != QFileDevice::NoError
-            || std::rename(QFile::encodeName(temp_->fileName()).constData(), QFile::encodeName(path_).constData()) != 0)
-            return false;
-        temp_->setAutoRemove(false);
-        return true;
-    }
-
-private:
-    QString path_;
-    std::optional<QSaveFile> save_;
-    std::optional<QTemporaryFile> temp_;
-};
-
-struct BmpWriter::State {
-    State(const QString &path, Mode mode) : file(path, mode) {}
-    ReplacingFile file;
-    PictureHeader header;
-    qint64 stride = 0;
-    int rowsWritten = 0;
-    bool open = false;
-    bool writeFailed = false;
-    std::vector<uchar> band;
-};
-
-BmpWriter::BmpWriter(const QString &path, Mode mode) : d_(std::make_unique<State>(path, mode)) {}
-
-BmpWriter::~BmpWriter() = default;
-
-bool BmpWriter::writeFailed() const { return d_->writeFailed; }
-
-bool BmpWriter::begin(const PictureHeader &header)
-{
-    const qint64 w = header.widthPx, h = header.heightPx;
-    if (d_->open || w <= 0 || h <= 0 || w > kMaxSidePx || h > kMaxSidePx || w * h > kMaxPixels)
-        return false;
-    d_->header = header;
-    d_->stride = (w * 3 + 3) / 4 * 4;
-    const qint64 headerBytes = kFileHeaderBytes + 40;
-    const qint64 fileBytes = headerBytes + d_->stride * h;
-    // A picture stating no resolution is written at QImage's default, 96 dpi.
-    const auto perMetre = [](double dpi) { return quint32(dpi > 0 ? std::lround(dpi / 0.0254) : 3780); };
-    uchar head[kFileHeaderBytes + 40] = {'B', 'M'};
-    put32(head + 2, quint32(fileBytes));
-    put32(head + 10, quint32(headerBytes));
-    put32(head + 14, 40);
-    put32(head + 18, quint32(w));
-    put32(head + 22, quint32(h));
-    put16(head + 26, 1);
-    put16(head + 28, 24);
-    put32(head + 34, quint32(d_->stride * h));
-    put32(head + 38, perMetre(header.dpiX));
-    put32(head + 42, perMetre(header.dpiY));
-    if (!d_->file.open()) {
-        d_->writeFailed = true;
-        return false;
-    }
-    d_->open = true;
-    QFileDevice &out = d_->file.device();
-    if (out.write(reinterpret_cast<const char *>(head), sizeof head) != qint64(sizeof head) || !out.resize(fileBytes)) {
-        d_->writeFailed = true;
-        d_->file.cancel();
-        return false;
-    }
-    return true;
-}
-
-bool BmpWriter::rows(int y, int count, const uchar *data, qsizetype stride)
-{
-    State &s = *d_;
-    const int w = s.header.widthPx, h = s.header.heightPx;
-    if (!s.open || s.writeFailed || count <= 0 || y != s.rowsWritten || y + count > h)
-        return false;
-    // Bottom-up: the band's rows fill one stretch of the file, last row first.
-    s.band.assign(std::size_t(s.stride) * std::size_t(count), 0);
-    const int bytesPerPixel = s.header.bytesPerPixel();
-    for (int i = 0; i < count; ++i) {
-        const uchar *src = data + qsizetype(i) * stride;
-        uchar *dst = s.band.data() + qsizetype(count - 1 - i) * s.stride;
-        for (int x = 0; x < w; ++x, src += bytesPerPixel, dst += 3) {
-            if (bytesPerPixel == 4 && src[3] != 255) {
-                // Flattened onto white paper.
-                const int a = src[3], paper = 255 * (255 - a);
-                dst[0] = uchar((src[2] * a + paper + 127) / 255);
-                dst[1] = uchar((src[1] * a + paper + 127) / 255);
-                dst[2] = uchar((src[0] * a + paper + 127) / 255);
-            } else {
-                dst[0] = src[2];
-                dst[1] = src[1];
-                dst[2] = src[0];
-            }
-        }
-    }
-    const qint64 at = kFileHeaderBytes + 40 + qint64(h - y - count) * s.stride;
-    QFileDevice &out = s.file.device();
-    if (!out.seek(at) || out.write(reinterpret_cast<const char *>(s.band.data()), qint64(s.band.size()))
-            != qint64(s.band.size())) {
-        s.writeFailed = true;
-        s.file.cancel();
-        return false;
-    }
-    s.rowsWritten += count;
-    return true;
-}
-
-bool BmpWriter::end()
-{
-    State &s = *d_;
-    if (!s.open || s.writeFailed || s.rowsWritten != s.header.heightPx)
-        return false;
-    s.open = false;
-    if (!s.file.commit()) {
-        s.writeFailed = true;
-        return false;
-    }
-    return true;
 }
 
 }  // namespace imaging

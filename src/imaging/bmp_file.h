@@ -1,13 +1,12 @@
-// Our own BMP reader and writer. The reader takes the Windows kinds a form
-// may come in: 1-, 4- and 8-bit palettes (plain or run-length encoded),
-// 16-bit (5-5-5, 5-6-5 or any masks, scaled to 0..255), 24-bit and 32-bit
-// (with an alpha mask when the header gives one), Windows info headers of
-// 40, 108 and 124 bytes, Adobe's of 52 and 56, OS/2's of 12 and 16 to 64,
-// rows stored bottom-up or top-down. Every
-// offset and length is checked against the file before it is used, and a
-// run-length picture must reach its end-of-bitmap mark: a cut file is
-// refused, never shown partly black. The file is read a band of rows at a
-// time, so a 600-dpi page is never held whole.
+// Our own BMP reader. It takes the kinds a form may come in: 1-, 4- and
+// 8-bit palettes (plain or run-length encoded), 16-bit (5-5-5, 5-6-5 or
+// any masks, scaled to 0..255), 24-bit and 32-bit (with an alpha mask when
+// the header gives one); Windows info headers of 40, 108 and 124 bytes,
+// Adobe's of 52 and 56, OS/2's of 12 and 16 to 64; rows stored bottom-up
+// or top-down. Every offset and length is checked against the file before
+// it is used, and a run-length picture must reach its end-of-bitmap mark:
+// a cut file is refused, never shown partly black. The file is read a band
+// of rows at a time, so a 600-dpi page is never held whole.
 #pragma once
 
 #include "image_file.h"
@@ -15,7 +14,6 @@
 
 #include <QImage>
 #include <QString>
-#include <memory>
 #include <optional>
 
 namespace imaging {
@@ -49,28 +47,5 @@ bool StreamBmp(const QString &path, RowSink &sink);
 // Nothing when this reader leaves the kind to Qt; a null image when the
 // file is damaged. `facts` receives the header's facts when given.
 std::optional<QImage> LoadBmpImage(const QString &path, BmpFacts *facts = nullptr);
-
-// A sink that writes the rows it is given as a 24-bit bottom-up BMP with
-// the header's resolution (96 dpi when it states none). The file appears
-// only when end() succeeds; a failure anywhere leaves any earlier file of
-// that name untouched. Alpha is flattened onto white.
-class BmpWriter : public RowSink {
-public:
-    enum class Mode {
-        Durable,   // flushed to the disk before it replaces the old file (QSaveFile)
-        WorkFile,  // not flushed: a file of the run's private folder, gone when it ends
-    };
-    explicit BmpWriter(const QString &path, Mode mode = Mode::Durable);
-    ~BmpWriter() override;
-    bool begin(const PictureHeader &header) override;
-    bool rows(int y, int count, const uchar *data, qsizetype stride) override;
-    bool end() override;
-    // The failure was the disk's (the file could not be written), not the picture's.
-    bool writeFailed() const;
-
-private:
-    struct State;
-    std::unique_ptr<State> d_;
-};
 
 }  // namespace imaging

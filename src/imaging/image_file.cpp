@@ -1,6 +1,7 @@
 #include "image_file.h"
 
 #include "bmp_file.h"
+#include "bmp_writer.h"
 #include "gif_file.h"
 #include "image_rows.h"
 #include "picture_stream.h"

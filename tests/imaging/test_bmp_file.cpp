@@ -3,6 +3,7 @@
 // byte by byte; cut and hostile files; the writer's file read back by us,
 // by Qt and by ImageMagick.
 #include "bmp_file.h"
+#include "bmp_writer.h"
 #include "image_file.h"
 #include "image_rows.h"
 
