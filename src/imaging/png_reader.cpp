@@ -191,11 +191,12 @@ Palette paletteOf(const spng_plte &plte, const spng_trns *trns)
 // the file unreadable, as it is to ImageMagick.
 bool expandIndices(const uchar *packed, int depth, int width, const Palette &palette, uchar *dst, bool alpha)
 {
-    const int perByte = 8 / depth;
+    const int byteShift = depth == 1 ? 3 : depth == 2 ? 2 : depth == 4 ? 1 : 0;  // log2 of pixels a byte
+    const int within = (1 << byteShift) - 1;
     const int mask = (1 << depth) - 1;
     for (int x = 0; x < width; ++x) {
-        const int shift = 8 - depth * (x % perByte + 1);
-        const int index = packed[x / perByte] >> shift & mask;
+        const int shift = 8 - depth * ((x & within) + 1);
+        const int index = packed[x >> byteShift] >> shift & mask;
         if (index >= palette.count)
             return false;
         const auto &e = palette.entries[size_t(index)];
