@@ -486,6 +486,10 @@ void TestImageCorpus::exifOrientation()
     QCOMPARE(sink.size(), orientation >= 5 ? QSize(40, 60) : QSize(60, 40));
     QCOMPARE(sink.size(), expected.size);
     QVERIFY(sink.rgba == expected.rgba);
+    // The header alone says the same size, without decoding the pixels.
+    const std::optional<PictureHeader> header = ReadPictureHeader(file);
+    QVERIFY(header);
+    QCOMPARE(QSize(header->widthPx, header->heightPx), expected.size);
 }
 
 // A phone photo of a portrait form: stored landscape, with the form's top
