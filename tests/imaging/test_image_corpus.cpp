@@ -22,6 +22,8 @@
 #include <QTest>
 #include <QtEndian>
 
+#include <cmath>
+
 #include <zlib.h>
 
 using namespace imaging;
@@ -131,8 +133,8 @@ Magick magick(const QString &path, int orientation = 0)
     m.size = side ? QSize(info[1].toInt(), info[0].toInt()) : QSize(info[0].toInt(), info[1].toInt());
     const QString unit = info[5].trimmed();
     const double perInch = unit == QLatin1String("PixelsPerInch") ? 1 : unit == QLatin1String("PixelsPerCentimeter") ? 2.54 : 0;
-    m.dpiX = WholeDpi(info[3].toDouble() * perInch);
-    m.dpiY = WholeDpi(info[4].toDouble() * perInch);
+    m.dpiX = std::round(info[3].toDouble() * perInch);
+    m.dpiY = std::round(info[4].toDouble() * perInch);
     if (side)
         std::swap(m.dpiX, m.dpiY);
     QStringList args{path + QStringLiteral("[0]")};
