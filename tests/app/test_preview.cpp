@@ -352,17 +352,23 @@ void TestPreview::clickOnTheRealWindowKeepsThePoint()
     Window win(dir_.filePath("click.ini"));
     win.w.runCommand(cmd::mnuPre);
     QWidget *pic = win.picture();
+    const PreviewCommands &preview = win.w.preview();
+    // The page point under the pointer, as a fraction of the picture (twips).
     const QPoint at(pic->width() / 2 + 7, pic->height() / 3);
-    const QPointF fraction(double(at.x()) / pic->width(), double(at.y()) / pic->height());
-    const QPoint inView = pic->mapTo(win.preview(), at);
+    const QRect before = preview.geometry().layout().pictureTw;
+    const QPointF fraction(at.x() * 15.0 / before.width(), at.y() * 15.0 / before.height());
+    const QPoint inViewTw = pic->mapTo(win.preview(), at) * 15;
 
     QTest::mouseMove(pic, at);
     QVERIFY(win.preview()->zoomCursorShown());
     QTest::mouseClick(pic, Qt::LeftButton, {}, at);
-    QCOMPARE(win.w.preview().geometry().layout().level, 2);
-    const QPointF after(pic->x() + fraction.x() * pic->width(), pic->y() + fraction.y() * pic->height());
-    QVERIFY2(std::abs(after.x() - inView.x()) <= 1 && std::abs(after.y() - inView.y()) <= 1,
-             qPrintable(QStringLiteral("%1,%2 vs %3,%4").arg(after.x()).arg(after.y()).arg(inView.x()).arg(inView.y())));
+    const QRect after = preview.geometry().layout().pictureTw;
+    QCOMPARE(preview.geometry().layout().level, 2);
+    QVERIFY(after.width() > before.width());
+    // Still under the pointer, within one screen pixel.
+    const QPointF pointTw(after.x() + fraction.x() * after.width(), after.y() + fraction.y() * after.height());
+    QVERIFY2(std::abs(pointTw.x() - inViewTw.x()) <= 15 && std::abs(pointTw.y() - inViewTw.y()) <= 15,
+             qPrintable(QStringLiteral("%1,%2 vs %3,%4").arg(pointTw.x()).arg(pointTw.y()).arg(inViewTw.x()).arg(inViewTw.y())));
     win.w.runCommand(cmd::mnuReturn);
 }
 
