@@ -2,6 +2,7 @@
 // ImageMagick's reading of the same file or against files assembled here
 // byte by byte; cut and hostile files; the writer's file read back by us,
 // by Qt and by ImageMagick.
+#include "file_bytes.h"
 #include "bmp_file.h"
 #include "bmp_writer.h"
 #include "image_file.h"
@@ -64,18 +65,6 @@ Collector streamed(const QString &path)
     if (!StreamBmp(path, c))
         c.image = QImage();
     return c;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 void put16(QByteArray &b, int at, quint32 v) { qToLittleEndian<quint16>(quint16(v), b.data() + at); }

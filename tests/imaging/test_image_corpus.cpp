@@ -6,6 +6,7 @@
 // byte by byte or with ImageMagick. Each file decodes to the pixels and
 // resolution ImageMagick gives, or is refused where ImageMagick refuses it;
 // a file cut short is refused even where ImageMagick shows it grey.
+#include "file_bytes.h"
 #include "test_pictures.h"
 #include "form_page.h"
 #include "image_file.h"
@@ -33,18 +34,6 @@ namespace {
 const QString kGoImages = QStringLiteral("/usr/share/go-1.19/src/image/testdata");
 const QString kGoPng = QStringLiteral("/usr/share/go-1.19/src/image/png/testdata");
 const QString kPixbuf = QStringLiteral("/usr/libexec/installed-tests/gdk-pixbuf");
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
 
 // What a decoder handed over, as RGBA rows, with checks on how it did it:
 // one begin, bands in order covering every row once, then one end.
@@ -162,18 +151,6 @@ QByteArray withoutColourChunks(const QByteArray &png)
         pos += 12 + length;
     }
     return out;
-}
-
-QByteArray pngChunk(const char *type, const QByteArray &data)
-{
-    QByteArray out(4, '\0');
-    qToBigEndian<quint32>(quint32(data.size()), out.data());
-    const QByteArray body = QByteArray(type) + data;
-    out += body;
-    QByteArray crc(4, '\0');
-    qToBigEndian<quint32>(quint32(crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size()))),
-                          crc.data());
-    return out + crc;
 }
 
 // A PNG of `w` x `h` from raw rows (filter byte included), `extra` chunks

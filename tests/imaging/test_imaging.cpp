@@ -1,3 +1,4 @@
+#include "file_bytes.h"
 #include "test_pictures.h"
 #include "clipboard_picture.h"
 #include "gif_file.h"
@@ -28,7 +29,6 @@ namespace {
 
 QString fixture(const char *name) { return QStringLiteral(PELORIN_FIXTURES "/imaging/") + QLatin1String(name); }
 
-
 QImage palette8(int w, int h, bool grey)
 {
     QImage img(w, h, QImage::Format_Indexed8);
@@ -40,31 +40,6 @@ QImage palette8(int w, int h, bool grey)
         for (int x = 0; x < w; ++x)
             img.setPixel(x, y, uint((x + y) % 16));
     return img;
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-// A PNG assembled chunk by chunk, for colour types and tRNS that Qt does not write.
-QByteArray pngChunk(const char *type, const QByteArray &data)
-{
-    QByteArray out(4, '\0');
-    qToBigEndian<quint32>(quint32(data.size()), out.data());
-    const QByteArray body = QByteArray(type) + data;
-    out += body;
-    QByteArray crc(4, '\0');
-    qToBigEndian<quint32>(quint32(crc32(0, reinterpret_cast<const Bytef *>(body.constData()), uInt(body.size()))),
-                          crc.data());
-    return out + crc;
 }
 
 QByteArray buildPng(int w, int h, int colourType, const QByteArray &extraBeforeIdat, int bytesPerPixel)
