@@ -133,7 +133,12 @@ PrintResult rasterPage(QPainter &painter, const Document &doc, const PrintPage &
     // page holding a scanned form goes as a high-quality JPEG, ten times
     // quicker to write than the raw pixels and as good on paper.
     painter.setRenderHint(QPainter::LosslessImageRendering, !formShown);
-    painter.drawImage(QRectF(-paper.originTw, QSizeF(pageTw)), bitmap);
+    // Ink drawn at a coordinate fills the device unit after it, so its
+    // centre lies half a unit further on: half a bitmap pixel here, half a
+    // twip on the paper. The bitmap is moved back by the difference, so that
+    // items land where the vector path puts them.
+    const QPointF halfPixelTw(bt.scale.twipsPerUnitX / 2 - 0.5, bt.scale.twipsPerUnitY / 2 - 0.5);
+    painter.drawImage(QRectF(-paper.originTw - halfPixelTw, QSizeF(pageTw)), bitmap);
     painter.restore();
     bitmap = QImage();
 

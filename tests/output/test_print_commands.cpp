@@ -139,6 +139,44 @@ private slots:
         QVERIFY(prompts.asked.isEmpty());
     }
 
+    // The PDF page is A4 the way the page lies, true landscape included,
+    // and the items land where they were placed.
+    void pdfOutputPlacesTheItems_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<QSizeF>("pagePt");
+        QTest::newRow("portrait") << 1 << QSizeF(595.28, 841.89);
+        QTest::newRow("landscape") << 2 << QSizeF(841.89, 595.28);
+    }
+    void pdfOutputPlacesTheItems()
+    {
+        QFETCH(int, orientation);
+        QFETCH(QSizeF, pagePt);
+        PrintRig rig(dir_.path(), QStringLiteral("pdf-place-%1").arg(orientation));
+        rig.ws.printer.settings.dmOrientation = orientation;
+        const QList<QPoint> marksTw = {{1500, 1500}, {15000, 2500}, {8000, 11000}};
+        for (const QPoint &m : marksTw)
+            addMark(rig.ws.doc, m.x(), m.y());
+        const QString pdf = dir_.filePath(QStringLiteral("placed-%1.pdf").arg(orientation));
+        rig.prompts.files.enqueue(pdf);
+        rig.commands.mnuPDF();
+        QVERIFY(QFileInfo::exists(pdf));
+        const QSizeF size = pageSizePt(pdf);
+        QVERIFY2(std::abs(size.width() - pagePt.width()) < 0.5 && std::abs(size.height() - pagePt.height()) < 0.5,
+                 qPrintable(QStringLiteral("%1 x %2 pt").arg(size.width()).arg(size.height())));
+        const QImage paper = rasterise(pdf);
+        QCOMPARE(paper.width() > paper.height(), orientation == 2);
+        for (const QPoint &m : marksTw) {
+            if (orientation == 1 && m.x() > 11000)
+                continue;  // beyond a portrait page
+            const Ink ink = markAt(paper, mmOfTw(m.x()), mmOfTw(m.y()));
+            QVERIFY(ink.found);
+            QVERIFY2(std::abs(ink.centreXMm - mmOfTw(m.x())) <= 0.05 && std::abs(ink.centreYMm - mmOfTw(m.y())) <= 0.05,
+                     qPrintable(QStringLiteral("(%1, %2) mm at (%3, %4)")
+                                    .arg(mmOfTw(m.x())).arg(mmOfTw(m.y())).arg(ink.centreXMm).arg(ink.centreYMm)));
+        }
+    }
+
     // Paper other than A4: the page turns A4 first and the user is asked;
     // No writes nothing and brings the paper back.
     void pdfOutputAsksWhenThePaperChanges()

@@ -155,8 +155,9 @@ private slots:
     }
 
     // A check mark sends the page through the page bitmap: one full-page
-    // picture, the marks inside it still in place, including the one at
-    // 277 mm where a bitmap sized by pixels used to drift.
+    // picture, the marks inside it within 0.05 mm of their place, as on the
+    // vector path (the bitmap's half-pixel ink offset taken back), including
+    // the one at 277 mm where a bitmap sized by pixels used to drift.
     void rasterPathPrintsOnePagePicture_data()
     {
         QTest::addColumn<int>("orientation");
@@ -191,7 +192,7 @@ private slots:
         for (const QPoint &m : marks) {
             const Ink ink = markAt(raster, mmOfTw(m.x()), mmOfTw(m.y()));
             QVERIFY(ink.found);
-            QVERIFY2(std::abs(ink.centreXMm - mmOfTw(m.x())) <= 0.1 && std::abs(ink.centreYMm - mmOfTw(m.y())) <= 0.1,
+            QVERIFY2(std::abs(ink.centreXMm - mmOfTw(m.x())) <= 0.05 && std::abs(ink.centreYMm - mmOfTw(m.y())) <= 0.05,
                      qPrintable(QStringLiteral("%1, %2 mm printed at %3, %4")
                                     .arg(mmOfTw(m.x())).arg(mmOfTw(m.y())).arg(ink.centreXMm).arg(ink.centreYMm)));
         }
