@@ -41,7 +41,7 @@ void PreviewCommands::mnuPre()
     geometry_ = PreviewGeometry(PreviewPaperTw(ws_), host_.EditScrollMaxima());
     if (!host_.IsMinimised()) {
         geometry_.fitWindow(view_.areaTw());
-        show(true);
+        show();
     }
     applyMenus();
 }
@@ -52,7 +52,7 @@ void PreviewCommands::mnuZoom()
         return;
     WaitPointer wait;
     geometry_.zoomIn(view_.areaTw());
-    show(true);
+    show();
     applyMenus();
 }
 
@@ -62,7 +62,7 @@ void PreviewCommands::mnuZoomout()
         return;
     WaitPointer wait;
     geometry_.zoomOut(view_.areaTw());
-    show(true);
+    show();
     applyMenus();
 }
 
@@ -99,7 +99,8 @@ void PreviewCommands::mnuPrint2()
         return;
     geometry_ = PreviewGeometry(PreviewPaperTw(ws_), host_.EditScrollMaxima());
     geometry_.fitWindow(view_.areaTw());
-    show(true);
+    drawnTw_ = {};
+    show();
     applyMenus();
 }
 
@@ -108,7 +109,7 @@ void PreviewCommands::windowResized()
     if (!ws_.previewMode || host_.IsMinimised())
         return;
     geometry_.resize(view_.areaTw(), ws_.printer.settings.dmOrientation);
-    show(true);
+    show();
 }
 
 void PreviewCommands::clicked(QPoint atTw)
@@ -116,17 +117,17 @@ void PreviewCommands::clicked(QPoint atTw)
     if (!geometry_.click(atTw, view_.areaTw()))
         return;
     WaitPointer wait;
-    show(true);
+    show();
     applyMenus();
     view_.refreshPointer();
 }
 
 void PreviewCommands::pointerMoved(QPoint atTw) { view_.setZoomCursor(geometry_.zoomCursorAt(atTw)); }
 
-void PreviewCommands::show(bool redraw)
+void PreviewCommands::show()
 {
     const QSize sizeTw = geometry_.layout().pictureTw.size();
-    if (redraw && (sizeTw != drawnTw_ || view_.picture()->picture().isNull())) {
+    if (sizeTw != drawnTw_ || view_.picture()->picture().isNull()) {
         view_.setPicture(painter_.render(ws_, view_.pictureDevicePx(sizeTw)));
         drawnTw_ = sizeTw;
     }

@@ -45,7 +45,7 @@ private:
     void clicked(QPoint atTw);
     void pointerMoved(QPoint atTw);
     // The picture drawn anew when its size changed, then everything placed.
-    void show(bool redraw);
+    void show();
     void applyMenus();
 
     Workspace &ws_;
