@@ -31,7 +31,9 @@ struct FormPage {
 FormPage PlanFormPage(QSize sizePx, const FormPageInput &in);
 
 // The whole page: the picture turned as planned and stretched with smoothing
-// over the full A4 page, whatever its own size, aspect or resolution.
+// over the full A4 page, whatever its own size, aspect or resolution. The
+// program makes pages with FormPageSink below; this whole-picture form is
+// the reference it is checked against.
 FormPage ComposeFormPage(const QImage &picture, const FormPageInput &in);
 
 // The size the picture is stretched to before the planned turn.

@@ -26,14 +26,6 @@ quint16 u16(const uchar *p) { return quint16(p[0] | p[1] << 8); }
 quint32 u32(const uchar *p) { return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24; }
 qint32 s32(const uchar *p) { return qint32(u32(p)); }
 
-// Whole dots per inch, as every reader here states resolution; a density
-// whose dots per metre do not fit QImage's int counts as none.
-double wholeDpi(double dpi)
-{
-    const double whole = dpi > 0 ? std::round(dpi) : 0;
-    return whole / 0.0254 < 2147483647.0 ? whole : 0;
-}
-
 // One colour of a 16- or 32-bit pixel: where its bits lie and how they
 // scale to 0..255. A field narrower than 8 bits has its bits repeated down
 // the byte (five bits of white, 31, read as 255, not 248; the 5- and 6-bit
@@ -124,8 +116,8 @@ Verdict parse(const uchar *d, qint64 have, qint64 fileSize, Layout &out)
         planes = u16(info + 12);
         f.bitsPerPixel = u16(info + 14);
         f.compression = int(std::min<quint32>(field(16), 255));
-        f.dpiX = wholeDpi(qint32(field(24)) * 0.0254);
-        f.dpiY = wholeDpi(qint32(field(28)) * 0.0254);
+        f.dpiX = WholeDpi(qint32(field(24)) * 0.0254);
+        f.dpiY = WholeDpi(qint32(field(28)) * 0.0254);
         coloursUsed = field(32);
     } else {
         // Longer or odd headers no writer makes: Qt reads them as it can.

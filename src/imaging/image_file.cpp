@@ -29,8 +29,6 @@ quint32 be32(const uchar *p) { return quint32(p[0]) << 24 | quint32(p[1]) << 16 
 qint32 le32(const uchar *p) { return qint32(quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24); }
 quint16 le16(const uchar *p) { return quint16(p[0] | p[1] << 8); }
 
-double wholeDpi(double dpi) { return WholeDpi(dpi); }
-
 FileKind kindOfFormat(const QByteArray &format)
 {
     if (format == "png") return FileKind::Png;
@@ -72,8 +70,8 @@ void readBmpHeader(const QByteArray &head, qint64 fileSize, HeaderFacts &f)
     const int bits = le16(d + 28);
     const int compression = le32(d + 30);
     f.bitsPerPixel = bits;
-    f.dpiX = wholeDpi(le32(d + 38) * 0.0254);
-    f.dpiY = wholeDpi(le32(d + 42) * 0.0254);
+    f.dpiX = WholeDpi(le32(d + 38) * 0.0254);
+    f.dpiY = WholeDpi(le32(d + 42) * 0.0254);
     // Uncompressed rows must all be present.
     if ((compression == 0 || compression == 3) && width > 0 && bits > 0) {
         const qint64 stride = ((width * bits + 31) / 32) * 4;
@@ -394,8 +392,8 @@ double WholeDpi(double dpi)
     return whole / 0.0254 < 2147483647.0 ? whole : 0;
 }
 
-double DpiX(const QImage &image) { return wholeDpi(image.dotsPerMeterX() * 0.0254); }
-double DpiY(const QImage &image) { return wholeDpi(image.dotsPerMeterY() * 0.0254); }
+double DpiX(const QImage &image) { return WholeDpi(image.dotsPerMeterX() * 0.0254); }
+double DpiY(const QImage &image) { return WholeDpi(image.dotsPerMeterY() * 0.0254); }
 
 void SetDpi(QImage &image, double dpiX, double dpiY)
 {

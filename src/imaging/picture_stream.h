@@ -26,8 +26,8 @@ FileKind PictureKindOf(const QString &path);
 bool StreamPicture(const QString &path, RowSink &sink, FileKind only = FileKind::Any);
 
 // What the picture's header says (size as shown, resolution, storage type)
-// without decoding its pixels, for PNG and JPEG; other kinds are read
-// whole. Nothing when StreamPicture would refuse the header.
+// without decoding its pixels; only a GIF is read whole. Nothing when
+// StreamPicture would refuse the header.
 std::optional<PictureHeader> ReadPictureHeader(const QString &path, FileKind only = FileKind::Any);
 
 // Collects the rows it is given into one QImage that keeps the file's kind

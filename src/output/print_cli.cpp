@@ -129,7 +129,7 @@ QString pdfPagePicture(const FormArgument &form, const QString &folder, QString 
     if (!page.ok())
         return PdfPageMessage(page, request.converter).replace(QLatin1Char('\n'), QLatin1Char(' '));
     *picturePath = QDir(folder).filePath(QStringLiteral("form.bmp"));
-    if (!imaging::SaveBmp24(*picturePath, imaging::FlattenToRgb(page.page)))
+    if (!imaging::SaveBmp24(*picturePath, page.page))
         return QStringLiteral("no room for the form image in %1").arg(folder);
     return {};
 }
