@@ -3,6 +3,7 @@
 #include "image_rows.h"
 
 #include <QFile>
+#include <QtEndian>
 
 #include <algorithm>
 #include <bit>
@@ -21,10 +22,6 @@ constexpr qint64 kHeadBytes = kFileHeaderBytes + 124 + 16 + 256 * 4;
 constexpr qint64 kBandBytes = qint64(1) << 20;
 
 enum : int { kPlain = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6 };
-
-quint16 u16(const uchar *p) { return quint16(p[0] | p[1] << 8); }
-quint32 u32(const uchar *p) { return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24; }
-qint32 s32(const uchar *p) { return qint32(u32(p)); }
 
 // One colour of a 16- or 32-bit pixel: where its bits lie and how they
 // scale to 0..255. A field narrower than 8 bits has its bits repeated down
@@ -87,8 +84,8 @@ Verdict parse(const uchar *d, qint64 have, qint64 fileSize, Layout &out)
 {
     if (have < kFileHeaderBytes + 12 || d[0] != 'B' || d[1] != 'M')
         return Verdict::Refused;
-    const quint32 offBits = u32(d + 10);
-    const quint32 infoBytes = u32(d + 14);
+    const quint32 offBits = qFromLittleEndian<quint32>(d + 10);
+    const quint32 infoBytes = qFromLittleEndian<quint32>(d + 14);
     const uchar *info = d + kFileHeaderBytes;
     BmpFacts &f = out.facts;
     qint64 width = 0, height = 0;
@@ -97,10 +94,10 @@ Verdict parse(const uchar *d, qint64 have, qint64 fileSize, Layout &out)
     int paletteEntryBytes = 4;
     if (infoBytes == 12) {
         // OS/2 1.x: 16-bit sizes, three-byte palette entries, rows bottom-up.
-        width = u16(info + 4);
-        height = u16(info + 6);
-        planes = u16(info + 8);
-        f.bitsPerPixel = u16(info + 10);
+        width = qFromLittleEndian<quint16>(info + 4);
+        height = qFromLittleEndian<quint16>(info + 6);
+        planes = qFromLittleEndian<quint16>(info + 8);
+        f.bitsPerPixel = qFromLittleEndian<quint16>(info + 10);
         paletteEntryBytes = 3;
         if (f.bitsPerPixel != 1 && f.bitsPerPixel != 4 && f.bitsPerPixel != 8 && f.bitsPerPixel != 24)
             return Verdict::Refused;
@@ -110,11 +107,11 @@ Verdict parse(const uchar *d, qint64 have, qint64 fileSize, Layout &out)
         // fields it leaves out are 0.
         if (have < kFileHeaderBytes + qint64(infoBytes))
             return Verdict::Refused;
-        const auto field = [&](int at) { return at + 4 <= int(infoBytes) ? u32(info + at) : 0u; };
+        const auto field = [&](int at) { return at + 4 <= int(infoBytes) ? qFromLittleEndian<quint32>(info + at) : 0u; };
         width = qint32(field(4));
         height = qint32(field(8));
-        planes = u16(info + 12);
-        f.bitsPerPixel = u16(info + 14);
+        planes = qFromLittleEndian<quint16>(info + 12);
+        f.bitsPerPixel = qFromLittleEndian<quint16>(info + 14);
         f.compression = int(std::min<quint32>(field(16), 255));
         f.dpiX = WholeDpi(qint32(field(24)) * 0.0254);
         f.dpiY = WholeDpi(qint32(field(28)) * 0.0254);
@@ -145,13 +142,13 @@ Verdict parse(const uchar *d, qint64 have, qint64 fileSize, Layout &out)
     quint32 masks[4] = {0, 0, 0, 0};
     if (infoBytes >= 52 && !os2) {
         for (int i = 0; i < (infoBytes >= 56 ? 4 : 3); ++i)
-            masks[i] = u32(info + 40 + 4 * i);
+            masks[i] = qFromLittleEndian<quint32>(info + 40 + 4 * i);
     } else if (infoBytes == 40 && (comp == kBitFields || comp == kAlphaBitFields)) {
         const int n = comp == kAlphaBitFields ? 4 : 3;
         if (pos + 4 * n > have)
             return Verdict::Refused;
         for (int i = 0; i < n; ++i)
-            masks[i] = u32(d + pos + 4 * i);
+            masks[i] = qFromLittleEndian<quint32>(d + pos + 4 * i);
         pos += 4 * n;
     }
     if (comp == kBitFields || comp == kAlphaBitFields) {
@@ -371,7 +368,7 @@ void directRow(const Layout &l, const uchar *src, int w, uchar *out)
     const bool two = l.facts.bitsPerPixel == 16;
     const int step = two ? 2 : 4;
     for (int x = 0; x < w; ++x, src += step) {
-        const quint32 p = two ? u16(src) : u32(src);
+        const quint32 p = two ? qFromLittleEndian<quint16>(src) : qFromLittleEndian<quint32>(src);
         *out++ = l.red(p);
         *out++ = l.green(p);
         *out++ = l.blue(p);

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <QtEndian>
 
 #include <cstring>
 
@@ -9,8 +10,6 @@
 
 namespace imaging {
 namespace {
-
-quint16 le16(const uchar *p) { return quint16(p[0] | p[1] << 8); }
 
 // A bounded reader over the file's bytes: every step checks what is left.
 struct Cursor {
@@ -103,8 +102,8 @@ GifInfo ReadGifInfo(const QString &path)
     Cursor c{reinterpret_cast<const uchar *>(bytes.constData()), bytes.size()};
     if (!c.has(13) || (bytes.left(6) != "GIF87a" && bytes.left(6) != "GIF89a"))
         return info;
-    info.widthPx = le16(c.data + 6);
-    info.heightPx = le16(c.data + 8);
+    info.widthPx = qFromLittleEndian<quint16>(c.data + 6);
+    info.heightPx = qFromLittleEndian<quint16>(c.data + 8);
     const int packed = c.data[10];
     c.pos = 13;
     QList<QRgb> global;

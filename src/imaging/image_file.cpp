@@ -12,6 +12,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QSaveFile>
+#include <QtEndian>
 
 #include <algorithm>
 #include <array>
@@ -24,10 +25,6 @@ namespace imaging {
 namespace {
 
 constexpr qint64 kHeaderBytes = 256 * 1024;
-
-quint32 be32(const uchar *p) { return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3]; }
-qint32 le32(const uchar *p) { return qint32(quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24); }
-quint16 le16(const uchar *p) { return quint16(p[0] | p[1] << 8); }
 
 FileKind kindOfFormat(const QByteArray &format)
 {
@@ -53,7 +50,7 @@ QSize gifScreenSize(QFile &file)
     if (head.size() < 10)
         return {};
     const auto *h = reinterpret_cast<const uchar *>(head.constData());
-    return QSize(le16(h + 6), le16(h + 8));
+    return QSize(qFromLittleEndian<quint16>(h + 6), qFromLittleEndian<quint16>(h + 8));
 }
 
 void readBmpHeader(const QByteArray &head, qint64 fileSize, HeaderFacts &f)
@@ -61,17 +58,17 @@ void readBmpHeader(const QByteArray &head, qint64 fileSize, HeaderFacts &f)
     if (head.size() < 54)
         return;
     const auto *d = reinterpret_cast<const uchar *>(head.constData());
-    const quint32 offBits = quint32(le32(d + 10));
-    const qint32 infoSize = le32(d + 14);
+    const quint32 offBits = quint32(qFromLittleEndian<qint32>(d + 10));
+    const qint32 infoSize = qFromLittleEndian<qint32>(d + 14);
     if (infoSize < 40)
         return;
-    const qint64 width = le32(d + 18);
-    const qint64 height = std::abs(qint64(le32(d + 22)));
-    const int bits = le16(d + 28);
-    const int compression = le32(d + 30);
+    const qint64 width = qFromLittleEndian<qint32>(d + 18);
+    const qint64 height = std::abs(qint64(qFromLittleEndian<qint32>(d + 22)));
+    const int bits = qFromLittleEndian<quint16>(d + 28);
+    const int compression = qFromLittleEndian<qint32>(d + 30);
     f.bitsPerPixel = bits;
-    f.dpiX = WholeDpi(le32(d + 38) * 0.0254);
-    f.dpiY = WholeDpi(le32(d + 42) * 0.0254);
+    f.dpiX = WholeDpi(qFromLittleEndian<qint32>(d + 38) * 0.0254);
+    f.dpiY = WholeDpi(qFromLittleEndian<qint32>(d + 42) * 0.0254);
     // Uncompressed rows must all be present.
     if ((compression == 0 || compression == 3) && width > 0 && bits > 0) {
         const qint64 stride = ((width * bits + 31) / 32) * 4;
@@ -216,7 +213,7 @@ qint64 firstIdat(const QByteArray &png)
     while (pos + 12 <= png.size()) {
         if (png.mid(pos + 4, 4) == "IDAT")
             return pos;
-        pos += 12 + qint64(be32(d + pos));
+        pos += 12 + qint64(qFromBigEndian<quint32>(d + pos));
     }
     return -1;
 }
@@ -248,9 +245,9 @@ bool insertBackground(QByteArray &png, const QColor &colour)
 
     QByteArray data;
     QByteArray palette;
-    for (qint64 pos = 8; pos + 12 <= png.size(); pos += 12 + qint64(be32(d + pos))) {
+    for (qint64 pos = 8; pos + 12 <= png.size(); pos += 12 + qint64(qFromBigEndian<quint32>(d + pos))) {
         if (png.mid(pos + 4, 4) == "PLTE")
-            palette = png.mid(pos + 8, be32(d + pos));
+            palette = png.mid(pos + 8, qFromBigEndian<quint32>(d + pos));
         if (png.mid(pos + 4, 4) == "IDAT")
             break;
     }

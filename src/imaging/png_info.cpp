@@ -4,12 +4,10 @@
 
 #include <QFile>
 #include <QPainter>
+#include <QtEndian>
 
 namespace imaging {
 namespace {
-
-quint32 be32(const uchar *p) { return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3]; }
-quint16 be16(const uchar *p) { return quint16(p[0] << 8 | p[1]); }
 
 int to8Bits(int value, int depth)
 {
@@ -38,7 +36,7 @@ PngInfo ReadPngInfo(const QString &path)
         if (head.size() != 8)
             break;
         const auto *h = reinterpret_cast<const uchar *>(head.constData());
-        const quint32 len = be32(h);
+        const quint32 len = qFromBigEndian<quint32>(h);
         const QByteArray type = head.mid(4, 4);
         // Lengths are checked against the bytes present before anything is read.
         if (qint64(len) + 4 > size - file.pos())
@@ -49,8 +47,8 @@ PngInfo ReadPngInfo(const QString &path)
             const QByteArray data = file.read(len);
             if (type == "IHDR" && len == 13) {
                 const auto *d = reinterpret_cast<const uchar *>(data.constData());
-                info.widthPx = int(std::min<quint32>(be32(d), 0x7FFFFFFF));
-                info.heightPx = int(std::min<quint32>(be32(d + 4), 0x7FFFFFFF));
+                info.widthPx = int(std::min<quint32>(qFromBigEndian<quint32>(d), 0x7FFFFFFF));
+                info.heightPx = int(std::min<quint32>(qFromBigEndian<quint32>(d + 4), 0x7FFFFFFF));
                 info.bitDepth = d[8];
                 info.colourType = d[9];
                 const bool depthKnown = info.bitDepth == 1 || info.bitDepth == 2 || info.bitDepth == 4
@@ -75,13 +73,13 @@ PngInfo ReadPngInfo(const QString &path)
     info.hasTrns = !trns.isEmpty();
     const auto *t = reinterpret_cast<const uchar *>(trns.constData());
     if (info.colourType == 0 && trns.size() >= 2) {
-        const int g = to8Bits(be16(t), info.bitDepth);
+        const int g = to8Bits(qFromBigEndian<quint16>(t), info.bitDepth);
         info.hasTransparentColour = true;
         info.transparentColour = qRgb(g, g, g);
     } else if (info.colourType == 2 && trns.size() >= 6) {
         info.hasTransparentColour = true;
-        info.transparentColour = qRgb(to8Bits(be16(t), info.bitDepth), to8Bits(be16(t + 2), info.bitDepth),
-                                      to8Bits(be16(t + 4), info.bitDepth));
+        info.transparentColour = qRgb(to8Bits(qFromBigEndian<quint16>(t), info.bitDepth), to8Bits(qFromBigEndian<quint16>(t + 2), info.bitDepth),
+                                      to8Bits(qFromBigEndian<quint16>(t + 4), info.bitDepth));
     } else if (info.colourType == 3) {
         for (int i = 0; i < trns.size() && 3 * i + 2 < palette.size(); ++i) {
             if (t[i] == 0) {

@@ -4,6 +4,7 @@
 #include "image_file.h"
 
 #include <QFile>
+#include <QtEndian>
 
 #include <spng.h>
 
@@ -24,8 +25,6 @@ constexpr qint64 kMaxExifBytes = 64 * 1024;
 constexpr size_t kChunkCacheBytes = 1024 * 1024;
 // Rows pushed to the sink at a time, about this many bytes.
 constexpr qsizetype kBandBytes = 1 << 20;
-
-quint32 be32(const uchar *p) { return quint32(p[0]) << 24 | quint32(p[1]) << 16 | quint32(p[2]) << 8 | p[3]; }
 
 struct Span {
     qint64 offset;
@@ -68,7 +67,7 @@ ChunkPlan planChunks(QFile &file)
         uchar head[8];
         if (!file.seek(pos) || file.read(reinterpret_cast<char *>(head), 8) != 8)
             break;
-        const qint64 length = be32(head);
+        const qint64 length = qFromBigEndian<quint32>(head);
         const char *type = reinterpret_cast<const char *>(head + 4);
         if (length > 0x7FFFFFFF || pos + 12 + length > size)
             break;
