@@ -149,19 +149,23 @@ bool UprightSink::begin(const PictureHeader &stored)
         std::swap(shown.dpiX, shown.dpiY);
         std::swap(shown.type.widthPx, shown.type.heightPx);
     }
+    // The target hears of the picture first: one that only wanted the
+    // header stops here, before the whole picture's memory is taken.
+    if (!target_.begin(shown))
+        return false;
     const qsizetype rowBytes = qsizetype(stored.widthPx) * stored.bytesPerPixel();
     if (orientation_ >= 3) {
         whole_.reset(new (std::nothrow) uchar[size_t(rowBytes) * size_t(stored.heightPx)]);
-        if (!whole_)
-            return false;
-    } else if (orientation_ == 2) {
+        return whole_ != nullptr;
+    }
+    if (orientation_ == 2) {
         try {
             band_.resize(size_t(rowBytes));
         } catch (const std::bad_alloc &) {
             return false;
         }
     }
-    return target_.begin(shown);
+    return true;
 }
 
 bool UprightSink::rows(int y, int count, const uchar *data, qsizetype stride)
