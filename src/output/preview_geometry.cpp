@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-namespace preview {
+namespace {
 
-QSize PageProportions(QSize pictureTw, QSize pageTw)
+// The picture's proportions made the page's: a landscape page keeps the
+// width, a portrait page the height.
+QSize pageProportions(QSize pictureTw, QSize pageTw)
 {
     if (pageTw.width() <= 0 || pageTw.height() <= 0)
         return pictureTw;
@@ -15,7 +17,11 @@ QSize PageProportions(QSize pictureTw, QSize pageTw)
     return {int(std::lround(double(pictureTw.height()) * pageTw.width() / pageTw.height())), pictureTw.height()};
 }
 
-QSize ZoomedSize(int level, QSize pictureTw, QSize pageTw)
+// The picture size at `level` (after raising it by one) for the current
+// picture height: the smallest quarter of the page taller than the picture,
+// or, past 7/4 of the page, the picture's own size with its proportions
+// made the page's.
+QSize zoomedSize(int level, QSize pictureTw, QSize pageTw)
 {
     for (int k = 0; k <= 5; ++k) {
         const qint64 quarters = level + k;
@@ -23,15 +29,8 @@ QSize ZoomedSize(int level, QSize pictureTw, QSize pageTw)
         if (height > pictureTw.height())
             return {int(quarters * pageTw.width() / 4), height};
     }
-    return PageProportions(pictureTw, pageTw);
+    return pageProportions(pictureTw, pageTw);
 }
-
-}  // namespace preview
-
-using preview::kBarTw;
-using preview::kMarginTw;
-
-namespace {
 
 int half(int v) { return int(std::lround(v / 2.0)); }
 
@@ -39,6 +38,9 @@ int half(int v) { return int(std::lround(v / 2.0)); }
 int step(int maximum, int parts) { return std::max(1, int(std::lround(double(maximum) / parts))); }
 
 }  // namespace
+
+using preview::kBarTw;
+using preview::kMarginTw;
 
 PreviewGeometry::PreviewGeometry(QSize pageTw, QSize editScrollMaxima)
     : pageTw_(pageTw), editScrollMaxima_(editScrollMaxima)
@@ -146,7 +148,7 @@ void PreviewGeometry::placeLevels2to4(QSize windowTw, bool positionPicture)
 
 void PreviewGeometry::setSizeForLevel(int level)
 {
-    layout_.pictureTw.setSize(preview::ZoomedSize(level, layout_.pictureTw.size(), pageTw_));
+    layout_.pictureTw.setSize(zoomedSize(level, layout_.pictureTw.size(), pageTw_));
     levelSizes_[std::size_t(level - 2)] = layout_.pictureTw.size();
 }
 
@@ -205,7 +207,7 @@ bool PreviewGeometry::click(QPoint atTw, QSize windowTw)
 
     QRect &pic = layout_.pictureTw;
     if (layout_.level == 1)
-        pic.setSize(preview::PageProportions(pic.size(), pageTw_));
+        pic.setSize(pageProportions(pic.size(), pageTw_));
     layout_.level += 1;
     const double anchorX = pic.left() + atTw.x();
     const double anchorY = pic.top() + atTw.y();

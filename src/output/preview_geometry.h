@@ -35,16 +35,6 @@ namespace preview {
 inline constexpr int kMarginTw = 165;   // around a picture larger than the window
 inline constexpr int kBarTw = 255;      // scroll bar thickness
 
-// The picture size at `level` (after raising it by one) for the current
-// picture height: the smallest quarter of the page taller than the picture,
-// or, past 7/4 of the page, the picture's own size with its proportions
-// made the page's.
-QSize ZoomedSize(int level, QSize pictureTw, QSize pageTw);
-
-// The picture's proportions made the page's: a landscape page keeps the
-// width, a portrait page the height.
-QSize PageProportions(QSize pictureTw, QSize pageTw);
-
 }  // namespace preview
 
 // The preview's geometry as the user zooms, clicks and resizes. The edit
@@ -55,7 +45,6 @@ public:
 
     const PreviewLayout &layout() const { return layout_; }
     QSize pageTw() const { return pageTw_; }
-    void setPage(QSize pageTw) { pageTw_ = pageTw; }
 
     // Level 1: the whole page, 19/20 of the window's shorter side, centred.
     void fitWindow(QSize windowTw);
