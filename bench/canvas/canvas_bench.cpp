@@ -101,7 +101,7 @@ struct Fixture {
         window->load({"pelorin"});
         fillLayout(window->workspace().doc);
         window->SetFormPicture(formPage(formDpi));
-        window->workspace().toolState = tool::Line;
+        window->workspace().toolState = ToolState::Line;
         window->OverlayChanged();
         window->SetTextBaked(true);
     }
@@ -130,9 +130,9 @@ void TextLiveAgain(benchmark::State &state)
     Workspace &ws = f.window->workspace();
     for (auto _ : state) {
         state.PauseTiming();
-        ws.toolState = tool::Line;
+        ws.toolState = ToolState::Line;
         ForShape(ws, *f.window);
-        ws.toolState = tool::Text;
+        ws.toolState = ToolState::Text;
         state.ResumeTiming();
         ForString2(ws, *f.window);
     }

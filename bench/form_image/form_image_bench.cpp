@@ -10,7 +10,7 @@
 //        bench_form_image --open-once FILE   (the measured process: opens
 //        FILE as the form image and exits, 0 when it was shown)
 #include "bench_common.h"
-#include "null_shell.h"
+#include "null_hosts.h"
 #include "form_image.h"
 #include "prompts.h"
 #include "settings.h"
@@ -35,7 +35,7 @@ namespace {
 const QString kConvert = QStringLiteral("/usr/bin/convert");
 const QString kTime = QStringLiteral("/usr/bin/time");
 
-class QuietShell : public NullShell {
+class QuietShell : public NullCommandHost {
 public:
     QSize shown;
     void SetFormPicture(const QImage &page) override { shown = page.size(); }

@@ -272,4 +272,6 @@ void CommandSet::runNamed(const QString &name)
     const auto it = handlers_.constFind(name);
     if (it != handlers_.constEnd() && *it)
         (*it)();
+    if (afterEach_)
+        afterEach_();
 }

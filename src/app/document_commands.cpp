@@ -4,21 +4,21 @@
 #include "form_image.h"
 #include "overlay_commands.h"
 #include "prompts.h"
-#include "shell.h"
+#include "command_host.h"
 #include "text_entry_window.h"
 #include "workspace.h"
 
 #include <QFileInfo>
 
-DocumentCommands::DocumentCommands(Workspace &ws, Shell &shell, Prompts &prompts, FormImageCommands &form,
+DocumentCommands::DocumentCommands(Workspace &ws, CommandHost &host, Prompts &prompts, FormImageCommands &form,
                                    OverlayCommands &overlay, TextEntryWindow &entry)
-    : ws_(ws), shell_(shell), prompts_(prompts), form_(form), overlay_(overlay), entry_(entry)
+    : ws_(ws), host_(host), prompts_(prompts), form_(form), overlay_(overlay), entry_(entry)
 {
 }
 
-void DocumentCommands::mnuNew()
+void DocumentCommands::newDocument()
 {
-    shell_.ClosePalettes();
+    host_.ClosePalettes();
     if (!form_.confirmSaveBefore(kTitleNew))
         return;
     if (!overlay_.askToSaveOverlay(kTitleNew))
@@ -27,13 +27,10 @@ void DocumentCommands::mnuNew()
     if (!ws_.textEntry.userFont)  // mnuDefault is checked
         entry_.ResetInputFont();
     form_.removeFromCanvas();
-    shell_.OverlayChanged();
-    shell_.mnuReset();
+    host_.ResetCommandStates();
     ws_.formImage.modified = false;
     ws_.doc.modified = false;
-    ws_.undo.lastOperation = undo_code::None;
-    ws_.toolState = tool::Text;
-    shell_.ShapeFlag0();
+    ws_.undo.clear();
     ws_.doc.printDocName = kDocNameAfterNew;
 }
 
@@ -48,7 +45,7 @@ void DocumentCommands::dropFiles(const QStringList &paths)
         return;
     // Yes saves the overlay, and the dropped file is then not opened.
     if (ws_.doc.modified
-        && !AskSaveFirst(prompts_, kTitleOpenOverlay, kMsgSaveOverlayData, [this] { overlay_.mnuText(); return false; }))
+        && !AskSaveFirst(prompts_, kTitleOpenOverlay, kMsgSaveOverlayData, [this] { overlay_.saveOverlay(); return false; }))
         return;
     overlay_.openOverlayFile(path);
 }

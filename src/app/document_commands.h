@@ -8,7 +8,7 @@
 class FormImageCommands;
 class OverlayCommands;
 class Prompts;
-class Shell;
+class CommandHost;
 class TextEntryWindow;
 struct Workspace;
 
@@ -16,10 +16,10 @@ inline const QString kTitleNew = QStringLiteral("新規作成");
 
 class DocumentCommands {
 public:
-    DocumentCommands(Workspace &ws, Shell &shell, Prompts &prompts, FormImageCommands &form,
+    DocumentCommands(Workspace &ws, CommandHost &host, Prompts &prompts, FormImageCommands &form,
                      OverlayCommands &overlay, TextEntryWindow &entry);
 
-    void mnuNew();
+    void newDocument();
     // Files dropped on the canvas: the first one is opened by its ending.
     void dropFiles(const QStringList &paths);
     // Opens each path by its ending (command line).
@@ -27,7 +27,7 @@ public:
 
 private:
     Workspace &ws_;
-    Shell &shell_;
+    CommandHost &host_;
     Prompts &prompts_;
     FormImageCommands &form_;
     OverlayCommands &overlay_;

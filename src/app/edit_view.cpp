@@ -264,11 +264,11 @@ void EditView::setPrintableLinesVisible(bool visible)
 QLabel *EditView::readout(StatusReadout which) const
 {
     switch (which) {
-    case StatusReadout::lblPointer: return lblPointer_;
-    case StatusReadout::Label4: return label4_;
-    case StatusReadout::lblEnd: return lblEnd_;
-    case StatusReadout::Label2: return label2_;
-    case StatusReadout::lblMove: return lblMove_;
+    case StatusReadout::Pointer: return lblPointer_;
+    case StatusReadout::StartCaption: return label4_;
+    case StatusReadout::StartPoint: return lblEnd_;
+    case StatusReadout::StartPointOwner: return label2_;
+    case StatusReadout::Moved: return lblMove_;
     }
     return lblPointer_;
 }

@@ -2,7 +2,7 @@
 // the frame with the page and its scroll bars, and the status bar.
 #pragma once
 
-#include "shell.h"
+#include "tool_host.h"
 #include "units.h"
 #include "view_layout.h"
 #include "workspace.h"

@@ -1,6 +1,5 @@
 #include "main_window.h"
 
-#include "canvas_repaint.h"
 #include "canvas_tools.h"
 #include "canvas_widget.h"
 #include "command_line.h"
@@ -23,6 +22,7 @@
 #include "shape_palette.h"
 #include "style_palette.h"
 #include "text_items.h"
+#include "text_box_views.h"
 #include "workspace_settings.h"
 
 #include <QAction>
@@ -36,6 +36,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
 #include <cstdio>
@@ -87,13 +88,17 @@ MainWindow::MainWindow(Settings &settings, Prompts &prompts, QWidget *parent)
     setCentralWidget(view_);
 
     style_ = new StylePalette(this);
-    shapes_ = new ShapePalette(ws_, *this, *style_, this);
+    // A change made outside an event of the canvas or a command (a palette,
+    // a dialog's own event loop) is shown once the event loop comes round.
+    ws_.damage.setOnFirstChange([this] { QTimer::singleShot(0, this, &MainWindow::refreshCanvas); });
     form_ = std::make_unique<FormImageCommands>(ws_, *this, prompts_, settings_);
     overlay_ = std::make_unique<OverlayCommands>(ws_, *this, prompts_, settings_);
     text_ = std::make_unique<TextItems>(ws_, *this, prompts_, settings_, view_->canvas(), this);
-    tools_ = std::make_unique<CanvasTools>(ws_, *this, prompts_, *text_);
+    tools_ = std::make_unique<CanvasTools>(ws_, *this, *this, prompts_, *text_);
     tools_->setShapeStyle([this](int kind) { return style_->resolve(kind); });
-    moveAll_ = new MoveAllWindow(ws_, *this, this);
+    shapes_ = new ShapePalette(*tools_, *style_, this);
+    shapes_->setSealManager([this] { notAvailableYet(); });
+    moveAll_ = new MoveAllWindow(ws_, this);
     tools_->setMoveAllWindow(moveAll_);
     document_ = std::make_unique<DocumentCommands>(ws_, *this, prompts_, *form_, *overlay_, text_->entryWindow());
     overlay_->setAfterRead([this] { text_->entryWindow().ResetInputFont(); });
@@ -112,24 +117,39 @@ MainWindow::MainWindow(Settings &settings, Prompts &prompts, QWidget *parent)
     // A command wired to nothing, or to a name that does not exist, stops the start.
     if (const QStringList problems = commands_->bindingProblems(); !problems.isEmpty())
         qFatal("command bindings: %s", qPrintable(problems.join(QLatin1String("; "))));
+    commands_->setAfterEachCommand([this] { refreshCanvas(); });
     connectCanvas();
-    recomposeCanvas();
+    recomposePage();
 }
 
 void MainWindow::connectCanvas()
 {
     CanvasWidget *canvas = view_->canvas();
-    connect(canvas, &CanvasWidget::pressed, this, [this](const PagePointer &p) { tools_->press(p); });
+    // Each event ends with the canvas showing what it changed.
+    connect(canvas, &CanvasWidget::pressed, this, [this](const PagePointer &p) {
+        tools_->press(p);
+        refreshCanvas();
+    });
     connect(canvas, &CanvasWidget::moved, this, &MainWindow::pointerMoved);
-    connect(canvas, &CanvasWidget::released, this, [this](const PagePointer &p) { tools_->release(p); });
-    connect(canvas, &CanvasWidget::doubleClicked, this, [this](const PagePointer &p) { tools_->doubleClick(p); });
-    connect(canvas, &CanvasWidget::fileDropped, this, [this](const QString &path) { document_->dropFiles({path}); });
+    connect(canvas, &CanvasWidget::released, this, [this](const PagePointer &p) {
+        tools_->release(p);
+        refreshCanvas();
+    });
+    connect(canvas, &CanvasWidget::doubleClicked, this, [this](const PagePointer &p) {
+        tools_->doubleClick(p);
+        refreshCanvas();
+    });
+    connect(canvas, &CanvasWidget::fileDropped, this, [this](const QString &path) {
+        document_->dropFiles({path});
+        refreshCanvas();
+    });
 }
 
 void MainWindow::pointerMoved(const PagePointer &p)
 {
     // The tools write the position readout, adjusted while a shape is drawn.
     tools_->move(p);
+    refreshCanvas();
 }
 
 MainWindow::~MainWindow()
@@ -171,7 +191,7 @@ void MainWindow::load(const QStringList &arguments)
     for (CommandKey m : {cmd::mnuFile, cmd::mnuOption, cmd::mnuHelp})
         SetCommandVisible(m, true);
     ws_.doc.textBoxes.clear();
-    mnuReset();
+    ResetCommandStates();
     ws_.doc.printDocName = kDocNameUntitled;
 
     offerRecovery();
@@ -249,7 +269,7 @@ void MainWindow::relayoutView()
     view_->relayout(ws_.landscapePage(), isMaximized());
     // A turned page is another page: compose it at its new size.
     if (view_->canvas()->raster().size() != view_->canvas()->size())
-        recomposeCanvas();
+        recomposePage();
 }
 
 void MainWindow::changeEvent(QEvent *event)
@@ -275,7 +295,9 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     if (watched == windowHandle() && !ws_.previewMode) {
         if (event->type() == QEvent::KeyPress) {
             const auto *key = static_cast<QKeyEvent *>(event);
-            if (tools_->key(key->key(), key->modifiers()))
+            const bool taken = tools_->key(key->key(), key->modifiers());
+            refreshCanvas();
+            if (taken)
                 return true;
         } else if (event->type() == QEvent::KeyRelease) {
             const auto *key = static_cast<QKeyEvent *>(event);
@@ -306,7 +328,7 @@ void MainWindow::SetCommandVisible(CommandKey key, bool visible) { actionOf(key)
 
 void MainWindow::runCommand(CommandKey key) { commands_->run(key); }
 
-void MainWindow::mnuReset()
+void MainWindow::ResetCommandStates()
 {
     setCommandsEnabled({cmd::mnuNew, cmd::mnuPic, cmd::mnuFkes, cmd::mnuFormAj, cmd::mnuText, cmd::mnuCGdel,
                         cmd::New, cmd::FormAjust, cmd::Close_F, cmd::Del_F, cmd::Close_C, cmd::Del_C},
@@ -338,18 +360,10 @@ void MainWindow::ShowPoint(int leftTw, int topTw)
     view_->setMoveText(QString());
 }
 
-void MainWindow::ShapeFlag0()
+void MainWindow::ResetTools()
 {
-    ws_.toolState = tool::Text;
+    tools_->reset();
     unsetCursor();
-    view_->canvas()->unsetCursor();
-}
-
-void MainWindow::CommandChr()
-{
-    ClosePalettes();
-    ShapeFlag0();
-    AfterForm(ws_, *this);
 }
 
 void MainWindow::ClosePalettes()
@@ -365,21 +379,23 @@ PageTarget MainWindow::canvasTarget() const
 {
     const CanvasWidget *canvas = view_->canvas();
     PageTarget target = PageTarget::canvas(ws_.scale, canvas->background(), canvas->pageSizeTw());
-    target.texts = ws_.textBaked ? TextBoxes::All : TextBoxes::None;
+    target.texts = ws_.textBaked() ? TextBoxes::All : TextBoxes::None;
     return target;
 }
 
-void MainWindow::recomposeCanvas()
+void MainWindow::refreshCanvas() { RefreshCanvas(ws_, text_->views(), *this); }
+
+void MainWindow::recomposePage()
 {
     CanvasWidget *canvas = view_->canvas();
     canvas->setRaster(ComposeCanvas(ws_.doc, canvasTarget(), canvas->size()));
 }
 
-void MainWindow::RecomposeCanvasRect(const QRectF &rectTw)
+void MainWindow::recomposeRect(const QRectF &rectTw)
 {
     CanvasWidget *canvas = view_->canvas();
     if (canvas->raster().size() != canvas->size()) {
-        recomposeCanvas();
+        recomposePage();
         return;
     }
     ::RecomposeCanvasRect(canvas->raster(), ws_.doc, canvasTarget(), rectTw);
@@ -394,27 +410,6 @@ void MainWindow::SetCanvasCursor(int number)
         view_->canvas()->setCursor(ProgramCursor(number));
 }
 
-void MainWindow::OverlayChanged()
-{
-    text_->views().rebuild();
-    recomposeCanvas();
-}
-
-void MainWindow::TextBoxChanged(int index)
-{
-    if (ws_.textBaked)
-        recomposeCanvas();
-    else
-        text_->views().showBox(index);
-}
-
-void MainWindow::SetTextBaked(bool baked)
-{
-    ws_.textBaked = baked;
-    text_->views().rebuild();
-    recomposeCanvas();
-}
-
 void MainWindow::SetOpenFileName(const QString &name)
 {
     view_->setOpenFileName(name);
@@ -426,7 +421,8 @@ void MainWindow::SetOpenFileName(const QString &name)
 void MainWindow::SetFormPicture(const QImage &page)
 {
     view_->canvas()->setBackground(page);
-    recomposeCanvas();
+    ws_.damage.page();
+    refreshCanvas();
 }
 
 void MainWindow::LayoutForPage() { relayoutView(); }
@@ -438,7 +434,8 @@ void MainWindow::relayoutForOrientation()
         form_->display();
     else
         relayoutView();
-    recomposeCanvas();
+    ws_.damage.page();
+    refreshCanvas();
 }
 
 void MainWindow::ScrollCanvasToOrigin()
@@ -505,7 +502,11 @@ void MainWindow::FocusMainWindow()
     setFocus();
 }
 
-void MainWindow::RepaintCanvas() { AfterForm(ws_, *this); }
+void MainWindow::RepaintCanvas()
+{
+    ws_.damage.page();
+    refreshCanvas();
+}
 
 void MainWindow::notAvailableYet()
 {
@@ -551,7 +552,7 @@ bool MainWindow::queryClose()
         && !AskSaveFirst(prompts_, kTitleClose, kMsgCloseSaveForm, [this] { return form_->save(); }))
         return false;
     if (ws_.doc.modified && ws_.doc.hasOverlayItems()
-        && !AskSaveFirst(prompts_, kTitleClose, kMsgCloseSaveData, [this] { return overlay_->mnuText(); }))
+        && !AskSaveFirst(prompts_, kTitleClose, kMsgCloseSaveData, [this] { return overlay_->saveOverlay(); }))
         return false;
     deleteWorkFiles({QStringLiteral("Pelorin.TMP"), QStringLiteral("TMP.gif"), QStringLiteral("scan.bmp")});
     ClosePalettes();

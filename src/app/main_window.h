@@ -1,12 +1,15 @@
 // Form1: the main window. A thin assembly: menus, toolbars and the editing
 // view over one Workspace, the subsystems that run the commands, and the
-// load and close sequences. Lower routines reach it through Shell.
+// load and close sequences. Lower routines reach it through ToolHost (the
+// canvas tools), CommandHost (the commands) and PreviewHost.
 #pragma once
 
 #include "help_window.h"
 #include "page_render.h"
 #include "preview_commands.h"
-#include "shell.h"
+#include "canvas_refresh.h"
+#include "command_host.h"
+#include "tool_host.h"
 #include "workspace.h"
 
 #include <QMainWindow>
@@ -31,7 +34,11 @@ class QAction;
 class Settings;
 struct PagePointer;
 
-class MainWindow : public QMainWindow, public Shell, public PreviewHost {
+class MainWindow : public QMainWindow,
+                   public ToolHost,
+                   public CommandHost,
+                   public PreviewHost,
+                   private CanvasSurface {
     Q_OBJECT
 public:
     MainWindow(Settings &settings, Prompts &prompts, QWidget *parent = nullptr);
@@ -64,35 +71,35 @@ public:
     // Runs a command as choosing its menu entry or button does.
     void runCommand(CommandKey key);
 
-    // Shell
-    void mnuReset() override;
+    // The canvas brought up to what the edits since the last time changed
+    // (ws.damage); runs after every pointer and key event and every command.
+    void refreshCanvas();
+
+    // CommandHost
+    void ResetCommandStates() override;
     void EnableDataCommands() override;
     void EnableFormCommands() override;
     void SetCommandEnabled(CommandKey key, bool enabled) override;
     void SetCommandChecked(CommandKey key, bool checked) override;
     void SetCommandVisible(CommandKey key, bool visible) override;
-    void ShapeFlag0() override;
-    void CommandChr() override;
+    void ResetTools() override;
     void ClosePalettes() override;
-    QString StatusText(StatusReadout which) const override;
-    void SetStatusText(StatusReadout which, const QString &text) override;
     void ClearStatusReadouts() override;
-    void ShowPoint(int leftTw, int topTw) override;
-    void PopupTextBoxMenu(QPoint globalPos) override;
-    void OverlayChanged() override;
-    void TextBoxChanged(int index) override;
-    void SetTextBaked(bool baked) override;
-    void RecomposeCanvas() override { recomposeCanvas(); }
-    void RecomposeCanvasRect(const QRectF &rectTw) override;
-    void SetCanvasCursor(int number) override;
     void SetOpenFileName(const QString &name) override;
     void SetFormPicture(const QImage &page) override;
     void LayoutForPage() override;
     void ScrollCanvasToOrigin() override;
     void ShowPrinterState() override;
+
+    // ToolHost
+    QString StatusText(StatusReadout which) const override;
+    void SetStatusText(StatusReadout which, const QString &text) override;
+    void ShowPoint(int leftTw, int topTw) override;
+    void SetCanvasCursor(int number) override;
     void SetCanvasOutline(const QVector<QLineF> &segmentsTw) override;
     QPointF AutoScrollAt(QPointF pointTw) override;
     void ShowShapePalette(bool raise) override;
+    void PopupTextBoxMenu(QPoint globalPos) override;
     std::optional<double> AskMagnification(const QRectF &boxTw) override;
 
     // PreviewHost
@@ -117,7 +124,9 @@ private:
     void setCommandsEnabled(std::initializer_list<CommandKey> keys, bool enabled);
     void relayoutView();
     void relayoutForOrientation();
-    void recomposeCanvas();
+    // CanvasSurface
+    void recomposePage() override;
+    void recomposeRect(const QRectF &rectTw) override;
     PageTarget canvasTarget() const;
     void pointerMoved(const PagePointer &p);
     void deleteWorkFiles(const QStringList &names);

@@ -22,7 +22,7 @@ void MainWindow::bindCommands()
     CommandSet &c = *commands_;
     const auto later = [this] { notAvailableYet(); };
 
-    c.bind(cmd::mnuNew, [this] { document_->mnuNew(); });
+    c.bind(cmd::mnuNew, [this] { document_->newDocument(); });
     // The release of a double-click in the file dialog lands on the canvas: ignored.
     c.bind(cmd::mnuOpen1, [this] {
         form_->openForm();
@@ -32,11 +32,11 @@ void MainWindow::bindCommands()
     c.bind(cmd::mnuPic, [this] { form_->save(true); });
     c.bind(cmd::mnuFkes, [this] { form_->erase(); });
     c.bind(cmd::mnuOpen2, [this] {
-        overlay_->mnuOpen2();
+        overlay_->openOverlay();
         tools_->ignoreNextRelease();
     });
-    c.bind(cmd::mnuText, [this] { overlay_->mnuText(); });
-    c.bind(cmd::mnuCGdel, [this] { overlay_->mnuCGdel(); });
+    c.bind(cmd::mnuText, [this] { overlay_->saveOverlay(); });
+    c.bind(cmd::mnuCGdel, [this] { overlay_->eraseOverlay(); });
     c.bind(cmd::mnuEnd, [this] { close(); });
     c.bind(cmd::mnuPrint, [this] { print_->mnuPrint(); });
     c.bind(cmd::mnuPre, [this] { preview_->mnuPre(); });
@@ -96,7 +96,7 @@ void MainWindow::bindCommands()
     for (const auto &[button, menu] : behind)
         c.bind(button, [&c, menu = menu] { c.run(menu); });
     c.bind(cmd::New, [this, &c] {
-        ShapeFlag0();
+        ResetTools();
         c.run(cmd::mnuNew);
     });
     c.bind(cmd::toPDF, [this] { print_->toPDF(); });
@@ -107,17 +107,17 @@ void MainWindow::bindCommands()
     });
 
     // Toolbar2
-    c.bind(cmd::Text, [this] { CommandChr(); });
+    c.bind(cmd::Text, [this] { tools_->select(ToolState::Text, ToolOrigin::Command); });
     c.bind(cmd::Picture, [this, &c] {
         ClosePalettes();
         c.submenu("mnuPicSelect")->popup(QCursor::pos());
     });
-    c.bind(cmd::Figure, [this] { tools_->Figure(); });
-    c.bind(cmd::Idou, [this] { tools_->Idou(); });
-    c.bind(cmd::Erease, [this] { tools_->Erease(); });
-    c.bind(cmd::AllMove, [this] { tools_->AllMove(); });
+    c.bind(cmd::Figure, [this] { tools_->openShapePalette(); });
+    c.bind(cmd::Idou, [this] { tools_->chooseSelectTool(); });
+    c.bind(cmd::Erease, [this] { tools_->chooseEraseTool(); });
+    c.bind(cmd::AllMove, [this] { tools_->openMoveAll(); });
     c.bind(cmd::LeftAjust, [this] { AlignLeft(ws_, *this); });
     c.bind(cmd::TopAjust, [this] { AlignTop(ws_, *this); });
-    c.bind(cmd::Return, [this] { Undo(ws_, *this); });
+    c.bind(cmd::Return, [this] { Undo(ws_, *this, *this, *tools_); });
     c.bind(cmd::Manual, later);
 }

@@ -1,35 +1,35 @@
 #include "canvas_keys.h"
 
 #include "cursor_numbers.h"
-#include "shell.h"
 #include "status_line.h"
 #include "text_box_edits.h"
 #include "text_selection.h"
+#include "tool_host.h"
 #include "workspace.h"
 
 namespace {
 
 // The selection's first box in the status readouts, its start point at the
 // middle of its first line.
-void describeFirstEntry(const Workspace &ws, Shell &shell)
+void describeFirstEntry(const Workspace &ws, ToolHost &host)
 {
     const int i = ws.selection.first().textIndex;
     if (i < 0 || i >= ws.doc.textBoxes.size())
         return;
     const TextBox &box = ws.doc.textBoxes.at(i);
-    StatusLine status(shell);
+    StatusLine status(host);
     status.describeText(box.caption);
-    status.setLblEnd(units::PositionText(box.leftTw, box.topTw + box.fontSize * 10));
+    status.setStartPoint(units::PositionText(box.leftTw, box.topTw + box.fontSize * 10));
 }
 
 }  // namespace
 
-bool CanvasKeyDown(Workspace &ws, Shell &shell, int key, Qt::KeyboardModifiers modifiers)
+bool CanvasKeyDown(Workspace &ws, ToolHost &host, int key, Qt::KeyboardModifiers modifiers)
 {
     const bool ctrl = (modifiers & Qt::ControlModifier) || key == Qt::Key_Control;
     if (!ctrl)
         return false;
-    if (ws.SelectMozi == select_mode::Building && !ws.selection.isEmpty()) {
+    if (ws.selectionMode == SelectionMode::Building && !ws.selection.isEmpty()) {
         int stepsX = 0, stepsY = 0;
         switch (key) {
         case Qt::Key_Left: stepsX = -1; break;
@@ -38,22 +38,21 @@ bool CanvasKeyDown(Workspace &ws, Shell &shell, int key, Qt::KeyboardModifiers m
         case Qt::Key_Down: stepsY = 1; break;
         default: break;
         }
-        text_box_edits::NudgeSelection(ws, stepsX, stepsY);
-        if (stepsX != 0 || stepsY != 0) {
-            for (const UndoGroupEntry &e : ws.selection)
-                shell.TextBoxChanged(e.textIndex);
-            ShowSelectionFrames(ws, shell);
+        const bool moves = stepsX != 0 || stepsY != 0;
+        if (moves) {
+            text_box_edits::NudgeSelection(ws, stepsX, stepsY);
+            ShowSelectionFrames(ws, host);
         }
-        describeFirstEntry(ws, shell);
-        return stepsX != 0 || stepsY != 0;
+        describeFirstEntry(ws, host);
+        return moves;
     }
-    if (ws.toolState == tool::Select)
-        shell.SetCanvasCursor(cursor::Copy);
+    if (ws.tool() == ToolState::Select)
+        host.SetCanvasCursor(cursor::Copy);
     return false;
 }
 
-void CanvasKeyUp(Workspace &ws, Shell &shell, int, Qt::KeyboardModifiers)
+void CanvasKeyUp(Workspace &ws, ToolHost &host, int, Qt::KeyboardModifiers)
 {
-    if (ws.toolState == tool::Select)
-        shell.SetCanvasCursor(cursor::Select);
+    if (ws.tool() == ToolState::Select)
+        host.SetCanvasCursor(cursor::Select);
 }

@@ -5,12 +5,12 @@
 
 #include <Qt>
 
-class Shell;
+class ToolHost;
 struct Workspace;
 
 // A key pressed; true when it was taken (an arrow that nudged the selection).
 // The Ctrl key's own press may come without the Ctrl modifier (X11 reports
 // the modifiers as they were before the key): it counts as Ctrl by its code.
-bool CanvasKeyDown(Workspace &ws, Shell &shell, int key, Qt::KeyboardModifiers modifiers);
+bool CanvasKeyDown(Workspace &ws, ToolHost &host, int key, Qt::KeyboardModifiers modifiers);
 // A key released.
-void CanvasKeyUp(Workspace &ws, Shell &shell, int key, Qt::KeyboardModifiers modifiers);
+void CanvasKeyUp(Workspace &ws, ToolHost &host, int key, Qt::KeyboardModifiers modifiers);

@@ -1,73 +1,112 @@
 #include "canvas_tools.h"
 
 #include "canvas_keys.h"
-#include "canvas_repaint.h"
+#include "command_host.h"
 #include "cursor_numbers.h"
 #include "move_all_window.h"
-#include "shell.h"
 #include "text_items.h"
 #include "text_selection.h"
+#include "tool_host.h"
 #include "workspace.h"
 
-CanvasTools::CanvasTools(Workspace &ws, Shell &shell, Prompts &prompts, TextItems &text)
-    : ws_(ws), shell_(shell), boxCommands_(ws, shell, prompts, text.views()),
-      textTool_(ws, shell, text), shapeTool_(ws, shell, prompts), selectTool_(ws, shell, prompts),
-      eraseTool_(ws, shell), textBoxPointer_(ws, shell, text.views(), boxCommands_)
+int ToolCursor(ToolState state)
+{
+    switch (state) {
+    case ToolState::Select: return cursor::Select;
+    case ToolState::Copy: return cursor::Copy;
+    case ToolState::Erase: return cursor::Erase;
+    case ToolState::CorrectionPen: return cursor::CorrectionPen;
+    // The palette's buttons in order: the shapes 1 .. 11, the ellipse, the check mark.
+    case ToolState::Ellipse: return cursor::FirstShape + 11;
+    case ToolState::CheckMark: return cursor::FirstShape + 12;
+    default: break;
+    }
+    if (IsShapeTool(state))
+        return cursor::FirstShape + ToolNumber(state) - ToolNumber(ToolState::Line);
+    return cursor::Default;
+}
+
+CanvasTools::CanvasTools(Workspace &ws, ToolHost &host, CommandHost &commands, Prompts &prompts, TextItems &text)
+    : ws_(ws), host_(host), commands_(commands), boxCommands_(ws, host, commands, prompts, text.views()),
+      textTool_(ws, host, commands, text), shapeTool_(ws, host, commands, *this, prompts),
+      selectTool_(ws, host, *this, prompts), eraseTool_(ws, commands, *this),
+      textBoxPointer_(ws, host, commands, *this, text.views(), boxCommands_)
 {
 }
 
-CanvasTool *CanvasTools::current()
+CanvasTool *CanvasTools::toolFor(ToolState s)
 {
-    const int s = ws_.toolState;
-    if (s == tool::Text)
+    if (s == ToolState::Text)
         return &textTool_;
-    if ((s >= tool::Line && s <= tool::FilledBox) || s == tool::Ellipse || s == tool::CheckMark
-        || s == tool::CorrectionPen)
+    if (IsShapeTool(s) || s == ToolState::CheckMark || s == ToolState::CorrectionPen)
         return &shapeTool_;
-    if (s == tool::Select || s == tool::Copy)
+    if (s == ToolState::Select || s == ToolState::Copy)
         return &selectTool_;
-    if (s == tool::Erase)
+    if (s == ToolState::Erase)
         return &eraseTool_;
     return nullptr;
 }
 
-namespace {
-
-bool armedPicture(int state)
+void CanvasTools::setTextBaked(bool baked)
 {
-    return state == tool::Picture || state == tool::ClipboardPicture || state == tool::MaskedPicture;
+    if (baked == ws_.textBaked_)
+        return;
+    ws_.textBaked_ = baked;
+    ws_.damage.allTextBoxes();
+    ws_.damage.page();
 }
 
-}  // namespace
+void CanvasTools::select(ToolState state, ToolOrigin origin)
+{
+    const ToolState old = ws_.tool_;
+    // The select tool keeps its grab while it is the copy tool for a release.
+    const bool sameTool = toolFor(old) == toolFor(state) && toolFor(old) == &selectTool_;
+    if ((old != state && !sameTool) || origin == ToolOrigin::Command) {
+        if (CanvasTool *t = toolFor(old))
+            t->cancel();
+        textBoxPointer_.cancel();
+    }
+    // Only the text tool acts on a multiple selection of text boxes.
+    if (state != ToolState::Text && !ws_.selection.isEmpty())
+        ClearTextSelection(ws_, host_);
+    if (origin == ToolOrigin::Command) {
+        host_.ClosePalettes();
+        selectTool_.setRaisePaletteOnGrab(false);
+    }
+    ws_.tool_ = state;
+    host_.SetCanvasCursor(ToolCursor(state));
+    setTextBaked(!KeepsTextLive(state));
+}
+
+void CanvasTools::reset()
+{
+    ClearTextSelection(ws_, host_);
+    select(ToolState::Text, ToolOrigin::Command);
+}
 
 void CanvasTools::rightPress()
 {
-    if (armedPicture(ws_.toolState)) {
+    if (PlacesPicture(ws_.tool())) {
         // The picture stays armed; the text boxes come back to life meanwhile.
-        ForString2(ws_, shell_);
+        setTextBaked(false);
         return;
     }
-    if (CanvasTool *t = current())
-        t->cancel();
-    selectTool_.setRaisePaletteOnGrab(false);
-    shell_.CommandChr();
+    select(ToolState::Text, ToolOrigin::Command);
 }
 
 bool CanvasTools::press(const PagePointer &p)
 {
     // A press while the move-all window is open closes it and acts as one
     // of the text tool.
-    if (ws_.toolState == tool::MoveAll) {
-        shell_.ShapeFlag0();
-        shell_.ClosePalettes();
-    }
+    if (ws_.tool() == ToolState::MoveAll)
+        select(ToolState::Text, ToolOrigin::Command);
     ws_.canvasReleaseIgnored = false;
     if (textBoxPointer_.press(p))
         return true;
     // A press anywhere else drops the multiple selection of text boxes.
-    if (ws_.SelectMozi != 0)
-        ClearTextSelection(ws_, shell_);
-    if (p.button == Qt::RightButton && ws_.toolState != tool::Text) {
+    if (ws_.selectionMode != SelectionMode::None)
+        ClearTextSelection(ws_, host_);
+    if (p.button == Qt::RightButton && ws_.tool() != ToolState::Text) {
         rightPress();
         return true;
     }
@@ -85,7 +124,7 @@ bool CanvasTools::press(const PagePointer &p)
 
 bool CanvasTools::move(const PagePointer &p)
 {
-    shell_.SetStatusText(StatusReadout::lblPointer, units::PositionText(p.xTw, p.yTw));
+    host_.SetStatusText(StatusReadout::Pointer, units::PositionText(p.xTw, p.yTw));
     if (textBoxPointer_.dragging()) {
         textBoxPointer_.move(p);
         return true;
@@ -108,63 +147,47 @@ bool CanvasTools::doubleClick(const PagePointer &p) { return toCurrent([&](Canva
 
 bool CanvasTools::key(int key, Qt::KeyboardModifiers modifiers)
 {
-    if (CanvasKeyDown(ws_, shell_, key, modifiers))
+    if (CanvasKeyDown(ws_, host_, key, modifiers))
         return true;
     CanvasTool *t = current();
     return t && t->key(key, modifiers);
 }
 
-void CanvasTools::keyRelease(int key, Qt::KeyboardModifiers modifiers) { CanvasKeyUp(ws_, shell_, key, modifiers); }
+void CanvasTools::keyRelease(int key, Qt::KeyboardModifiers modifiers) { CanvasKeyUp(ws_, host_, key, modifiers); }
 
 void CanvasTools::ignoreNextRelease() { ws_.ignoreNextCanvasRelease(); }
 
-void CanvasTools::Idou()
+void CanvasTools::chooseSelectTool()
 {
-    shell_.ClosePalettes();
-    selectTool_.setRaisePaletteOnGrab(false);
+    host_.ClosePalettes();
     if (ws_.doc.items.isEmpty())
         return;
-    if (CanvasTool *t = current(); t && t != &selectTool_)
-        t->cancel();
-    ws_.toolState = tool::Select;
-    // From the text, erase or move-all tools the text is live; the select
-    // tool works on the items under it.
-    ForShape(ws_, shell_);
-    shell_.SetCanvasCursor(cursor::Select);
+    select(ToolState::Select, ToolOrigin::Command);
 }
 
-void CanvasTools::Erease()
+void CanvasTools::chooseEraseTool()
 {
-    shell_.ClosePalettes();
+    host_.ClosePalettes();
     if (!ws_.doc.hasOverlayItems())
         return;
-    if (CanvasTool *t = current(); t && t != &eraseTool_)
-        t->cancel();
-    ws_.toolState = tool::Erase;
-    ForString2(ws_, shell_);
-    shell_.SetCanvasCursor(cursor::Erase);
+    select(ToolState::Erase, ToolOrigin::Command);
 }
 
-void CanvasTools::Figure()
+void CanvasTools::openShapePalette()
 {
-    shell_.ClosePalettes();
+    host_.ClosePalettes();
     selectTool_.setRaisePaletteOnGrab(true);
-    shell_.ShowShapePalette(false);
+    host_.ShowShapePalette(false);
 }
 
 void CanvasTools::setMoveAllWindow(MoveAllWindow *window) { moveAll_ = window; }
 
-void CanvasTools::AllMove()
+void CanvasTools::openMoveAll()
 {
-    shell_.ClosePalettes();
+    host_.ClosePalettes();
     if (!ws_.doc.hasOverlayItems())
         return;
-    if (CanvasTool *t = current())
-        t->cancel();
-    ClearTextSelection(ws_, shell_);
-    shell_.ShapeFlag0();
-    ws_.toolState = tool::MoveAll;
-    ForString2(ws_, shell_);
+    select(ToolState::MoveAll, ToolOrigin::Command);
     if (moveAll_)
         moveAll_->showWindow();
 }

@@ -1,6 +1,7 @@
-// The canvas tools of one main window, and which of them the tool state
-// hands the pointer to. Every pointer event of the canvas comes through here,
-// and so do the toolbar keys that choose a tool.
+// The canvas tools of one main window: which of them the tool state hands
+// the pointer to, and the one place that chooses the tool. Every pointer
+// event of the canvas comes through here, and so do the toolbar keys and
+// palette buttons that choose a tool.
 #pragma once
 
 #include "canvas_tool.h"
@@ -10,18 +11,20 @@
 #include "text_box_commands.h"
 #include "text_box_pointer.h"
 #include "text_tool.h"
+#include "tool_switch.h"
 
 #include <QPointer>
 
+class CommandHost;
 class MoveAllWindow;
 class Prompts;
-class Shell;
 class TextItems;
+class ToolHost;
 struct Workspace;
 
-class CanvasTools {
+class CanvasTools : public ToolSwitch {
 public:
-    CanvasTools(Workspace &ws, Shell &shell, Prompts &prompts, TextItems &text);
+    CanvasTools(Workspace &ws, ToolHost &host, CommandHost &commands, Prompts &prompts, TextItems &text);
 
     TextTool &textTool() { return textTool_; }
     TextBoxCommands &boxCommands() { return boxCommands_; }
@@ -35,9 +38,15 @@ public:
     // palette); without one they are one dot, solid, black.
     void setShapeStyle(ShapeTool::StyleSource source) { shapeTool_.setStyleSource(std::move(source)); }
 
+    // ToolSwitch: the one writer of the tool state.
+    void select(ToolState state, ToolOrigin origin) override;
+    // Back to the text tool with nothing selected (a layout read, erased or
+    // begun anew, a print command).
+    void reset();
+
     // The tool the current tool state gives the pointer to; null when the
     // state has no pointer action.
-    CanvasTool *current();
+    CanvasTool *current() { return toolFor(ws_.tool()); }
 
     // False when no tool took the event.
     bool press(const PagePointer &p);
@@ -51,19 +60,20 @@ public:
     // without a press is not the user's.
     void ignoreNextRelease();
 
-    // Toolbar keys. "Idou": the select tool, when there is an item to move.
-    void Idou();
-    // "Erease": the erase tool, when there is a text box or an item.
-    void Erease();
-    // "Figure": the shape palette.
-    void Figure();
-    // "AllMove": the move-all window, when there is a text box or an item;
-    // the tool state is MoveAll while it is open.
-    void AllMove();
-    // The move-all window the main window owns; AllMove opens nothing without one.
+    // Toolbar keys: the select tool, when there is an item to move;
+    void chooseSelectTool();
+    // the erase tool, when there is a text box or an item;
+    void chooseEraseTool();
+    // the shape palette (the tool stays until a shape is chosen);
+    void openShapePalette();
+    // the move-all window, when there is a text box or an item: the tool
+    // state is MoveAll while it is open.
+    void openMoveAll();
+    // The move-all window the main window owns; openMoveAll opens nothing without one.
     void setMoveAllWindow(MoveAllWindow *window);
 
 private:
+    CanvasTool *toolFor(ToolState state);
     template <typename Call>
     bool toCurrent(Call call)
     {
@@ -73,9 +83,12 @@ private:
         return t != nullptr;
     }
     void rightPress();
+    // Text live on top of the canvas or baked into it.
+    void setTextBaked(bool baked);
 
     Workspace &ws_;
-    Shell &shell_;
+    ToolHost &host_;
+    CommandHost &commands_;
     QPointer<MoveAllWindow> moveAll_;
     TextBoxCommands boxCommands_;
     TextTool textTool_;
@@ -84,3 +97,6 @@ private:
     EraseTool eraseTool_;
     TextBoxPointer textBoxPointer_;
 };
+
+// The canvas pointer of a tool state (cursor numbers, 0 the default arrow).
+int ToolCursor(ToolState state);

@@ -1,5 +1,5 @@
 // The canvas pointers of the tools, by the numbers of the program's own
-// cursor images (Shell::SetCanvasCursor; 0 is the default arrow).
+// cursor images (ToolHost::SetCanvasCursor; 0 is the default arrow).
 #pragma once
 
 namespace cursor {

@@ -5,16 +5,18 @@
 
 #include "canvas_tool.h"
 
-class Shell;
+class CommandHost;
+class ToolSwitch;
 struct Workspace;
 
 class EraseTool : public CanvasTool {
 public:
-    EraseTool(Workspace &ws, Shell &shell);
+    EraseTool(Workspace &ws, CommandHost &commands, ToolSwitch &tools);
 
     void press(const PagePointer &p) override;
 
 private:
     Workspace &ws_;
-    Shell &shell_;
+    CommandHost &commands_;
+    ToolSwitch &tools_;
 };

@@ -22,6 +22,13 @@ int appendOrTell(Workspace &ws, Prompts &prompts)
     return r;
 }
 
+// The canvas under row r as it stands.
+void damageRow(Workspace &ws, int r)
+{
+    const ItemTable &t = ws.doc.items;
+    ws.damage.itemBox(t.X1(r), t.Y1(r), t.X2(r), t.Y2(r));
+}
+
 void setCorners(ItemTable &items, int row, const ItemCorners &c)
 {
     items.X1(row) = c.x1;
@@ -42,13 +49,13 @@ void keepRow(Workspace &ws, int row, int columns)
 void recordDrawn(Workspace &ws, int row)
 {
     keepRow(ws, row, kItemColumns);
-    ws.undo.lastOperation = undo_code::ItemDrawn;
+    ws.undo.lastOperation = UndoOp::ItemDrawn;
 }
 
 void recordGeometry(Workspace &ws, int row)
 {
     keepRow(ws, row, colY2 + 1);
-    ws.undo.lastOperation = undo_code::ItemGrabbed;
+    ws.undo.lastOperation = UndoOp::ItemGrabbed;
 }
 
 }  // namespace
@@ -99,12 +106,15 @@ void FinishShape(Workspace &ws, int row, const ItemCorners &corners, const Shape
     }
     recordDrawn(ws, row);
     ws.doc.modified = true;
+    // Wide pens and hatches reach past the box's margin.
+    ws.damage.page();
 }
 
 void DropShapeRow(Workspace &ws, int row)
 {
     if (!valid(ws, row))
         return;
+    damageRow(ws, row);
     ws.doc.items.remove(row);
     ws.doc.modified = true;
 }
@@ -124,6 +134,7 @@ int PlaceCheckMark(Workspace &ws, Prompts &prompts, double xTw, double yTw)
     t.KeyBlue(r) = 255;
     recordDrawn(ws, r);
     ws.doc.modified = true;
+    damageRow(ws, r);
     return r;
 }
 
@@ -132,7 +143,9 @@ void MoveItem(Workspace &ws, int row, const ItemCorners &corners)
     if (!valid(ws, row))
         return;
     recordGeometry(ws, row);
+    damageRow(ws, row);
     setCorners(ws.doc.items, row, corners);
+    damageRow(ws, row);
     ws.doc.modified = true;
 }
 
@@ -149,6 +162,7 @@ int CopyItem(Workspace &ws, Prompts &prompts, int row, const ItemCorners &corner
     setCorners(t, r, corners);
     recordDrawn(ws, r);
     ws.doc.modified = true;
+    damageRow(ws, r);
     return r;
 }
 
@@ -157,7 +171,8 @@ void EraseItem(Workspace &ws, int row)
     if (!valid(ws, row))
         return;
     keepRow(ws, row, kItemColumns);
-    ws.undo.lastOperation = undo_code::ItemErased;
+    ws.undo.lastOperation = UndoOp::ItemErased;
+    damageRow(ws, row);
     ws.doc.items.remove(row);
     ws.doc.modified = true;
 }
@@ -167,11 +182,13 @@ void ResizeItem(Workspace &ws, int row, double factor)
     if (!valid(ws, row))
         return;
     recordGeometry(ws, row);
+    damageRow(ws, row);
     ItemTable &t = ws.doc.items;
     const double widthTw = t.X2(row) - t.X1(row);
     const double heightTw = t.Y2(row) - t.Y1(row);
     t.X2(row) = rounded(t.X1(row) + factor * widthTw);
     t.Y2(row) = rounded(t.Y1(row) + factor * heightTw);
+    damageRow(ws, row);
     ws.doc.modified = true;
 }
 

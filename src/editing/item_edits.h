@@ -1,9 +1,9 @@
 // Every change of a graphic item, in one place. Each changes the Document,
-// sets the modified flag and writes the undo record; the canvas is
-// refreshed by the caller.
+// sets the modified flag, writes the undo record and notes on the canvas
+// damage what it changed.
 #pragma once
 
-#include "style_palette.h"
+#include "shape_style.h"
 
 #include <QRectF>
 

@@ -1,10 +1,8 @@
 #include "move_all.h"
 
-#include "canvas_repaint.h"
-#include "shell.h"
 #include "workspace.h"
 
-void AllMove(Workspace &ws, Shell &shell, int direction)
+void MoveEverything(Workspace &ws, int direction)
 {
     if (direction < move_all::Up || direction > move_all::Right || !ws.doc.hasOverlayItems())
         return;
@@ -29,8 +27,6 @@ void AllMove(Workspace &ws, Shell &shell, int direction)
     // back where it was before the move, out of register with the rest.
     ws.undo.clear();
     ws.doc.modified = true;
-    if (!ws.textBaked)
-        for (int i = 0; i < ws.doc.textBoxes.size(); ++i)
-            shell.TextBoxChanged(i);
-    AfterForm(ws, shell);
+    ws.damage.allTextBoxes();
+    ws.damage.page();
 }

@@ -2,7 +2,6 @@
 // with the form image.
 #pragma once
 
-class Shell;
 struct Workspace;
 
 namespace move_all {
@@ -18,11 +17,11 @@ inline constexpr int Right = 3;
 // one step in `direction` (move_all::Up … Right): tops and Y1/Y2 for up and
 // down, lefts and X1/X2 for left and right. Nothing happens on an empty
 // overlay. The move cannot be undone: the undo record is cleared, since what
-// it held was recorded before the move. Sets the modified flag, puts the
-// live text boxes in their new places and recomposes the canvas.
+// it held was recorded before the move. Sets the modified flag and notes the
+// whole page and every text box as changed.
 //
 // Each coordinate is moved by the step and rounded to the nearest whole
 // twip, halves up: from whole twips that is 28 twips a click, the fraction
 // being lost every time (ten clicks make 280, not 283.5). A coordinate that
 // would leave the range of its field stays where it is; the others move.
-void AllMove(Workspace &ws, Shell &shell, int direction);
+void MoveEverything(Workspace &ws, int direction);

@@ -21,8 +21,8 @@ constexpr std::array<const char *, 4> kArrowTips{"上へ0.5mm移動", "左へ0.5
 
 }  // namespace
 
-MoveAllWindow::MoveAllWindow(Workspace &ws, Shell &shell, QWidget *owner)
-    : ToolWindow(owner), ws_(ws), shell_(shell)
+MoveAllWindow::MoveAllWindow(Workspace &ws, QWidget *owner)
+    : ToolWindow(owner), ws_(ws)
 {
     setObjectName(QStringLiteral("frmIdou"));
     setWindowTitle(QStringLiteral("全データ移動"));
@@ -57,7 +57,7 @@ MoveAllWindow::MoveAllWindow(Workspace &ws, Shell &shell, QWidget *owner)
     connect(command7_, &QPushButton::clicked, this, &QWidget::hide);
 }
 
-void MoveAllWindow::click(int direction) { AllMove(ws_, shell_, direction); }
+void MoveAllWindow::click(int direction) { MoveEverything(ws_, direction); }
 
 void MoveAllWindow::showWindow()
 {

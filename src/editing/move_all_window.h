@@ -11,7 +11,6 @@
 class PictureButton;
 class QLabel;
 class QPushButton;
-class Shell;
 struct Workspace;
 
 class MoveAllWindow : public ToolWindow {
@@ -19,7 +18,7 @@ public:
     // The client area, in pixels.
     static constexpr int kSizePx = 191;
 
-    MoveAllWindow(Workspace &ws, Shell &shell, QWidget *owner);
+    MoveAllWindow(Workspace &ws, QWidget *owner);
 
     // picMig(direction): 0 up, 1 left, 2 down, 3 right.
     PictureButton *arrow(int direction) const { return picMig_.at(std::size_t(direction)); }
@@ -37,7 +36,6 @@ private:
     void click(int direction);
 
     Workspace &ws_;
-    Shell &shell_;
     std::array<PictureButton *, 4> picMig_{};
     QLabel *label5_ = nullptr;
     QPushButton *command7_ = nullptr;

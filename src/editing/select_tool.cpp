@@ -1,11 +1,11 @@
 #include "select_tool.h"
 
-#include "canvas_repaint.h"
 #include "cursor_numbers.h"
 #include "hit_test.h"
 #include "item_kind.h"
-#include "shape_tool.h"
-#include "shell.h"
+#include "outline.h"
+#include "tool_host.h"
+#include "tool_switch.h"
 #include "workspace.h"
 
 namespace {
@@ -23,17 +23,18 @@ QVector<QLineF> frameOf(const ItemCorners &c)
     return FrameSegments(QPointF(c.x1, c.y1), QPointF(c.x2, c.y2));
 }
 
-void repaint(Shell &shell, const ItemCorners &c) { PartialErase3(shell, c.x1, c.y1, c.x2, c.y2); }
-
 }  // namespace
 
-SelectTool::SelectTool(Workspace &ws, Shell &shell, Prompts &prompts) : ws_(ws), shell_(shell), prompts_(prompts) {}
+SelectTool::SelectTool(Workspace &ws, ToolHost &host, ToolSwitch &tools, Prompts &prompts)
+    : ws_(ws), host_(host), tools_(tools), prompts_(prompts)
+{
+}
 
 void SelectTool::press(const PagePointer &p)
 {
     const bool ctrl = p.modifiers & Qt::ControlModifier;
     if (ctrl)
-        shell_.SetCanvasCursor(cursor::Copy);
+        host_.SetCanvasCursor(cursor::Copy);
     grabbed_ = -1;
     const int r = ItemAt(ws_.doc, p.xTw, p.yTw);
     underEdit_ = r;
@@ -42,10 +43,10 @@ void SelectTool::press(const PagePointer &p)
     grabbed_ = r;
     grabbedAt_ = item_edits::CornersOf(ws_, r);
     pressTw_ = lastTw_ = QPointF(p.xTw, p.yTw);
-    shell_.SetCanvasOutline(frameOf(grabbedAt_));
-    shell_.SetCanvasCursor(ctrl ? cursor::GrabbedCopy : cursor::Grabbed);
+    host_.SetCanvasOutline(frameOf(grabbedAt_));
+    host_.SetCanvasCursor(ctrl ? cursor::GrabbedCopy : cursor::Grabbed);
     if (raisePalette_)
-        shell_.ShowShapePalette(true);
+        host_.ShowShapePalette(true);
 }
 
 ItemCorners SelectTool::cornersAt(QPointF pt) const
@@ -63,16 +64,16 @@ void SelectTool::move(const PagePointer &p)
 {
     if (grabbed_ < 0)
         return;
-    lastTw_ = shell_.AutoScrollAt(QPointF(p.xTw, p.yTw));
+    lastTw_ = host_.AutoScrollAt(QPointF(p.xTw, p.yTw));
     const ItemCorners c = cornersAt(lastTw_);
-    shell_.SetCanvasOutline(frameOf(c));
-    shell_.SetStatusText(StatusReadout::lblMove,
+    host_.SetCanvasOutline(frameOf(c));
+    host_.SetStatusText(StatusReadout::Moved,
                          units::PositionText(c.x1 - grabbedAt_.x1, c.y1 - grabbedAt_.y1));
 }
 
 void SelectTool::release(const PagePointer &p)
 {
-    shell_.SetCanvasOutline({});
+    host_.SetCanvasOutline({});
     if (grabbed_ < 0)
         return;
     finishMove(p.modifiers & Qt::ControlModifier);
@@ -88,45 +89,38 @@ void SelectTool::finishMove(bool copy)
         if (copy) {
             // The copy tool for the length of this release: a palette asked
             // while the limit message is up sees a copy in progress.
-            ws_.toolState = tool::Copy;
-            if (item_edits::CopyItem(ws_, prompts_, r, to) >= 0)
-                repaint(shell_, to);
-            ws_.toolState = tool::Select;
+            tools_.select(ToolState::Copy, ToolOrigin::Tool);
+            item_edits::CopyItem(ws_, prompts_, r, to);
+            tools_.select(ToolState::Select, ToolOrigin::Tool);
         } else if (!(to == grabbedAt_)) {
             item_edits::MoveItem(ws_, r, to);
-            repaint(shell_, grabbedAt_);
-            repaint(shell_, to);
         }
     }
-    ForShape(ws_, shell_);
-    shell_.SetStatusText(StatusReadout::lblMove, QString());
-    shell_.SetCanvasCursor(cursor::Select);
+    host_.SetStatusText(StatusReadout::Moved, QString());
+    host_.SetCanvasCursor(cursor::Select);
 }
 
 void SelectTool::doubleClick(const PagePointer &)
 {
     const int r = underEdit_;
     underEdit_ = -1;
-    if (ws_.toolState != tool::Select || r < 0 || r >= ws_.doc.items.count()
+    if (ws_.tool() != ToolState::Select || r < 0 || r >= ws_.doc.items.count()
         || !scalable(ws_.doc.items.Kind(r)))
         return;
     const ItemCorners before = item_edits::CornersOf(ws_, r);
-    shell_.SetCanvasOutline(frameOf(before));
-    const std::optional<double> factor = shell_.AskMagnification(before.rectTw());
-    shell_.SetCanvasOutline({});
+    host_.SetCanvasOutline(frameOf(before));
+    const std::optional<double> factor = host_.AskMagnification(before.rectTw());
+    host_.SetCanvasOutline({});
     if (!factor)
         return;
     item_edits::ResizeItem(ws_, r, *factor);
-    repaint(shell_, before);
-    repaint(shell_, item_edits::CornersOf(ws_, r));
-    ForShape(ws_, shell_);
 }
 
 void SelectTool::cancel()
 {
     if (grabbed_ >= 0)
-        shell_.SetCanvasOutline({});
+        host_.SetCanvasOutline({});
     grabbed_ = -1;
     underEdit_ = -1;
-    shell_.SetStatusText(StatusReadout::lblMove, QString());
+    host_.SetStatusText(StatusReadout::Moved, QString());
 }

@@ -9,12 +9,13 @@
 #include <QPointF>
 
 class Prompts;
-class Shell;
+class ToolHost;
+class ToolSwitch;
 struct Workspace;
 
 class SelectTool : public CanvasTool {
 public:
-    SelectTool(Workspace &ws, Shell &shell, Prompts &prompts);
+    SelectTool(Workspace &ws, ToolHost &host, ToolSwitch &tools, Prompts &prompts);
 
     void press(const PagePointer &p) override;
     void move(const PagePointer &p) override;
@@ -37,7 +38,8 @@ private:
     void finishMove(bool copy);
 
     Workspace &ws_;
-    Shell &shell_;
+    ToolHost &host_;
+    ToolSwitch &tools_;
     Prompts &prompts_;
     bool raisePalette_ = false;
 

@@ -1,10 +1,8 @@
 #include "shape_palette.h"
 
-#include "canvas_repaint.h"
 #include "draw_item.h"
-#include "shell.h"
 #include "style_palette.h"
-#include "workspace.h"
+#include "tool_switch.h"
 
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -22,16 +20,14 @@ const std::array<const char *, ShapePalette::kButtons> ShapePalette::kButtonName
 namespace {
 
 constexpr int kIconPx = 22;
-constexpr int kCorrectionPenCursor = 122;
-constexpr int kFirstShapeCursor = 101;
 
 // The button's picture is the shape itself, drawn as the canvas draws it.
-QIcon shapeIcon(int kind)
+QIcon shapeIcon(ToolState tool)
 {
     QImage img(kIconPx, kIconPx, QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
-    if (kind == 102) {  // a seal: a red ring with its character
+    if (tool == ToolState::Seal) {  // a red ring with its character
         p.setPen(QPen(QColor(200, 0, 0), 2));
         p.drawEllipse(3, 3, 15, 15);
         QFont f = p.font();
@@ -40,6 +36,7 @@ QIcon shapeIcon(int kind)
         p.drawText(QRect(3, 3, 16, 16), Qt::AlignCenter, QStringLiteral("印"));
         return QIcon(QPixmap::fromImage(img));
     }
+    const int kind = ToolNumber(tool);
     Document doc;
     const int r = doc.items.append();
     const int m = 3 * 15, far = (kIconPx - 4) * 15;
@@ -83,21 +80,20 @@ QToolButton *iconButton(QWidget *parent, const QString &name, const QString &tip
 
 }  // namespace
 
-int ShapePalette::kindOfButton(int index)
+ToolState ShapePalette::toolOfButton(int index)
 {
     if (index >= 0 && index <= 10)
-        return index + 1;
+        return ToolState(ToolNumber(ToolState::Line) + index);
     switch (index) {
-    case 11: return 13;
-    case 12: return 14;
-    case 13: return 102;
-    default: return 0;
+    case 11: return ToolState::Ellipse;
+    case 12: return ToolState::CheckMark;
+    case 13: return ToolState::Seal;
+    default: return ToolState::Text;
     }
 }
 
-ShapePalette::ShapePalette(Workspace &ws, Shell &shell, StylePalette &style, QWidget *owner)
-    : ToolWindow(owner), ws_(ws), shell_(shell),
-      style_(style)
+ShapePalette::ShapePalette(ToolSwitch &tools, StylePalette &style, QWidget *owner)
+    : ToolWindow(owner), tools_(tools), style_(style)
 {
     setObjectName("frmShape");
     setWindowTitle(QStringLiteral("図形"));
@@ -106,7 +102,7 @@ ShapePalette::ShapePalette(Workspace &ws, Shell &shell, StylePalette &style, QWi
     grid->setSpacing(2);
     for (int i = 0; i < kButtons; ++i) {
         const QString name = QString::fromUtf8(kButtonNames[std::size_t(i)]);
-        QToolButton *b = iconButton(this, QStringLiteral("cmdShape(%1)").arg(i), name, shapeIcon(kindOfButton(i)));
+        QToolButton *b = iconButton(this, QStringLiteral("cmdShape(%1)").arg(i), name, shapeIcon(toolOfButton(i)));
         connect(b, &QToolButton::clicked, this, [this, i] { press(i); });
         connect(b, &QToolButton::customContextMenuRequested, this, [this, i] { press(i); });
         grid->addWidget(b, i / 2, i % 2);
@@ -124,33 +120,26 @@ ShapePalette::ShapePalette(Workspace &ws, Shell &shell, StylePalette &style, QWi
     grid->addWidget(command1_, kButtons / 2 + 1, 0, 1, 2);
 }
 
-void ShapePalette::bakeTextForDrawing()
-{
-    if (ws_.toolState == tool::Text || ws_.toolState == tool::Erase)
-        ForShape(ws_, shell_);
-}
-
 void ShapePalette::press(int index)
 {
-    const int kind = kindOfButton(index);
-    if (kind == 0)
+    const ToolState tool = toolOfButton(index);
+    if (tool == ToolState::Text)
         return;
-    bakeTextForDrawing();
-    shell_.SetCanvasCursor(kFirstShapeCursor + index);
-    ws_.toolState = kind;
-    style_.setTool(kind);
-    if (kind == tool::CheckMark) {
+    if (tool == ToolState::Seal) {
+        // The seal manager arms the seal tool once a seal is chosen.
         style_.hide();
-        return;
-    }
-    if (kind == tool::Seal) {
-        style_.hide();
-        shell_.SetCanvasCursor(0);
         if (openSeals_)
             openSeals_();
         return;
     }
-    const bool hatchOrFill = kind >= 5 && kind <= 11;
+    tools_.select(tool, ToolOrigin::Palette);
+    const int kind = ToolNumber(tool);
+    style_.setTool(kind);
+    if (tool == ToolState::CheckMark) {
+        style_.hide();
+        return;
+    }
+    const bool hatchOrFill = kind >= int(ItemKind::HorizontalHatch) && kind <= int(ItemKind::FilledBox);
     style_.setListsEnabled(!hatchOrFill);
     if (kind == 3 || kind == 13)
         style_.resetKindUnlessThinnest();
@@ -160,9 +149,7 @@ void ShapePalette::press(int index)
 void ShapePalette::pressCorrectionPen()
 {
     style_.hide();
-    bakeTextForDrawing();
-    shell_.SetCanvasCursor(kCorrectionPenCursor);
-    ws_.toolState = tool::CorrectionPen;
+    tools_.select(ToolState::CorrectionPen, ToolOrigin::Palette);
 }
 
 void ShapePalette::showPalette()

@@ -1,8 +1,9 @@
 // frmShape: the shape palette. Its buttons choose the drawing tool (a shape,
-// the check mark, a seal) or the correction pen, bake the text boxes into
-// the canvas, set the canvas pointer and show the style palette.
+// the check mark) or the correction pen and show the style palette; the
+// seal button opens the seal manager.
 #pragma once
 
+#include "tool_state.h"
 #include "tool_window.h"
 
 #include <array>
@@ -10,9 +11,8 @@
 
 class QPushButton;
 class QToolButton;
-class Shell;
 class StylePalette;
-struct Workspace;
+class ToolSwitch;
 
 class ShapePalette : public ToolWindow {
     Q_OBJECT
@@ -21,7 +21,7 @@ public:
     // The names of the shape buttons, in button order; also their tooltips.
     static const std::array<const char *, kButtons> kButtonNames;
 
-    ShapePalette(Workspace &ws, Shell &shell, StylePalette &style, QWidget *owner);
+    ShapePalette(ToolSwitch &tools, StylePalette &style, QWidget *owner);
 
     // The seal manager, opened by the seal button.
     void setSealManager(std::function<void()> open) { openSeals_ = std::move(open); }
@@ -29,8 +29,8 @@ public:
     QToolButton *button(int index) const { return cmdShape_.at(std::size_t(index)); }
     QToolButton *correctionPen() const { return allDell_; }
 
-    // The tool a button stands for (the Kind its items get).
-    static int kindOfButton(int index);
+    // The tool a button stands for (the Kind its items get); Text for none.
+    static ToolState toolOfButton(int index);
     // A shape button pressed (either mouse button).
     void press(int index);
     // The correction pen (allDell).
@@ -40,10 +40,7 @@ public:
     void showPalette();
 
 private:
-    void bakeTextForDrawing();
-
-    Workspace &ws_;
-    Shell &shell_;
+    ToolSwitch &tools_;
     StylePalette &style_;
     std::array<QToolButton *, kButtons> cmdShape_{};
     QToolButton *allDell_ = nullptr;

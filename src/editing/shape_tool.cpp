@@ -1,11 +1,13 @@
 #include "shape_tool.h"
 
-#include "canvas_repaint.h"
 #include "cursor_numbers.h"
 #include "empty_document_rule.h"
 #include "item_edits.h"
+#include "command_host.h"
+#include "outline.h"
 #include "shape_snap.h"
-#include "shell.h"
+#include "tool_host.h"
+#include "tool_switch.h"
 #include "workspace.h"
 
 namespace {
@@ -17,28 +19,21 @@ QPoint rounded(QPointF p)
 
 }  // namespace
 
-QVector<QLineF> FrameSegments(QPointF a, QPointF b)
+ShapeTool::ShapeTool(Workspace &ws, ToolHost &host, CommandHost &commands, ToolSwitch &tools, Prompts &prompts)
+    : ws_(ws), host_(host), commands_(commands), tools_(tools), prompts_(prompts)
 {
-    return {
-        QLineF(a.x(), a.y(), b.x(), a.y()),  // top
-        QLineF(a.x(), a.y(), a.x(), b.y()),  // left
-        QLineF(b.x(), a.y(), b.x(), b.y()),  // right
-        QLineF(a.x(), b.y(), b.x(), b.y()),  // bottom
-    };
 }
-
-ShapeTool::ShapeTool(Workspace &ws, Shell &shell, Prompts &prompts) : ws_(ws), shell_(shell), prompts_(prompts) {}
 
 void ShapeTool::press(const PagePointer &p)
 {
-    if (ws_.toolState == tool::CheckMark) {
+    if (ws_.tool() == ToolState::CheckMark) {
         pressCheckMark(p);
         return;
     }
     dropUnfinished();
-    kind_ = ws_.toolState;
+    kind_ = ws_.tool();
     // The correction pen draws a filled box, white.
-    const int kind = kind_ == tool::CorrectionPen ? tool::FilledBox : kind_;
+    const int kind = ToolNumber(kind_ == ToolState::CorrectionPen ? ToolState::FilledBox : kind_);
     const int row = item_edits::AppendShapeRow(ws_, prompts_, kind, p.xTw, p.yTw);
     if (row < 0)
         return;
@@ -46,8 +41,8 @@ void ShapeTool::press(const PagePointer &p)
     start_ = end_ = QPoint(ws_.doc.items.X1(row), ws_.doc.items.Y1(row));
     moved_ = false;
     centreLatched_ = false;
-    shell_.EnableDataCommands();
-    shell_.ShowShapePalette(false);
+    commands_.EnableDataCommands();
+    host_.ShowShapePalette(false);
 }
 
 void ShapeTool::pressCheckMark(const PagePointer &p)
@@ -57,11 +52,8 @@ void ShapeTool::pressCheckMark(const PagePointer &p)
     if (row < 0)
         return;
     checkPlaced_ = true;
-    shell_.EnableDataCommands();
-    const ItemCorners c = item_edits::CornersOf(ws_, row);
-    PartialErase3(shell_, c.x1, c.y1, c.x2, c.y2);
-    ForShape(ws_, shell_);
-    shell_.ShowShapePalette(false);
+    commands_.EnableDataCommands();
+    host_.ShowShapePalette(false);
 }
 
 QPointF ShapeTool::onPage(QPointF pt) const
@@ -82,7 +74,7 @@ QPointF ShapeTool::onPage(QPointF pt) const
 QPointF ShapeTool::adjust(QPointF pt, Qt::KeyboardModifiers modifiers)
 {
     if (modifiers & Qt::ShiftModifier)
-        pt = SnapShift(kind_, pt, start_);
+        pt = SnapShift(ToolNumber(kind_), pt, start_);
     if (modifiers & Qt::ControlModifier) {
         if (!centreLatched_) {
             centre_ = start_;
@@ -97,19 +89,19 @@ void ShapeTool::move(const PagePointer &p)
 {
     if (row_ < 0)
         return;
-    end_ = rounded(adjust(shell_.AutoScrollAt(QPointF(p.xTw, p.yTw)), p.modifiers));
+    end_ = rounded(adjust(host_.AutoScrollAt(QPointF(p.xTw, p.yTw)), p.modifiers));
     // The band and the readout show the shape as it will be stored.
-    if (kind_ == tool::Line)
-        shell_.SetCanvasOutline({QLineF(start_, end_)});
+    if (kind_ == ToolState::Line)
+        host_.SetCanvasOutline({QLineF(start_, end_)});
     else
-        shell_.SetCanvasOutline(FrameSegments(start_, end_));
+        host_.SetCanvasOutline(FrameSegments(start_, end_));
     moved_ = true;
-    shell_.SetStatusText(StatusReadout::lblPointer, units::PositionText(end_.x(), end_.y()));
+    host_.SetStatusText(StatusReadout::Pointer, units::PositionText(end_.x(), end_.y()));
 }
 
 void ShapeTool::endDrag()
 {
-    shell_.SetCanvasOutline({});
+    host_.SetCanvasOutline({});
     row_ = -1;
     moved_ = false;
     centreLatched_ = false;
@@ -117,11 +109,10 @@ void ShapeTool::endDrag()
 
 void ShapeTool::release(const PagePointer &)
 {
-    if (ws_.toolState == tool::CheckMark) {
+    if (ws_.tool() == ToolState::CheckMark) {
         if (checkPlaced_) {
             checkPlaced_ = false;
-            shell_.SetCanvasCursor(cursor::Select);
-            ws_.toolState = tool::Select;
+            tools_.select(ToolState::Select, ToolOrigin::Tool);
         }
         return;
     }
@@ -131,24 +122,21 @@ void ShapeTool::release(const PagePointer &)
     if (row < 0)
         return;
     if (row >= ws_.doc.items.count()) {  // the table changed under the drag
-        shell_.CommandChr();
+        tools_.select(ToolState::Text, ToolOrigin::Command);
         return;
     }
     if (!moved) {
         // A click is not a shape: the empty row goes and the tool stays.
         item_edits::DropShapeRow(ws_, row);
         if (!ws_.doc.hasOverlayItems())
-            ApplyEmptyDocumentRule(ws_, shell_);
+            ApplyEmptyDocumentRule(ws_, commands_);
         return;
     }
     const int kind = ws_.doc.items.Kind(row);
     const ShapeStyle style = style_ ? style_(kind) : ShapeStyle{};
     item_edits::FinishShape(ws_, row, {start_.x(), start_.y(), end_.x(), end_.y()}, style,
-                            kind_ == tool::CorrectionPen);
-    AfterForm2(shell_);
-    ForShape(ws_, shell_);
-    shell_.SetCanvasCursor(cursor::Select);
-    ws_.toolState = tool::Select;
+                            kind_ == ToolState::CorrectionPen);
+    tools_.select(ToolState::Select, ToolOrigin::Tool);
 }
 
 void ShapeTool::dropUnfinished()
@@ -161,7 +149,7 @@ void ShapeTool::dropUnfinished()
         return;
     item_edits::DropShapeRow(ws_, row);
     if (!ws_.doc.hasOverlayItems())
-        ApplyEmptyDocumentRule(ws_, shell_);
+        ApplyEmptyDocumentRule(ws_, commands_);
 }
 
 void ShapeTool::cancel() { dropUnfinished(); }

@@ -5,26 +5,26 @@
 #pragma once
 
 #include "canvas_tool.h"
-#include "style_palette.h"
+#include "shape_style.h"
+#include "tool_state.h"
 
 #include <QLineF>
 #include <QPoint>
 #include <QVector>
 #include <functional>
 
+class CommandHost;
 class Prompts;
-class Shell;
+class ToolHost;
+class ToolSwitch;
 struct Workspace;
-
-// The frame of the box with corners a and b, as the outline layer shows it.
-QVector<QLineF> FrameSegments(QPointF a, QPointF b);
 
 class ShapeTool : public CanvasTool {
 public:
     // The style a new shape of a kind is drawn with (the style palette's choice).
     using StyleSource = std::function<ShapeStyle(int kind)>;
 
-    ShapeTool(Workspace &ws, Shell &shell, Prompts &prompts);
+    ShapeTool(Workspace &ws, ToolHost &host, CommandHost &commands, ToolSwitch &tools, Prompts &prompts);
 
     void setStyleSource(StyleSource source) { style_ = std::move(source); }
 
@@ -46,11 +46,13 @@ private:
     void endDrag();
 
     Workspace &ws_;
-    Shell &shell_;
+    ToolHost &host_;
+    CommandHost &commands_;
+    ToolSwitch &tools_;
     Prompts &prompts_;
     StyleSource style_;
 
-    int kind_ = 0;       // the tool the drag began with
+    ToolState kind_ = ToolState::Text;  // the tool the drag began with
     int row_ = -1;       // the row being drawn
     QPoint start_;       // its first corner (moves while Ctrl mirrors the drag)
     QPoint end_;         // its second corner

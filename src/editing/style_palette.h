@@ -3,19 +3,12 @@
 // remembers the chosen texts for as long as the program runs.
 #pragma once
 
+#include "shape_style.h"
 #include "tool_window.h"
-
 
 class QComboBox;
 class QLabel;
 class QPushButton;
-
-// What a new shape is drawn with.
-struct ShapeStyle {
-    int width = 1;      // dots
-    int lineKind = 0;   // 0 solid … 4 dash-dot-dot
-    int colorIndex = 0;
-};
 
 class StylePalette : public ToolWindow {
     Q_OBJECT

@@ -1,8 +1,8 @@
 #include "text_align.h"
 
-#include "shell.h"
 #include "status_line.h"
 #include "text_selection.h"
+#include "tool_host.h"
 #include "turned_text.h"
 #include "workspace.h"
 
@@ -24,7 +24,7 @@ int edgeOf(const Workspace &ws, const UndoGroupEntry &entry, bool left)
     return left ? at.pictureLeftTw : at.pictureTopTw;
 }
 
-void align(Workspace &ws, Shell &shell, bool left)
+void align(Workspace &ws, ToolHost &host, bool left)
 {
     const int count = int(ws.doc.textBoxes.size());
     QVector<UndoGroupEntry> entries;
@@ -39,20 +39,19 @@ void align(Workspace &ws, Shell &shell, bool left)
         const int by = target - edgeOf(ws, e, left);
         TextBox &box = ws.doc.textBoxes[e.textIndex];
         (left ? box.leftTw : box.topTw) += by;
+        ws.damage.textBox(e.textIndex);
     }
 
     ws.undo.group = ws.selection;
     const TextBox &first = ws.doc.textBoxes.at(entries.first().textIndex);
-    StatusLine(shell).describeText(first.caption);
-    shell.ShowPoint(first.leftTw, first.topTw);
-    ClearTextSelection(ws, shell);
-    ws.undo.lastOperation = undo_code::SelectionMoved;
+    StatusLine(host).describeText(first.caption);
+    host.ShowPoint(first.leftTw, first.topTw);
+    ClearTextSelection(ws, host);
+    ws.undo.lastOperation = UndoOp::SelectionMoved;
     ws.doc.modified = true;
-    for (const UndoGroupEntry &e : entries)
-        shell.TextBoxChanged(e.textIndex);
 }
 
 }  // namespace
 
-void AlignLeft(Workspace &ws, Shell &shell) { align(ws, shell, true); }
-void AlignTop(Workspace &ws, Shell &shell) { align(ws, shell, false); }
+void AlignLeft(Workspace &ws, ToolHost &host) { align(ws, host, true); }
+void AlignTop(Workspace &ws, ToolHost &host) { align(ws, host, false); }

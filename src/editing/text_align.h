@@ -2,7 +2,7 @@
 // was selected first.
 #pragma once
 
-class Shell;
+class ToolHost;
 struct Workspace;
 
 // Every selected box gets the left edge (AlignLeft) or the top edge
@@ -11,5 +11,5 @@ struct Workspace;
 // The selection before the move is kept for Undo (code 9), the selection is
 // dropped and the status readouts describe the first box. Sets the modified
 // flag. With nothing selected nothing happens.
-void AlignLeft(Workspace &ws, Shell &shell);
-void AlignTop(Workspace &ws, Shell &shell);
+void AlignLeft(Workspace &ws, ToolHost &host);
+void AlignTop(Workspace &ws, ToolHost &host);

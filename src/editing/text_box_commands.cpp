@@ -2,7 +2,8 @@
 
 #include "angle_dialog.h"
 #include "font_dialog.h"
-#include "shell.h"
+#include "command_host.h"
+#include "tool_host.h"
 #include "status_line.h"
 #include "text_box_views.h"
 #include "text_edits.h"
@@ -26,8 +27,9 @@ void writeTurnedTextWorkFile(const Workspace &ws, int index)
 
 }  // namespace
 
-TextBoxCommands::TextBoxCommands(Workspace &ws, Shell &shell, Prompts &prompts, TextBoxViews &views)
-    : ws_(ws), shell_(shell), prompts_(prompts), views_(views)
+TextBoxCommands::TextBoxCommands(Workspace &ws, ToolHost &host, CommandHost &commands, Prompts &prompts,
+                                 TextBoxViews &views)
+    : ws_(ws), host_(host), commands_(commands), prompts_(prompts), views_(views)
 {
 }
 
@@ -43,7 +45,7 @@ void TextBoxCommands::prepare(int index)
         return;
     const TextBox &box = ws_.doc.textBoxes.at(index);
     ws_.undo.keepText(index, box);
-    shell_.SetCommandVisible(cmd::mnu0, box.rotationAngle != 0);
+    commands_.SetCommandVisible(cmd::mnu0, box.rotationAngle != 0);
 }
 
 void TextBoxCommands::popup(int index, QPoint globalPos)
@@ -51,15 +53,14 @@ void TextBoxCommands::popup(int index, QPoint globalPos)
     prepare(index);
     if (!validIndex())
         return;
-    StatusLine(shell_).describeText(ws_.doc.textBoxes.at(index).caption);
-    shell_.PopupTextBoxMenu(globalPos);
+    StatusLine(host_).describeText(ws_.doc.textBoxes.at(index).caption);
+    host_.PopupTextBoxMenu(globalPos);
 }
 
 void TextBoxCommands::turn(int angle)
 {
     const int i = ws_.textUnderEdit;
     text_edits::TurnText(ws_, i, angle);
-    shell_.TextBoxChanged(i);
     writeTurnedTextWorkFile(ws_, i);
 }
 
@@ -73,9 +74,8 @@ void TextBoxCommands::rotate(int angle)
     }
     const int i = ws_.textUnderEdit;
     text_edits::TurnText(ws_, i, 0);
-    shell_.TextBoxChanged(i);
     const TextBox &box = ws_.doc.textBoxes.at(i);
-    StatusLine(shell_).setLblEnd(units::PositionText(box.leftTw, box.topTw + box.fontSize * 10));
+    StatusLine(host_).setStartPoint(units::PositionText(box.leftTw, box.topTw + box.fontSize * 10));
 }
 
 void TextBoxCommands::applyCustomAngle(int angle)
@@ -102,7 +102,6 @@ void TextBoxCommands::changeFont()
     if (ChooseFontDialog(prompts_, style) != 0)
         return;
     text_edits::ChangeFont(ws_, i, style);
-    shell_.TextBoxChanged(i);
     if (ws_.doc.textBoxes.at(i).rotationAngle != 0)
         writeTurnedTextWorkFile(ws_, i);
 }

@@ -5,13 +5,14 @@
 #include <QPoint>
 
 class Prompts;
-class Shell;
+class CommandHost;
+class ToolHost;
 class TextBoxViews;
 struct Workspace;
 
 class TextBoxCommands {
 public:
-    TextBoxCommands(Workspace &ws, Shell &shell, Prompts &prompts, TextBoxViews &views);
+    TextBoxCommands(Workspace &ws, ToolHost &host, CommandHost &commands, Prompts &prompts, TextBoxViews &views);
 
     // Before the menu pops up for box i: it becomes the text under edit,
     // kept for Undo, and "回転なし" is offered only when the box is turned.
@@ -31,7 +32,8 @@ private:
     void turn(int angle);
 
     Workspace &ws_;
-    Shell &shell_;
+    ToolHost &host_;
+    CommandHost &commands_;
     Prompts &prompts_;
     TextBoxViews &views_;
 };

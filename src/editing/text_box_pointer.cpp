@@ -3,13 +3,15 @@
 #include "cursor_numbers.h"
 #include "empty_document_rule.h"
 #include "hit_test.h"
-#include "shape_tool.h"
-#include "shell.h"
+#include "command_host.h"
+#include "outline.h"
 #include "status_line.h"
 #include "text_box_commands.h"
 #include "text_box_edits.h"
 #include "text_box_views.h"
 #include "text_selection.h"
+#include "tool_host.h"
+#include "tool_switch.h"
 #include "workspace.h"
 
 #include <QCursor>
@@ -21,15 +23,11 @@ namespace {
 // not a copy: a Ctrl-click drops the box on itself.
 constexpr int kCopyMinimumTw = 169;
 
-QVector<QLineF> frameOf(const QRect &r)
-{
-    return FrameSegments(QPointF(r.left(), r.top()), QPointF(r.left() + r.width(), r.top() + r.height()));
-}
-
 }  // namespace
 
-TextBoxPointer::TextBoxPointer(Workspace &ws, Shell &shell, TextBoxViews &views, TextBoxCommands &boxCommands)
-    : ws_(ws), shell_(shell), views_(views), boxCommands_(boxCommands)
+TextBoxPointer::TextBoxPointer(Workspace &ws, ToolHost &host, CommandHost &commands, ToolSwitch &tools,
+                               TextBoxViews &views, TextBoxCommands &boxCommands)
+    : ws_(ws), host_(host), commands_(commands), tools_(tools), views_(views), boxCommands_(boxCommands)
 {
 }
 
@@ -41,15 +39,15 @@ QPoint TextBoxPointer::offsetAt(const PagePointer &p) const
 void TextBoxPointer::describe(int index)
 {
     const TextBox &box = ws_.doc.textBoxes.at(index);
-    StatusLine(shell_).describeText(box.caption);
+    StatusLine(host_).describeText(box.caption);
     // A turned box names the middle of its first line's height.
     const int downTw = box.rotationAngle == 0 ? 0 : int(units::roundHalfEven(box.fontSize * 10));
-    shell_.ShowPoint(box.leftTw, box.topTw + downTw);
+    host_.ShowPoint(box.leftTw, box.topTw + downTw);
 }
 
 bool TextBoxPointer::press(const PagePointer &p)
 {
-    if (!tool::KeepsTextLive(ws_.toolState))
+    if (!KeepsTextLive(ws_.tool()))
         return false;
     const int i = TextBoxAt(ws_.doc, ws_.scale, p.xTw, p.yTw);
     if (i < 0)
@@ -65,21 +63,21 @@ bool TextBoxPointer::press(const PagePointer &p)
         pressWithCtrl(i, p);
         return true;
     }
-    if (ws_.SelectMozi == select_mode::Building) {
-        ws_.SelectMozi = select_mode::Moving;
+    if (ws_.selectionMode == SelectionMode::Building) {
+        ws_.selectionMode = SelectionMode::Moving;
         if (right) {
-            ClearTextSelection(ws_, shell_);
+            ClearTextSelection(ws_, host_);
             popupMenu(i);
             return true;
         }
         if (IsTextSelected(ws_, i) && ws_.selection.size() > 1) {
-            ShowSelectionFrames(ws_, shell_);
+            ShowSelectionFrames(ws_, host_);
             startGroupDrag(i, p);
             return true;
         }
-        ClearTextSelection(ws_, shell_);
+        ClearTextSelection(ws_, host_);
     }
-    if (ws_.toolState == tool::Erase) {
+    if (ws_.tool() == ToolState::Erase) {
         erase(i);
         return true;
     }
@@ -98,18 +96,18 @@ bool TextBoxPointer::press(const PagePointer &p)
 
 void TextBoxPointer::pressWithCtrl(int index, const PagePointer &p)
 {
-    if (ws_.SelectMozi == select_mode::None) {
+    if (ws_.selectionMode == SelectionMode::None) {
         describe(index);
-        selectionLabel2_ = shell_.StatusText(StatusReadout::Label2);
-        selectionLblEnd_ = shell_.StatusText(StatusReadout::lblEnd);
+        selectionStartOwner_ = host_.StatusText(StatusReadout::StartPointOwner);
+        selectionStartPoint_ = host_.StatusText(StatusReadout::StartPoint);
     }
     // Ctrl-pressing a selected box again keeps it selected.
     if (!IsTextSelected(ws_, index)) {
         SelectText(ws_, index);
-        ShowSelectionFrames(ws_, shell_);
+        ShowSelectionFrames(ws_, host_);
     }
     if (p.button == Qt::RightButton) {
-        ClearTextSelection(ws_, shell_);
+        ClearTextSelection(ws_, host_);
         popupMenu(index);
         return;
     }
@@ -124,7 +122,7 @@ void TextBoxPointer::startSingleDrag(int index, const PagePointer &)
     startTopTw_ = box.topTw;
     startRectTw_ = TextBoxRectTw(box, ws_.scale);
     lastOffsetTw_ = QPoint();
-    shell_.SetCanvasOutline(frameOf(startRectTw_));
+    host_.SetCanvasOutline(FrameSegments(startRectTw_));
     placeWidgets(index, 0, 0);
 }
 
@@ -133,7 +131,7 @@ void TextBoxPointer::startGroupDrag(int index, const PagePointer &)
     group_ = true;
     groupBox_ = index;
     lastOffsetTw_ = QPoint();
-    shell_.SetCanvasCursor(ws_.SelectMozi == select_mode::Moving ? cursor::Select : cursor::Copy);
+    host_.SetCanvasCursor(ws_.selectionMode == SelectionMode::Moving ? cursor::Select : cursor::Copy);
 }
 
 void TextBoxPointer::placeWidgets(int index, int dxTw, int dyTw)
@@ -158,19 +156,19 @@ void TextBoxPointer::move(const PagePointer &p)
         // pointer itself rather than a point pinned to the page. A turned
         // box does not scroll the view.
         if (ws_.doc.textBoxes.at(single_).rotationAngle == 0)
-            shell_.AutoScrollAt(QPointF(p.xTw, p.yTw));
+            host_.AutoScrollAt(QPointF(p.xTw, p.yTw));
         lastOffsetTw_ = offsetAt(p);
-        shell_.SetCanvasOutline(frameOf(startRectTw_.translated(lastOffsetTw_)));
-        shell_.SetStatusText(StatusReadout::lblMove, units::PositionText(lastOffsetTw_.x(), lastOffsetTw_.y()));
+        host_.SetCanvasOutline(FrameSegments(startRectTw_.translated(lastOffsetTw_)));
+        host_.SetStatusText(StatusReadout::Moved, units::PositionText(lastOffsetTw_.x(), lastOffsetTw_.y()));
         placeWidgets(single_, lastOffsetTw_.x(), lastOffsetTw_.y());
         return;
     }
     if (!group_)
         return;
-    shell_.AutoScrollAt(QPointF(p.xTw, p.yTw));
+    host_.AutoScrollAt(QPointF(p.xTw, p.yTw));
     lastOffsetTw_ = offsetAt(p);
-    ShowSelectionFrames(ws_, shell_, lastOffsetTw_.x(), lastOffsetTw_.y());
-    shell_.SetStatusText(StatusReadout::lblMove, units::PositionText(lastOffsetTw_.x(), lastOffsetTw_.y()));
+    ShowSelectionFrames(ws_, host_, lastOffsetTw_.x(), lastOffsetTw_.y());
+    host_.SetStatusText(StatusReadout::Moved, units::PositionText(lastOffsetTw_.x(), lastOffsetTw_.y()));
 }
 
 void TextBoxPointer::release(const PagePointer &p)
@@ -183,14 +181,13 @@ void TextBoxPointer::release(const PagePointer &p)
         return;
     const int i = single_;
     single_ = -1;
-    shell_.SetCanvasOutline({});
+    host_.SetCanvasOutline({});
     if (i >= ws_.doc.textBoxes.size())
         return;
     // The box stays where the last move took it.
-    text_box_edits::MoveText(ws_, shell_, i, startLeftTw_ + lastOffsetTw_.x(), startTopTw_ + lastOffsetTw_.y());
-    shell_.TextBoxChanged(i);
+    text_box_edits::MoveText(ws_, host_, i, startLeftTw_ + lastOffsetTw_.x(), startTopTw_ + lastOffsetTw_.y());
     const TextBox &box = ws_.doc.textBoxes.at(i);
-    shell_.ShowPoint(box.leftTw, box.topTw);
+    host_.ShowPoint(box.leftTw, box.topTw);
 }
 
 void TextBoxPointer::dropGroup(const PagePointer &p)
@@ -200,29 +197,24 @@ void TextBoxPointer::dropGroup(const PagePointer &p)
     if (ws_.selection.isEmpty())
         return;
     const QPoint d = offsetAt(p);
-    if (ws_.SelectMozi == select_mode::Moving) {
+    if (ws_.selectionMode == SelectionMode::Moving) {
         text_box_edits::MoveSelection(ws_, d.x(), d.y());
-        for (const UndoGroupEntry &e : ws_.selection)
-            shell_.TextBoxChanged(e.textIndex);
         if (groupBox_ >= 0 && groupBox_ < ws_.doc.textBoxes.size()) {
             const TextBox &pressed = ws_.doc.textBoxes.at(groupBox_);
-            shell_.ShowPoint(pressed.leftTw, pressed.topTw);
+            host_.ShowPoint(pressed.leftTw, pressed.topTw);
         }
-        ClearTextSelection(ws_, shell_);
+        ClearTextSelection(ws_, host_);
         return;
     }
     // Building: the drag copies, or was only a click.
-    ShowSelectionFrames(ws_, shell_);
+    ShowSelectionFrames(ws_, host_);
     const bool onBox = TextBoxAt(ws_.doc, ws_.scale, p.xTw, p.yTw) >= 0;
     if (onBox && std::abs(d.x()) <= kCopyMinimumTw && std::abs(d.y()) <= kCopyMinimumTw)
         return;
-    const int first = int(ws_.doc.textBoxes.size());
-    const int made = text_box_edits::CopySelection(ws_, d.x(), d.y(), selectionLabel2_, selectionLblEnd_);
+    const int made = text_box_edits::CopySelection(ws_, d.x(), d.y(), selectionStartOwner_, selectionStartPoint_);
     if (made == 0)
         return;
-    for (int k = first; k < first + made; ++k)
-        shell_.TextBoxChanged(k);
-    ClearTextSelection(ws_, shell_);
+    ClearTextSelection(ws_, host_);
 }
 
 void TextBoxPointer::cancel()
@@ -230,20 +222,20 @@ void TextBoxPointer::cancel()
     if (single_ >= 0) {
         const int i = single_;
         single_ = -1;
-        shell_.SetCanvasOutline({});
-        if (i < ws_.doc.textBoxes.size())
-            shell_.TextBoxChanged(i);
+        host_.SetCanvasOutline({});
+        // The widgets go back where the box still is.
+        ws_.damage.textBox(i);
     }
     if (group_) {
         group_ = false;
         restoreToolCursor();
-        ShowSelectionFrames(ws_, shell_);
+        ShowSelectionFrames(ws_, host_);
     }
 }
 
 void TextBoxPointer::restoreToolCursor()
 {
-    shell_.SetCanvasCursor(ws_.toolState == tool::Erase ? cursor::Erase : cursor::Default);
+    host_.SetCanvasCursor(ws_.tool() == ToolState::Erase ? cursor::Erase : cursor::Default);
 }
 
 void TextBoxPointer::popupMenu(int index)
@@ -255,21 +247,20 @@ void TextBoxPointer::popupMenu(int index)
 void TextBoxPointer::erase(int index)
 {
     const TextBox box = ws_.doc.textBoxes.at(index);
-    StatusLine status(shell_);
+    StatusLine status(host_);
     // The readouts go with the box they describe.
     const QString named = QStringLiteral("｛") + box.caption.left(5);
-    const QString end = status.lblEnd();
-    const bool described = status.label2() == named
+    const QString end = status.startPoint();
+    const bool described = status.startOwner() == named
         && (end == units::PositionText(box.leftTw, box.topTw)
             || end == units::PositionText(box.leftTw, box.topTw + units::roundHalfEven(box.fontSize * 10)));
-    text_box_edits::EraseText(ws_, shell_, index);
+    text_box_edits::EraseText(ws_, host_, index);
     if (!ws_.selection.isEmpty())
-        ClearTextSelection(ws_, shell_);
+        ClearTextSelection(ws_, host_);
     if (described || ws_.doc.textBoxes.isEmpty())
         status.clearStartPoint();
-    shell_.OverlayChanged();
     if (ws_.doc.textBoxes.isEmpty() && ws_.doc.items.isEmpty()) {
-        ApplyEmptyDocumentRule(ws_, shell_);
-        shell_.ShapeFlag0();
+        ApplyEmptyDocumentRule(ws_, commands_);
+        tools_.select(ToolState::Text, ToolOrigin::Tool);
     }
 }

@@ -20,14 +20,17 @@
 #include <QRect>
 #include <QString>
 
-class Shell;
+class CommandHost;
+class ToolHost;
+class ToolSwitch;
 class TextBoxCommands;
 class TextBoxViews;
 struct Workspace;
 
 class TextBoxPointer {
 public:
-    TextBoxPointer(Workspace &ws, Shell &shell, TextBoxViews &views, TextBoxCommands &boxCommands);
+    TextBoxPointer(Workspace &ws, ToolHost &host, CommandHost &commands, ToolSwitch &tools, TextBoxViews &views,
+                   TextBoxCommands &boxCommands);
 
     // A press on a live text box is taken here (true); any other press is
     // left to the tool.
@@ -57,7 +60,9 @@ private:
     QPoint offsetAt(const PagePointer &p) const;
 
     Workspace &ws_;
-    Shell &shell_;
+    ToolHost &host_;
+    CommandHost &commands_;
+    ToolSwitch &tools_;
     TextBoxViews &views_;
     TextBoxCommands &boxCommands_;
 
@@ -71,8 +76,8 @@ private:
     bool group_ = false;  // the selection is being dragged
     int groupBox_ = -1;   // the box pressed to drag it
 
-    // The status captions when the selection was begun: a copy of the
+    // The start-point readouts when the selection was begun: a copy of the
     // selection restores them when it is undone.
-    QString selectionLabel2_;
-    QString selectionLblEnd_;
+    QString selectionStartOwner_;
+    QString selectionStartPoint_;
 };

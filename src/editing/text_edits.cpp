@@ -1,6 +1,6 @@
 #include "text_edits.h"
 
-#include "shell.h"
+#include "tool_host.h"
 #include "workspace.h"
 
 namespace text_edits {
@@ -39,7 +39,7 @@ void RestylePendingText(Workspace &ws, const TextStyle &style)
     pending.fontSize = style.fontSize;
 }
 
-bool CommitNewText(Workspace &ws, const Shell &shell, const QString &text, const TextStyle &style)
+bool CommitNewText(Workspace &ws, const ToolHost &host, const QString &text, const TextStyle &style)
 {
     if (text.isEmpty() || ws.doc.textBoxes.isEmpty()) {
         DropPendingText(ws);
@@ -50,12 +50,13 @@ bool CommitNewText(Workspace &ws, const Shell &shell, const QString &text, const
     box.topTw = topAfterResize(box, style.fontSize);
     box.style() = style;
     box.caption = text;
-    ws.undo.label2Caption = shell.StatusText(StatusReadout::Label2);
-    ws.undo.lblEndCaption = shell.StatusText(StatusReadout::lblEnd);
+    ws.undo.startOwnerCaption = host.StatusText(StatusReadout::StartPointOwner);
+    ws.undo.startPointCaption = host.StatusText(StatusReadout::StartPoint);
     ws.undo.textIndex = k;
-    ws.undo.lastOperation = undo_code::TextAdded;
+    ws.undo.lastOperation = UndoOp::TextAdded;
     ws.textUnderEdit = k;
     ws.doc.modified = true;
+    ws.damage.textBox(k);
     return true;
 }
 
@@ -63,6 +64,7 @@ void DropPendingText(Workspace &ws)
 {
     if (!ws.doc.textBoxes.isEmpty())
         ws.doc.textBoxes.removeLast();
+    ws.damage.allTextBoxes();
 }
 
 void BeginEdit(Workspace &ws, int index)
@@ -84,17 +86,20 @@ EditOutcome EditText(Workspace &ws, const QString &text, const TextStyle &style)
     box.topTw = topAfterResize(box, style.fontSize);
     box.style() = style;
     ws.undo.editedText = box;
-    ws.undo.lastOperation = undo_code::TextEdited;
+    ws.undo.lastOperation = UndoOp::TextEdited;
     ws.doc.modified = true;
-    if (!text.isEmpty())
+    if (!text.isEmpty()) {
+        ws.damage.textBox(e);
         return EditOutcome::Edited;
+    }
+    ws.damage.allTextBoxes();
     if (ws.doc.textBoxes.size() > 1) {
         ws.doc.textBoxes.removeAt(e);
-        ws.undo.lastOperation = undo_code::TextErased;
+        ws.undo.lastOperation = UndoOp::TextErased;
         return EditOutcome::Erased;
     }
     ws.doc.textBoxes.clear();
-    ws.undo.lastOperation = undo_code::LastTextErased;
+    ws.undo.lastOperation = UndoOp::LastTextErased;
     return EditOutcome::LastErased;
 }
 
@@ -104,8 +109,9 @@ void TurnText(Workspace &ws, int index, int angle)
         return;
     ws.undo.keepText(index, ws.doc.textBoxes.at(index));
     ws.doc.textBoxes[index].rotationAngle = ((angle % 360) + 360) % 360;
-    ws.undo.lastOperation = undo_code::TextRotated;
+    ws.undo.lastOperation = UndoOp::TextRotated;
     ws.doc.modified = true;
+    ws.damage.textBox(index);
 }
 
 void ChangeFont(Workspace &ws, int index, const TextStyle &style)
@@ -114,8 +120,9 @@ void ChangeFont(Workspace &ws, int index, const TextStyle &style)
         return;
     ws.undo.keepText(index, ws.doc.textBoxes.at(index));
     ws.doc.textBoxes[index].style() = style;
-    ws.undo.lastOperation = undo_code::TextEdited;
+    ws.undo.lastOperation = UndoOp::TextEdited;
     ws.doc.modified = true;
+    ws.damage.textBox(index);
 }
 
 }  // namespace text_edits

@@ -1,13 +1,13 @@
 // Every change of a text box, in one place. Each changes the Document, sets
-// the modified flag and writes the undo record; the views are refreshed by
-// the caller. Dialogs only gather the values handed in here.
+// the modified flag, writes the undo record and notes on the canvas damage
+// which boxes changed. Dialogs only gather the values handed in here.
 #pragma once
 
 #include "document.h"
 
 #include <QString>
 
-class Shell;
+class ToolHost;
 struct Workspace;
 
 namespace text_edits {
@@ -22,7 +22,7 @@ void RestylePendingText(Workspace &ws, const TextStyle &style);
 // its first line staying centred on the press. Undo code 1; the status
 // captions of the moment are kept for Undo. Empty text drops the box
 // instead and gives false.
-bool CommitNewText(Workspace &ws, const Shell &shell, const QString &text, const TextStyle &style);
+bool CommitNewText(Workspace &ws, const ToolHost &host, const QString &text, const TextStyle &style);
 // The pending box goes again (entry cancelled or left empty).
 void DropPendingText(Workspace &ws);
 

@@ -1,8 +1,8 @@
 #include "text_selection.h"
 
 #include "hit_test.h"
-#include "shape_tool.h"
-#include "shell.h"
+#include "outline.h"
+#include "tool_host.h"
 #include "workspace.h"
 
 bool IsTextSelected(const Workspace &ws, int index) { return SelectionEntryOf(ws, index) >= 0; }
@@ -17,7 +17,7 @@ int SelectionEntryOf(const Workspace &ws, int index)
 
 int SelectText(Workspace &ws, int index)
 {
-    ws.SelectMozi = select_mode::Building;
+    ws.selectionMode = SelectionMode::Building;
     if (const int n = SelectionEntryOf(ws, index); n >= 0)
         return n;
     const TextBox &box = ws.doc.textBoxes.at(index);
@@ -34,22 +34,22 @@ QVector<QLineF> SelectionFrames(const Workspace &ws, int dxTw, int dyTw)
         if (e.textIndex < 0 || e.textIndex >= ws.doc.textBoxes.size())
             continue;
         const QRect r = TextBoxRectTw(ws.doc.textBoxes.at(e.textIndex), ws.scale).translated(dxTw, dyTw);
-        segments += FrameSegments(QPointF(r.left(), r.top()), QPointF(r.left() + r.width(), r.top() + r.height()));
+        segments += FrameSegments(r);
     }
     return segments;
 }
 
-void ShowSelectionFrames(const Workspace &ws, Shell &shell, int dxTw, int dyTw)
+void ShowSelectionFrames(const Workspace &ws, ToolHost &host, int dxTw, int dyTw)
 {
-    shell.SetCanvasOutline(SelectionFrames(ws, dxTw, dyTw));
+    host.SetCanvasOutline(SelectionFrames(ws, dxTw, dyTw));
 }
 
-void ClearTextSelection(Workspace &ws, Shell &shell)
+void ClearTextSelection(Workspace &ws, ToolHost &host)
 {
     // The outline is shared with the item tools: it is only ours to hide
     // while it shows a selection.
     if (!ws.selection.isEmpty())
-        shell.SetCanvasOutline({});
-    ws.SelectMozi = select_mode::None;
+        host.SetCanvasOutline({});
+    ws.selectionMode = SelectionMode::None;
     ws.selection.clear();
 }

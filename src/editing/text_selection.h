@@ -1,20 +1,13 @@
 // The multiple selection of text boxes (Ctrl-clicks) and its highlight
-// frames. The entries live in the workspace (ws.selection); the frames are
-// the canvas outline layer, one rectangle per selected box.
+// frames. The entries live in the workspace (ws.selection, ws.selectionMode);
+// the frames are the canvas outline layer, one rectangle per selected box.
 #pragma once
 
 #include <QLineF>
 #include <QVector>
 
-class Shell;
+class ToolHost;
 struct Workspace;
-
-// The values of ws.SelectMozi.
-namespace select_mode {
-inline constexpr int None = 0;
-inline constexpr int Moving = 1;    // a plain press on a selected box drags the whole selection
-inline constexpr int Building = 2;  // Ctrl-clicks add boxes; a drag from the selection copies it
-}  // namespace select_mode
 
 // Whether box i is one of the selection's entries.
 bool IsTextSelected(const Workspace &ws, int index);
@@ -27,7 +20,7 @@ int SelectText(Workspace &ws, int index);
 // The frames of the selected boxes as they stand, each moved by (dx, dy)
 // twips: the preview of a group drag.
 QVector<QLineF> SelectionFrames(const Workspace &ws, int dxTw = 0, int dyTw = 0);
-void ShowSelectionFrames(const Workspace &ws, Shell &shell, int dxTw = 0, int dyTw = 0);
+void ShowSelectionFrames(const Workspace &ws, ToolHost &host, int dxTw = 0, int dyTw = 0);
 
 // Drops the selection: no entries, no frames.
-void ClearTextSelection(Workspace &ws, Shell &shell);
+void ClearTextSelection(Workspace &ws, ToolHost &host);

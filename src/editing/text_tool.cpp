@@ -2,14 +2,15 @@
 
 #include "empty_document_rule.h"
 #include "hit_test.h"
-#include "shell.h"
 #include "status_line.h"
 #include "text_edits.h"
 #include "text_items.h"
+#include "command_host.h"
+#include "tool_host.h"
 #include "workspace.h"
 
-TextTool::TextTool(Workspace &ws, Shell &shell, TextItems &text)
-    : ws_(ws), shell_(shell), text_(text)
+TextTool::TextTool(Workspace &ws, ToolHost &host, CommandHost &commands, TextItems &text)
+    : ws_(ws), host_(host), commands_(commands), text_(text)
 {
     text_.entryWindow().setSink(this);
 }
@@ -22,7 +23,7 @@ void TextTool::press(const PagePointer &p)
     if (TextBoxAt(ws_.doc, ws_.scale, p.xTw, p.yTw) >= 0)
         return;
     if (p.button == Qt::RightButton)
-        shell_.ClosePalettes();
+        host_.ClosePalettes();
     else if (p.button == Qt::LeftButton)
         newTextAt(p.xTw, p.yTw);
 }
@@ -36,14 +37,14 @@ void TextTool::doubleClick(const PagePointer &p)
 
 void TextTool::beginNewText(double xTw, double yTw)
 {
-    shell_.ClosePalettes();
+    host_.ClosePalettes();
     TextEntryWindow &entry = text_.entryWindow();
     const int k = text_edits::BeginNewText(ws_, entry.entryFont(), xTw, yTw);
     const TextBox &pending = ws_.doc.textBoxes.at(k);
     text_.views().showBox(k);
     text_.views().showStartMarker(pending.leftTw, pending.topTw,
                                   int(units::roundHalfEven(pending.fontSize * units::kTwipsPerPoint)));
-    shell_.EnableDataCommands();
+    commands_.EnableDataCommands();
     entry.prepareNewText(xTw, yTw);
 }
 
@@ -105,26 +106,24 @@ void TextTool::dropPendingText()
 void TextTool::afterPendingDropped()
 {
     text_.views().hideStartMarker();
-    shell_.OverlayChanged();
     if (ws_.doc.textBoxes.isEmpty()) {
-        StatusLine(shell_).clearStartPoint();
-        ApplyEmptyDocumentRule(ws_, shell_);
+        StatusLine(host_).clearStartPoint();
+        ApplyEmptyDocumentRule(ws_, commands_);
     }
 }
 
 void TextTool::commitNewText(const QString &text, const TextStyle &style)
 {
     // Empty text drops the pending box in the model.
-    if (!text_edits::CommitNewText(ws_, shell_, text, style)) {
+    if (!text_edits::CommitNewText(ws_, host_, text, style)) {
         afterPendingDropped();
         return;
     }
     const int k = ws_.textUnderEdit;
     const TextBox &box = ws_.doc.textBoxes.at(k);
     text_.views().hideStartMarker();
-    shell_.ShowPoint(box.leftTw, box.topTw);
-    StatusLine(shell_).describeText(text);
-    shell_.TextBoxChanged(k);
+    host_.ShowPoint(box.leftTw, box.topTw);
+    StatusLine(host_).describeText(text);
 }
 
 bool TextTool::commitEdit(const QString &text, const TextStyle &style)
@@ -132,20 +131,17 @@ bool TextTool::commitEdit(const QString &text, const TextStyle &style)
     const int e = ws_.textUnderEdit;
     if (e < 0 || e >= ws_.doc.textBoxes.size())
         return true;
-    StatusLine status(shell_);
+    StatusLine status(host_);
     status.describeText(text);
     switch (text_edits::EditText(ws_, text, style)) {
     case text_edits::EditOutcome::Edited:
-        shell_.TextBoxChanged(e);
         return true;
     case text_edits::EditOutcome::Erased:
         status.clearStartPoint();
-        shell_.OverlayChanged();
         return true;
     case text_edits::EditOutcome::LastErased:
         status.clearStartPoint();
-        shell_.OverlayChanged();
-        ApplyEmptyDocumentRule(ws_, shell_);
+        ApplyEmptyDocumentRule(ws_, commands_);
         return false;
     }
     return true;

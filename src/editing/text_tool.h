@@ -6,13 +6,14 @@
 #include "canvas_tool.h"
 #include "text_entry_window.h"
 
-class Shell;
+class CommandHost;
+class ToolHost;
 class TextItems;
 struct Workspace;
 
 class TextTool : public CanvasTool, public TextEntrySink {
 public:
-    TextTool(Workspace &ws, Shell &shell, TextItems &text);
+    TextTool(Workspace &ws, ToolHost &host, CommandHost &commands, TextItems &text);
     ~TextTool() override;
     TextTool(const TextTool &) = delete;
     TextTool &operator=(const TextTool &) = delete;
@@ -41,6 +42,7 @@ private:
     void afterPendingDropped();
 
     Workspace &ws_;
-    Shell &shell_;
+    ToolHost &host_;
+    CommandHost &commands_;
     TextItems &text_;
 };

@@ -8,7 +8,7 @@
 #include "picture_stream.h"
 #include "prompts.h"
 #include "settings.h"
-#include "shell.h"
+#include "command_host.h"
 #include "tee_sink.h"
 #include "wait_pointer.h"
 #include "workspace.h"
@@ -69,8 +69,8 @@ QStringList FormSaveFilters()
             filter(QStringLiteral("フォームファイル(*.BMP)"), QStringLiteral("*.bmp"))};
 }
 
-FormImageCommands::FormImageCommands(Workspace &ws, Shell &shell, Prompts &prompts, Settings &settings)
-    : ws_(ws), shell_(shell), prompts_(prompts), settings_(settings)
+FormImageCommands::FormImageCommands(Workspace &ws, CommandHost &host, Prompts &prompts, Settings &settings)
+    : ws_(ws), host_(host), prompts_(prompts), settings_(settings)
 {
 }
 
@@ -85,7 +85,7 @@ bool FormImageCommands::confirmSaveBefore(const QString &title)
 
 void FormImageCommands::openForm()
 {
-    shell_.ClosePalettes();
+    host_.ClosePalettes();
     if (!confirmSaveBefore(kTitleOpenForm))
         return;
 
@@ -139,9 +139,9 @@ void FormImageCommands::openPath(const QString &path)
     }
     ws_.formImage.path = workCopyPath();
     ws_.formImage.shown = true;
-    shell_.ScrollCanvasToOrigin();
+    host_.ScrollCanvasToOrigin();
     showPicture(page.page());
-    shell_.EnableFormCommands();
+    host_.EnableFormCommands();
     ws_.formImage.modified = false;
 }
 
@@ -169,8 +169,8 @@ FormPageInput FormImageCommands::pageInput() const
 void FormImageCommands::showPicture(const FormPage &page)
 {
     ws_.formImage.landscape = page.landscapePicture;
-    shell_.SetFormPicture(page.picture);
-    shell_.LayoutForPage();
+    host_.SetFormPicture(page.picture);
+    host_.LayoutForPage();
 }
 
 std::optional<int> FormImageCommands::askJpegQuality()
@@ -184,7 +184,7 @@ std::optional<int> FormImageCommands::askJpegQuality()
 bool FormImageCommands::save(bool fromMenu)
 {
     if (fromMenu)
-        shell_.ClosePalettes();
+        host_.ClosePalettes();
     ws_.formImage.saveCancelled = true;
 
     Prompts::FileRequest request;
@@ -249,26 +249,26 @@ bool FormImageCommands::save(bool fromMenu)
 
 void FormImageCommands::erase()
 {
-    shell_.ClosePalettes();
+    host_.ClosePalettes();
     if (!confirmSaveBefore(kTitleEraseForm))
         return;
     removeFromCanvas();
     if (!ws_.doc.hasOverlayItems())
-        shell_.mnuReset();
+        host_.ResetCommandStates();
     for (CommandKey key : {cmd::mnuPic, cmd::mnuFkes, cmd::FormAjust, cmd::Close_F})
-        shell_.SetCommandEnabled(key, false);
+        host_.SetCommandEnabled(key, false);
     ws_.formImage.modified = false;
 }
 
 void FormImageCommands::removeFromCanvas()
 {
-    shell_.SetFormPicture(QImage());
+    host_.SetFormPicture(QImage());
     ws_.formImage.shown = false;
 }
 
 void FormImageCommands::adjust()
 {
-    shell_.ClosePalettes();
+    host_.ClosePalettes();
     const CorrectionLayout layout = CorrectionDialogLayout(ws_.formImage.landscape);
     if (correctionDialog_)
         correctionDialog_(layout);

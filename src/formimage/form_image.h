@@ -13,7 +13,7 @@
 
 class Prompts;
 class Settings;
-class Shell;
+class CommandHost;
 struct Workspace;
 
 inline const QString kWorkCopyName = QStringLiteral("Pelorin.TMP");
@@ -49,7 +49,7 @@ QStringList FormSaveFilters();
 
 class FormImageCommands {
 public:
-    FormImageCommands(Workspace &ws, Shell &shell, Prompts &prompts, Settings &settings);
+    FormImageCommands(Workspace &ws, CommandHost &host, Prompts &prompts, Settings &settings);
 
     void openForm();                       // mnuOpen1
     // Opens the named file as the form image (command line, drops, the open
@@ -86,7 +86,7 @@ private:
     std::optional<int> askJpegQuality();
 
     Workspace &ws_;
-    Shell &shell_;
+    CommandHost &host_;
     Prompts &prompts_;
     Settings &settings_;
     CorrectionDialog correctionDialog_;

@@ -3,13 +3,13 @@
 #include "command_keys.h"
 #include "preview_view.h"
 #include "print_commands.h"
-#include "shell.h"
+#include "command_host.h"
 #include "wait_pointer.h"
 #include "workspace.h"
 
-PreviewCommands::PreviewCommands(Workspace &ws, Shell &shell, PreviewHost &host, PreviewView &view,
+PreviewCommands::PreviewCommands(Workspace &ws, CommandHost &commands, PreviewHost &host, PreviewView &view,
                                  PrintCommands &print)
-    : ws_(ws), shell_(shell), host_(host), view_(view), print_(print), geometry_(PreviewPaperTw(ws), {})
+    : ws_(ws), commands_(commands), host_(host), view_(view), print_(print), geometry_(PreviewPaperTw(ws), {})
 {
     view_.hide();
     QObject::connect(&view_, &PreviewView::resized, &view_, [this] { windowResized(); });
@@ -23,15 +23,15 @@ PreviewCommands::PreviewCommands(Workspace &ws, Shell &shell, PreviewHost &host,
 
 void PreviewCommands::mnuPre()
 {
-    shell_.ClosePalettes();
+    commands_.ClosePalettes();
     WaitPointer wait;
     ws_.previewMode = true;
 
     for (CommandKey m : {cmd::mnuFile, cmd::mnuOption, cmd::mnuHelp})
-        shell_.SetCommandVisible(m, false);
+        commands_.SetCommandVisible(m, false);
     for (CommandKey m : {cmd::mnuPrint2, cmd::mnuZoom, cmd::mnuZoomout, cmd::mnuReturn})
-        shell_.SetCommandVisible(m, true);
-    shell_.SetCommandEnabled(cmd::mnuPrint2, ws_.doc.hasOverlayItems());
+        commands_.SetCommandVisible(m, true);
+    commands_.SetCommandEnabled(cmd::mnuPrint2, ws_.doc.hasOverlayItems());
 
     host_.ShowEditingView(false);
     view_.show();
@@ -77,13 +77,13 @@ void PreviewCommands::mnuReturn()
     painter_.clear();
     drawnTw_ = {};
     for (CommandKey m : {cmd::mnuFile, cmd::mnuOption, cmd::mnuHelp})
-        shell_.SetCommandVisible(m, true);
+        commands_.SetCommandVisible(m, true);
     for (CommandKey m : {cmd::mnuPrint2, cmd::mnuZoom, cmd::mnuZoomout, cmd::mnuReturn})
-        shell_.SetCommandVisible(m, false);
+        commands_.SetCommandVisible(m, false);
     host_.ShowEditingView(true);
     const int orientation = ws_.printer.settings.dmOrientation;
     if (orientation == 1 || orientation == 2)
-        shell_.LayoutForPage();
+        commands_.LayoutForPage();
     host_.RepaintCanvas();
     host_.FocusMainWindow();
 }
@@ -136,6 +136,6 @@ void PreviewCommands::show()
 
 void PreviewCommands::applyMenus()
 {
-    shell_.SetCommandEnabled(cmd::mnuZoom, geometry_.layout().zoomInEnabled);
-    shell_.SetCommandEnabled(cmd::mnuZoomout, geometry_.layout().zoomOutEnabled);
+    commands_.SetCommandEnabled(cmd::mnuZoom, geometry_.layout().zoomInEnabled);
+    commands_.SetCommandEnabled(cmd::mnuZoomout, geometry_.layout().zoomOutEnabled);
 }

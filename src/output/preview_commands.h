@@ -9,10 +9,10 @@
 
 class PreviewView;
 class PrintCommands;
-class Shell;
+class CommandHost;
 struct Workspace;
 
-// What the preview needs of the main window beyond Shell.
+// What the preview needs of the main window beyond CommandHost.
 class PreviewHost {
 public:
     virtual ~PreviewHost() = default;
@@ -30,7 +30,7 @@ public:
 
 class PreviewCommands {
 public:
-    PreviewCommands(Workspace &ws, Shell &shell, PreviewHost &host, PreviewView &view, PrintCommands &print);
+    PreviewCommands(Workspace &ws, CommandHost &commands, PreviewHost &host, PreviewView &view, PrintCommands &print);
 
     void mnuPre();       // enter the preview
     void mnuZoom();
@@ -49,7 +49,7 @@ private:
     void applyMenus();
 
     Workspace &ws_;
-    Shell &shell_;
+    CommandHost &commands_;
     PreviewHost &host_;
     PreviewView &view_;
     PrintCommands &print_;

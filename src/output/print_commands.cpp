@@ -7,7 +7,7 @@
 #include "printer_setup.h"
 #include "prompts.h"
 #include "settings.h"
-#include "shell.h"
+#include "command_host.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -35,9 +35,9 @@ QString whyNotWritten(const PrintResult &render, const QString &error)
 
 }  // namespace
 
-PrintCommands::PrintCommands(Workspace &ws, Shell &shell, Prompts &prompts, PrinterSetup &setup,
+PrintCommands::PrintCommands(Workspace &ws, CommandHost &host, Prompts &prompts, PrinterSetup &setup,
                              std::function<void()> relayout)
-    : ws_(ws), shell_(shell), prompts_(prompts), setup_(setup), relayout_(std::move(relayout))
+    : ws_(ws), host_(host), prompts_(prompts), setup_(setup), relayout_(std::move(relayout))
 {
 }
 
@@ -57,8 +57,8 @@ PrintDialog &PrintCommands::dialog()
 
 void PrintCommands::mnuPrint()
 {
-    shell_.ClosePalettes();
-    shell_.CommandChr();
+    host_.ClosePalettes();
+    host_.ResetTools();
     runPrintDialog();
 }
 
@@ -73,7 +73,7 @@ void PrintCommands::runPrintDialog()
             relayout_();
         switch (outcome) {
         case PrintDialog::Outcome::Cancelled: return;
-        case PrintDialog::Outcome::Print: GoPrint(d.rasterChosen()); return;
+        case PrintDialog::Outcome::Print: printPage(d.rasterChosen()); return;
         case PrintDialog::Outcome::Properties: editProperties(); break;
         }
     }
@@ -97,7 +97,7 @@ void PrintCommands::editProperties()
 
 void PrintCommands::mnuArea()
 {
-    shell_.ClosePalettes();
+    host_.ClosePalettes();
     const int before = ws_.printer.settings.dmOrientation;
     PaperSetupDialog d(setup_, prompts_, parent_);
     d.exec();
@@ -109,8 +109,8 @@ void PrintCommands::mnuArea()
 
 void PrintCommands::mnuPDF()
 {
-    shell_.ClosePalettes();
-    shell_.CommandChr();
+    host_.ClosePalettes();
+    host_.ResetTools();
     const PrinterState before = ws_.printer;
     setup_.SavePrinterSettings();
 
@@ -174,7 +174,7 @@ void PrintCommands::toPDF()
     }
 }
 
-bool PrintCommands::GoPrint(bool forceRaster)
+bool PrintCommands::printPage(bool forceRaster)
 {
     const QueueDescription *queue = setup_.description();
     if (!queue) {

@@ -10,14 +10,14 @@ class PrintDialog;
 class PrinterSetup;
 class Prompts;
 class QWidget;
-class Shell;
+class CommandHost;
 struct Workspace;
 
 class PrintCommands {
 public:
     // relayout: the canvas laid out again for a changed page orientation
     // (the form picture turned anew when one is shown).
-    PrintCommands(Workspace &ws, Shell &shell, Prompts &prompts, PrinterSetup &setup,
+    PrintCommands(Workspace &ws, CommandHost &host, Prompts &prompts, PrinterSetup &setup,
                   std::function<void()> relayout);
     ~PrintCommands();
 
@@ -41,7 +41,7 @@ public:
 
     // Prints the page now on the current printer. True when the queue took
     // it; otherwise the user has been told why. PrintFormFlag ends false.
-    bool GoPrint(bool forceRaster = false);
+    bool printPage(bool forceRaster = false);
     // The queue's number for the last job it took; 0 before any.
     int lastJobId() const { return lastJobId_; }
 
@@ -54,7 +54,7 @@ private:
     void writePdf();
 
     Workspace &ws_;
-    Shell &shell_;
+    CommandHost &host_;
     Prompts &prompts_;
     PrinterSetup &setup_;
     std::function<void()> relayout_;

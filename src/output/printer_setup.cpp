@@ -2,7 +2,7 @@
 
 #include "prompts.h"
 #include "settings.h"
-#include "shell.h"
+#include "command_host.h"
 
 namespace {
 
@@ -11,8 +11,8 @@ constexpr int kLargestPaperTw = 16900;
 
 }  // namespace
 
-PrinterSetup::PrinterSetup(Workspace &ws, Settings &settings, Shell &shell)
-    : ws_(ws), settings_(settings), shell_(shell)
+PrinterSetup::PrinterSetup(Workspace &ws, Settings &settings, CommandHost &host)
+    : ws_(ws), settings_(settings), host_(host)
 {
 }
 
@@ -90,7 +90,7 @@ void PrinterSetup::RefreshPrinterMetrics()
         if (!p.name.isEmpty())
             return;   // a queue that cannot be read leaves the readouts as they were
         p.paperText.clear();
-        shell_.ShowPrinterState();
+        host_.ShowPrinterState();
         return;
     }
     if (MediaForPaper(*description_, p.settings.dmPaperSize)) {
@@ -101,7 +101,7 @@ void PrinterSetup::RefreshPrinterMetrics()
         p.metrics.PaperHeight = kLargestPaperTw;
     }
     p.paperText = PaperStatusText(&*description_, p.settings);
-    shell_.ShowPrinterState();
+    host_.ShowPrinterState();
 }
 
 bool PrinterSetup::paperTooLarge() const

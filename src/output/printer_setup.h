@@ -12,7 +12,7 @@
 #include <optional>
 
 class Settings;
-class Shell;
+class CommandHost;
 class Prompts;
 
 class PrinterSetup {
@@ -20,7 +20,7 @@ public:
     // Queues by this name are never offered.
     static inline const QString kHiddenPrinter = QStringLiteral("Rendering Subsystem");
 
-    PrinterSetup(Workspace &ws, Settings &settings, Shell &shell);
+    PrinterSetup(Workspace &ws, Settings &settings, CommandHost &host);
 
     // The queues the user may choose, in CUPS's order.
     QStringList printers() const;
@@ -59,7 +59,7 @@ public:
 private:
     Workspace &ws_;
     Settings &settings_;
-    Shell &shell_;
+    CommandHost &host_;
     std::optional<QueueDescription> description_;
 };
 

@@ -115,7 +115,7 @@ void TextBoxViews::placeLabel(int i, bool visible)
     l->setBox(box);
     const QSize size = TextBoxSizePx(box, ws_.scale);
     l->setGeometry(ws_.scale.pxFromTwX(box.leftTw), ws_.scale.pxFromTwY(box.topTw), size.width(), size.height());
-    l->setVisible(visible && !ws_.textBaked);
+    l->setVisible(visible && !ws_.textBaked());
     if (visible)
         l->raise();
 }
@@ -145,7 +145,7 @@ void TextBoxViews::RotateText3(int i, int angle)
     QLabel *p = ensurePicture(i);
     p->setPixmap(QPixmap::fromImage(r.image));
     p->setGeometry(ws_.scale.pxFromTwX(r.leftTw), ws_.scale.pxFromTwY(r.topTw), r.image.width(), r.image.height());
-    p->setVisible(!ws_.textBaked);
+    p->setVisible(!ws_.textBaked());
     p->raise();
 }
 

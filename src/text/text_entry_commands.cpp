@@ -2,7 +2,7 @@
 
 #include "font_dialog.h"
 #include "settings.h"
-#include "shell.h"
+#include "command_host.h"
 #include "text_entry_window.h"
 #include "workspace.h"
 
@@ -15,22 +15,22 @@ constexpr int kDefaultHeightTw = 3180;
 
 }  // namespace
 
-TextEntryCommands::TextEntryCommands(Workspace &ws, Shell &shell, Settings &settings, Prompts &prompts,
+TextEntryCommands::TextEntryCommands(Workspace &ws, CommandHost &host, Settings &settings, Prompts &prompts,
                                      TextEntryWindow &window)
-    : ws_(ws), shell_(shell), settings_(settings), prompts_(prompts), window_(window)
+    : ws_(ws), host_(host), settings_(settings), prompts_(prompts), window_(window)
 {
 }
 
 void TextEntryCommands::showChecks()
 {
     const TextEntryPlacement &t = ws_.textEntry;
-    shell_.SetCommandChecked(cmd::mnuMiddle, t.widthTw == kDefaultWidthTw && t.heightTw == kDefaultHeightTw);
-    shell_.SetCommandChecked(cmd::mnuShowBar, t.menuBarShown);
-    shell_.SetCommandChecked(cmd::mnuNotShowBar, !t.menuBarShown);
-    shell_.SetCommandChecked(cmd::mnuW_i, t.atText);
-    shell_.SetCommandChecked(cmd::mnuW_n, !t.atText);
-    shell_.SetCommandChecked(cmd::mnuUser, t.userFont);
-    shell_.SetCommandChecked(cmd::mnuDefault, !t.userFont);
+    host_.SetCommandChecked(cmd::mnuMiddle, t.widthTw == kDefaultWidthTw && t.heightTw == kDefaultHeightTw);
+    host_.SetCommandChecked(cmd::mnuShowBar, t.menuBarShown);
+    host_.SetCommandChecked(cmd::mnuNotShowBar, !t.menuBarShown);
+    host_.SetCommandChecked(cmd::mnuW_i, t.atText);
+    host_.SetCommandChecked(cmd::mnuW_n, !t.atText);
+    host_.SetCommandChecked(cmd::mnuUser, t.userFont);
+    host_.SetCommandChecked(cmd::mnuDefault, !t.userFont);
 }
 
 void TextEntryCommands::storeEntryFont()
@@ -48,22 +48,22 @@ void TextEntryCommands::storeEntryFont()
 
 void TextEntryCommands::mnuMiddle()
 {
-    shell_.SetCommandChecked(cmd::mnuMiddle, true);
+    host_.SetCommandChecked(cmd::mnuMiddle, true);
     ws_.textEntry.widthTw = kDefaultWidthTw;
     ws_.textEntry.heightTw = kDefaultHeightTw;
 }
 
 void TextEntryCommands::placeAtText(bool atText)
 {
-    shell_.SetCommandChecked(cmd::mnuW_i, atText);
-    shell_.SetCommandChecked(cmd::mnuW_n, !atText);
+    host_.SetCommandChecked(cmd::mnuW_i, atText);
+    host_.SetCommandChecked(cmd::mnuW_n, !atText);
     ws_.textEntry.atText = atText;
 }
 
 void TextEntryCommands::showMenuBar(bool shown)
 {
-    shell_.SetCommandChecked(cmd::mnuShowBar, shown);
-    shell_.SetCommandChecked(cmd::mnuNotShowBar, !shown);
+    host_.SetCommandChecked(cmd::mnuShowBar, shown);
+    host_.SetCommandChecked(cmd::mnuNotShowBar, !shown);
     ws_.textEntry.menuBarShown = shown;
     window_.setMenuBarShown(shown);
     settings_.setStartup(QStringLiteral("MenuBarShow"), boolText(shown));
@@ -71,8 +71,8 @@ void TextEntryCommands::showMenuBar(bool shown)
 
 void TextEntryCommands::mnuDefault()
 {
-    shell_.SetCommandChecked(cmd::mnuDefault, true);
-    shell_.SetCommandChecked(cmd::mnuUser, false);
+    host_.SetCommandChecked(cmd::mnuDefault, true);
+    host_.SetCommandChecked(cmd::mnuUser, false);
     ws_.textEntry.userFont = false;
     window_.ResetInputFont();
     settings_.setStartup(QStringLiteral("UserFont"), QStringLiteral("False"));
@@ -85,8 +85,8 @@ void TextEntryCommands::mnuDefault()
 
 void TextEntryCommands::mnuUser()
 {
-    shell_.SetCommandChecked(cmd::mnuUser, true);
-    shell_.SetCommandChecked(cmd::mnuDefault, false);
+    host_.SetCommandChecked(cmd::mnuUser, true);
+    host_.SetCommandChecked(cmd::mnuDefault, false);
     ws_.textEntry.userFont = true;
     TextStyle font = window_.entryFont();
     if (ChooseFontDialog(prompts_, font) == 0)

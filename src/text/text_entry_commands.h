@@ -4,13 +4,13 @@
 
 class Prompts;
 class Settings;
-class Shell;
+class CommandHost;
 class TextEntryWindow;
 struct Workspace;
 
 class TextEntryCommands {
 public:
-    TextEntryCommands(Workspace &ws, Shell &shell, Settings &settings, Prompts &prompts, TextEntryWindow &window);
+    TextEntryCommands(Workspace &ws, CommandHost &host, Settings &settings, Prompts &prompts, TextEntryWindow &window);
 
     void mnuMiddle();                   // デフォルトサイズ
     void placeAtText(bool atText);      // mnuW_i (true), mnuW_n
@@ -24,7 +24,7 @@ private:
     void storeEntryFont();
 
     Workspace &ws_;
-    Shell &shell_;
+    CommandHost &host_;
     Settings &settings_;
     Prompts &prompts_;
     TextEntryWindow &window_;

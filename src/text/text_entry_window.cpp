@@ -2,7 +2,7 @@
 
 #include "font_substitutions.h"
 #include "settings.h"
-#include "shell.h"
+#include "command_host.h"
 #include "text_box_views.h"
 #include "text_colors.h"
 #include "text_render.h"
@@ -101,9 +101,9 @@ TextStyle TextEntryWindow::builtInFont() { return {QStringLiteral("ＭＳ Ｐ明
 
 TextStyle TextEntryWindow::defaultFont() { return {QStringLiteral("ＭＳ 明朝"), 12, false, false, false, false, 0}; }
 
-TextEntryWindow::TextEntryWindow(Workspace &ws, Shell &shell, Prompts &prompts, Settings &settings,
+TextEntryWindow::TextEntryWindow(Workspace &ws, CommandHost &host, Prompts &prompts, Settings &settings,
                                  TextBoxViews &views, QWidget *mainWindow)
-    : QDialog(nullptr), ws_(ws), shell_(shell), prompts_(prompts), settings_(settings), views_(views),
+    : QDialog(nullptr), ws_(ws), host_(host), prompts_(prompts), settings_(settings), views_(views),
       mainWindow_(mainWindow), font_(builtInFont())
 {
     setObjectName("frmInput");
@@ -498,7 +498,7 @@ void TextEntryWindow::rememberGeometry()
     t.leftTw = g.x();
     t.topTw = g.y();
     if (t.widthTw != kDefaultWidthTw || t.heightTw != kDefaultHeightTw)
-        shell_.SetCommandChecked(cmd::mnuMiddle, false);
+        host_.SetCommandChecked(cmd::mnuMiddle, false);
 }
 
 void TextEntryWindow::finish(int result, bool rememberPlace)

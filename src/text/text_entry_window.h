@@ -19,7 +19,7 @@ class QPlainTextEdit;
 class QToolBar;
 class QToolButton;
 class Settings;
-class Shell;
+class CommandHost;
 class TextBoxViews;
 
 enum class TextEntryMode { NewText, Edit };
@@ -42,7 +42,7 @@ public:
     using Mode = TextEntryMode;
 
     // mainWindow is the window the entry window stays above; it may be null.
-    TextEntryWindow(Workspace &ws, Shell &shell, Prompts &prompts, Settings &settings, TextBoxViews &views,
+    TextEntryWindow(Workspace &ws, CommandHost &host, Prompts &prompts, Settings &settings, TextBoxViews &views,
                     QWidget *mainWindow);
     ~TextEntryWindow() override;
 
@@ -113,7 +113,7 @@ private:
     void keepAboveMainWindow();
 
     Workspace &ws_;
-    Shell &shell_;
+    CommandHost &host_;
     Prompts &prompts_;
     Settings &settings_;
     TextBoxViews &views_;

@@ -12,7 +12,7 @@ class TextItems {
 public:
     // canvas: the page widget (Picture2); mainWindow: the window the entry
     // window stays above (may be null).
-    TextItems(Workspace &ws, Shell &shell, Prompts &prompts, Settings &settings, QWidget *canvas,
+    TextItems(Workspace &ws, CommandHost &host, Prompts &prompts, Settings &settings, QWidget *canvas,
               QWidget *mainWindow);
     ~TextItems();
 

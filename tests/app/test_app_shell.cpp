@@ -447,10 +447,10 @@ void TestAppShell::statusReadoutsInReadingOrder()
         return r;
     };
     const QList<QRect> before = places();
-    w.SetStatusText(StatusReadout::Label2, QStringLiteral("｛Hello"));
-    w.SetStatusText(StatusReadout::Label4, QStringLiteral("････｝の始点"));
+    w.SetStatusText(StatusReadout::StartPointOwner, QStringLiteral("｛Hello"));
+    w.SetStatusText(StatusReadout::StartCaption, QStringLiteral("････｝の始点"));
     w.ShowPoint(2262, 1576);
-    w.SetStatusText(StatusReadout::lblPointer, QStringLiteral("-100.5:  -100.5"));
+    w.SetStatusText(StatusReadout::Pointer, QStringLiteral("-100.5:  -100.5"));
     QCOMPARE(places(), before);
     QVERIFY(label("Label2")->x() < label("Label4")->x());
     QVERIFY(label("Label4")->x() < label("lblEnd")->x());

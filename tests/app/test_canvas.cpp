@@ -218,7 +218,7 @@ private slots:
         row({11, 1500, 2400, 3000, 3600, 1, 0, 15});       // a correction area drawn over it
         row({14, 4500, 4500, 4500 + 630, 4500 + 615, 4, 0, 255, 255, 255});  // a check mark, 1:1
 
-        f.ws().toolState = tool::Line;
+        f.ws().toolState = ToolState::Line;
         ForShape(f.ws(), f.w);
         QVERIFY(f.ws().textBaked);
         QCOMPARE(f.canvas()->raster(), f.rendered(TextBoxes::All));
@@ -229,11 +229,11 @@ private slots:
         PartialErase3(f.w, 300, 3000, 9600, 3000);
         QCOMPARE(f.canvas()->raster(), f.rendered(TextBoxes::All));
 
-        f.ws().toolState = tool::Text;
+        f.ws().toolState = ToolState::Text;
         ForString2(f.ws(), f.w);
         QVERIFY(!f.ws().textBaked);
         QCOMPARE(f.canvas()->raster(), f.rendered(TextBoxes::None));
-        f.ws().toolState = tool::MoveAll;  // the move-all window keeps text live
+        f.ws().toolState = ToolState::MoveAll;  // the move-all window keeps text live
         AfterForm(f.ws(), f.w);
         QVERIFY(!f.ws().textBaked);
         QCOMPARE(f.canvas()->raster(), f.rendered(TextBoxes::None));
@@ -250,7 +250,7 @@ private slots:
         f.w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f.w));
         QTest::mouseClick(f.w.findChild<QAbstractButton *>("cmdShape(3)"), Qt::LeftButton);
-        QCOMPARE(f.ws().toolState, 4);
+        QCOMPARE(ToolNumber(f.ws().tool()), 4);
         const int rowsBefore = f.ws().doc.items.count();
 
         QWidget *c = f.canvas();
@@ -271,7 +271,7 @@ private slots:
         const int tpp = f.ws().scale.tppX;
         QCOMPARE(QVector<int>({t.Kind(r), t.X1(r), t.Y1(r), t.X2(r), t.Y2(r), t.PenWidth(r), t.StyleOrSlot(r)}),
                  QVector<int>({4, 100 * tpp, 300 * tpp, 300 * tpp, 400 * tpp, 1, 0}));
-        QCOMPARE(f.ws().toolState, 15);
+        QCOMPARE(ToolNumber(f.ws().tool()), 15);
         QVERIFY(f.canvas()->outline().isEmpty());
         QCOMPARE(f.canvas()->cursor().shape(), Qt::BitmapCursor);
     }

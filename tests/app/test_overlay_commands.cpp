@@ -128,8 +128,8 @@ void TestOverlayCommands::saveThenOpen()
     QCOMPARE(f.ws().doc.textBoxes[0].caption, QStringLiteral("変更"));
     QCOMPARE(f.ws().doc.items.count(), 1);
     QVERIFY(!f.ws().doc.modified);
-    QCOMPARE(f.ws().undo.lastOperation, 0);
-    QCOMPARE(f.ws().toolState, 0);
+    QCOMPARE(int(f.ws().undo.lastOperation), 0);
+    QCOMPARE(ToolNumber(f.ws().tool()), 0);
     QCOMPARE(f.ws().doc.printDocName, QStringLiteral("名称未設定"));
     QVERIFY(f.entryFontReset());
     QCOMPARE(f.fileNameBox(), QStringLiteral("layout.sht"));
@@ -235,7 +235,7 @@ void TestOverlayCommands::erase()
 
     QVERIFY(f.prompts.asked.isEmpty());
     QVERIFY(!f.ws().doc.hasOverlayItems());
-    QCOMPARE(f.ws().undo.lastOperation, 0);
+    QCOMPARE(int(f.ws().undo.lastOperation), 0);
     QCOMPARE(f.ws().doc.printDocName, QStringLiteral("名称未設置"));
     QCOMPARE(f.fileNameBox(), QStringLiteral("File Name"));
     QVERIFY(!f.enabled("mnuText") && !f.enabled("mnuCGdel"));
@@ -278,8 +278,8 @@ void TestOverlayCommands::newDocument()
     QVERIFY(!f.ws().formImage.shown);
     QVERIFY(f.window.view().canvas()->background().isNull());
     QVERIFY(!f.ws().formImage.modified && !f.ws().doc.modified);
-    QCOMPARE(f.ws().toolState, 0);
-    QCOMPARE(f.ws().undo.lastOperation, 0);
+    QCOMPARE(ToolNumber(f.ws().tool()), 0);
+    QCOMPARE(int(f.ws().undo.lastOperation), 0);
     QCOMPARE(f.ws().doc.printDocName, QStringLiteral("名称未設置"));
     QVERIFY(!f.enabled("mnuNew") && !f.enabled("mnuPic"));
 

@@ -4,7 +4,7 @@
 #include "canvas_tools.h"
 #include "hit_test.h"
 #include "item_edits.h"
-#include "null_shell.h"
+#include "null_hosts.h"
 #include "scripted_prompts.h"
 #include "settings.h"
 #include "shape_snap.h"
@@ -25,48 +25,26 @@ namespace {
 using Corners = std::array<int, 4>;  // X1, Y1, X2, Y2 as stored
 
 // Records what the tools ask of the main window.
-class CanvasShell : public NullShell {
+class CanvasShell : public NullHosts {
 public:
-    explicit CanvasShell(Workspace &ws) : ws_(ws) {}
+    explicit CanvasShell(Workspace &) {}
 
     QStringList calls;
     QList<int> cursors;
     QVector<QLineF> outline;
     int outlineSets = 0;
-    int recomposeAll = 0;
-    QList<QRectF> recomposedRects;
     std::function<QPointF(QPointF)> scroll;   // the view's auto-scroll; none: the point stays
     std::optional<double> magnification;     // the magnification dialog's answer
     QList<QRectF> magnificationAsked;
 
-    void mnuReset() override
-    {
-        calls << "mnuReset";
-        ws_.toolState = 0;
-    }
+    void ResetCommandStates() override { calls << "ResetCommandStates"; }
     void EnableDataCommands() override { calls << "EnableDataCommands"; }
     void SetCommandEnabled(CommandKey key, bool on) override
     {
         calls << QStringLiteral("SetCommandEnabled %1 %2").arg(key.text(), on ? "on" : "off");
     }
-    void ShapeFlag0() override
-    {
-        calls << "ShapeFlag0";
-        ws_.toolState = 0;
-    }
-    void CommandChr() override
-    {
-        calls << "CommandChr";
-        ws_.toolState = 0;
-    }
+    void ResetTools() override { calls << "ResetTools"; }
     void ClosePalettes() override { calls << "ClosePalettes"; }
-    void SetTextBaked(bool baked) override
-    {
-        calls << QStringLiteral("SetTextBaked %1").arg(baked ? "on" : "off");
-        ws_.textBaked = baked;
-    }
-    void RecomposeCanvas() override { ++recomposeAll; }
-    void RecomposeCanvasRect(const QRectF &r) override { recomposedRects << r; }
     void SetCanvasCursor(int number) override { cursors << number; }
     void SetCanvasOutline(const QVector<QLineF> &segments) override
     {
@@ -82,11 +60,8 @@ public:
     }
 
     int lastCursor() const { return cursors.isEmpty() ? -1 : cursors.last(); }
-    QString lblPointer() const { return StatusText(StatusReadout::lblPointer); }
-    QString lblMove() const { return StatusText(StatusReadout::lblMove); }
-
-private:
-    Workspace &ws_;
+    QString lblPointer() const { return StatusText(StatusReadout::Pointer); }
+    QString lblMove() const { return StatusText(StatusReadout::Moved); }
 };
 
 // One main window's worth of canvas: the model, the recording shell, the
@@ -119,17 +94,28 @@ struct CanvasFixture : ToolRig<CanvasShell> {
         return out;
     }
 
+    // The tool chosen, the canvas shown for it and nothing recorded yet.
+    void choose(ToolState state)
+    {
+        tools->select(state, ToolOrigin::Tool);
+        refresh();
+        surface = {};
+        shell.calls.clear();
+    }
     void press(double x, double y, Qt::KeyboardModifiers m = {}, Qt::MouseButton b = Qt::LeftButton)
     {
         tools->press({x, y, b, b, m});
+        refresh();
     }
     void moveTo(double x, double y, Qt::KeyboardModifiers m = {})
     {
         tools->move({x, y, Qt::NoButton, Qt::LeftButton, m});
+        refresh();
     }
     void release(double x, double y, Qt::KeyboardModifiers m = {})
     {
         tools->release({x, y, Qt::LeftButton, Qt::NoButton, m});
+        refresh();
     }
     // A press, `steps` moves in a straight line to (x2, y2) and the release there.
     void drag(QPointF from, QPointF to, Qt::KeyboardModifiers m = {}, int steps = 2)
@@ -182,20 +168,20 @@ private slots:
                 s.lineKind = 0;
             return s;
         });
-        f.ws.toolState = tool;
+        f.choose(ToolState(tool));
         f.drag({1000, 2000}, {3000, 2500});
 
         QCOMPARE(f.ws.doc.items.count(), 1);
         const std::array<int, kItemColumns> expected{kind, 1000, 2000, 3000, 2500, 3, lineKind, color, 0, 0};
         QCOMPARE(f.row(0), expected);
-        QCOMPARE(f.ws.toolState, int(tool::Select));
-        QCOMPARE(f.ws.undo.lastOperation, undo_code::ItemDrawn);
+        QCOMPARE(f.ws.tool(), ToolState::Select);
+        QCOMPARE(f.ws.undo.lastOperation, UndoOp::ItemDrawn);
         QCOMPARE(f.ws.undo.itemIndex, 0);
         QCOMPARE(f.ws.undo.item, expected);
         QCOMPARE(f.shell.lastCursor(), 115);
         QVERIFY(f.ws.doc.modified);
-        QVERIFY(f.ws.textBaked);
-        QCOMPARE(f.shell.recomposeAll, 1);
+        QVERIFY(f.ws.textBaked());
+        QCOMPARE(f.surface.pages, 1);
         QVERIFY(f.shell.outline.isEmpty());
         QVERIFY(f.shell.calls.contains("EnableDataCommands"));
         QVERIFY(f.shell.calls.contains("ShowShapePalette 0"));
@@ -227,7 +213,7 @@ private slots:
         sizes->setCurrentIndex(i);
         emit sizes->activated(i);
 
-        f.ws.toolState = 4;
+        f.choose(ToolState(4));
         f.drag({1000, 1000}, {2000, 2000});
         QCOMPARE(f.ws.doc.items.PenWidth(0), width);
     }
@@ -276,7 +262,7 @@ private slots:
         QFETCH(int, modifiers);
         QFETCH(Corners, stored);
         CanvasFixture f;
-        f.ws.toolState = tool;
+        f.choose(ToolState(tool));
         f.drag(from, to, Qt::KeyboardModifiers(modifiers), 3);
         QCOMPARE(f.ws.doc.items.count(), 1);
         QCOMPARE(f.corners(0), stored);
@@ -320,7 +306,7 @@ private slots:
         QFETCH(Corners, stored);
         CanvasFixture f;
         f.ws.printer.settings.dmOrientation = landscape ? 2 : 1;
-        f.ws.toolState = 4;
+        f.choose(ToolState(4));
         f.drag({3000, 3000}, to);
         QCOMPARE(f.corners(0), stored);
     }
@@ -328,7 +314,7 @@ private slots:
     void ctrlDragStartStaysOnThePage()
     {
         CanvasFixture f;
-        f.ws.toolState = 4;
+        f.choose(ToolState(4));
         f.drag({500, 500}, {1500, 1000}, Qt::ControlModifier);
         QCOMPARE(f.corners(0), (Corners{0, 0, 1500, 1000}));
     }
@@ -339,7 +325,7 @@ private slots:
     {
         CanvasFixture f;
         f.shell.scroll = [](QPointF p) { return QPointF(std::min(p.x(), 11907.0), p.y()); };
-        f.ws.toolState = 4;
+        f.choose(ToolState(4));
         f.drag({10000, 3000}, {11950, 4000});
         QCOMPARE(f.corners(0), (Corners{10000, 3000, 11907, 4000}));
     }
@@ -382,7 +368,7 @@ private slots:
         QCOMPARE(ItemAt(f.ws.doc, 2500, 2500), 1);
         QCOMPARE(ItemAt(f.ws.doc, 1500, 1500), 0);
 
-        f.ws.toolState = tool::Erase;
+        f.choose(ToolState::Erase);
         f.press(2500, 2500);
         QCOMPARE(f.ws.doc.items.count(), 2);
         QCOMPARE(f.corners(0), (Corners{1000, 1000, 3000, 3000}));
@@ -410,7 +396,7 @@ private slots:
         f.addItem(9, {0, 0, 500, 500});
         f.addItem(item[2] < item[0] ? 1 : 4, item, 5, 3, 9);
         const auto before = f.row(1);
-        f.ws.toolState = tool::Select;
+        f.choose(ToolState::Select);
         const Qt::KeyboardModifiers m = ctrl ? Qt::ControlModifier : Qt::NoModifier;
 
         f.press(1500, 1200, m);
@@ -418,7 +404,7 @@ private slots:
         f.moveTo(2000, 2200, m);
         f.moveTo(2500, 3200, m);
         QCOMPARE(f.shell.lblMove(), QStringLiteral("17.6:  35.3"));  // 1000, 2000 twips
-        QCOMPARE(f.shell.recomposeAll + f.shell.recomposedRects.size(), 0);
+        QCOMPARE(f.surface.pages + f.surface.rectsTw.size(), 0);
         f.release(2500, 3200, m);
 
         auto expected = before;
@@ -427,20 +413,20 @@ private slots:
             QCOMPARE(f.ws.doc.items.count(), 3);
             QCOMPARE(f.row(1), before);
             QCOMPARE(f.row(2), expected);
-            QCOMPARE(f.ws.undo.lastOperation, undo_code::ItemDrawn);
+            QCOMPARE(f.ws.undo.lastOperation, UndoOp::ItemDrawn);
             QCOMPARE(f.ws.undo.itemIndex, 2);
-            QCOMPARE(f.shell.recomposedRects, QList<QRectF>{repaintOf(moved)});
+            QCOMPARE(f.surface.rectsTw, QList<QRectF>{repaintOf(moved)});
         } else {
             QCOMPARE(f.ws.doc.items.count(), 2);
             QCOMPARE(f.row(1), expected);
-            QCOMPARE(f.ws.undo.lastOperation, undo_code::ItemGrabbed);
+            QCOMPARE(f.ws.undo.lastOperation, UndoOp::ItemGrabbed);
             QCOMPARE(f.ws.undo.itemIndex, 1);
             QCOMPARE(std::vector<int>(f.ws.undo.item.begin(), f.ws.undo.item.begin() + 5),
                      std::vector<int>(before.begin(), before.begin() + 5));
-            QCOMPARE(f.shell.recomposedRects, (QList<QRectF>{repaintOf(item), repaintOf(moved)}));
+            QCOMPARE(f.surface.rectsTw, (QList<QRectF>{repaintOf(item), repaintOf(moved)}));
         }
-        QCOMPARE(f.shell.recomposeAll, 0);
-        QCOMPARE(f.ws.toolState, int(tool::Select));
+        QCOMPARE(f.surface.pages, 0);
+        QCOMPARE(f.ws.tool(), ToolState::Select);
         QCOMPARE(f.shell.lastCursor(), 115);
         QCOMPARE(f.shell.lblMove(), QString());
         QVERIFY(f.shell.outline.isEmpty());
@@ -452,12 +438,12 @@ private slots:
     {
         CanvasFixture f;
         f.addItem(4, {1000, 1000, 2000, 1500});
-        f.ws.toolState = tool::Select;
-        f.ws.undo.lastOperation = undo_code::TextAdded;
+        f.choose(ToolState::Select);
+        f.ws.undo.lastOperation = UndoOp::TextAdded;
         f.press(1500, 1200);
         f.release(1500, 1200);
         QCOMPARE(f.corners(0), (Corners{1000, 1000, 2000, 1500}));
-        QCOMPARE(f.ws.undo.lastOperation, undo_code::TextAdded);
+        QCOMPARE(f.ws.undo.lastOperation, UndoOp::TextAdded);
         QVERIFY(!f.ws.doc.modified);
         QCOMPARE(f.shell.lastCursor(), 115);
     }
@@ -469,18 +455,18 @@ private slots:
         f.addItem(13, {3000, 3000, 4000, 4000}, 2, 1, 2);
         f.addItem(1, {5000, 5000, 6000, 5000}, 3, 2, 3);
         const auto first = f.row(0), middle = f.row(1), last = f.row(2);
-        f.ws.toolState = tool::Erase;
+        f.choose(ToolState::Erase);
         f.press(3500, 3500);
 
         QCOMPARE(f.ws.doc.items.count(), 2);
         QCOMPARE(f.row(0), first);
         QCOMPARE(f.row(1), last);
-        QCOMPARE(f.ws.undo.lastOperation, undo_code::ItemErased);
+        QCOMPARE(f.ws.undo.lastOperation, UndoOp::ItemErased);
         QCOMPARE(f.ws.undo.itemIndex, 1);
         QCOMPARE(f.ws.undo.item, middle);
-        QCOMPARE(f.shell.recomposedRects, QList<QRectF>{repaintOf({3000, 3000, 4000, 4000})});
-        QCOMPARE(f.shell.recomposeAll, 0);
-        QCOMPARE(f.ws.toolState, int(tool::Erase));
+        QCOMPARE(f.surface.rectsTw, QList<QRectF>{repaintOf({3000, 3000, 4000, 4000})});
+        QCOMPARE(f.surface.pages, 0);
+        QCOMPARE(f.ws.tool(), ToolState::Erase);
         QVERIFY(f.ws.doc.modified);
 
         // A press beside every item erases nothing.
@@ -499,10 +485,10 @@ private slots:
         QTest::addColumn<bool>("textLeft");
         QTest::addColumn<QStringList>("expected");
         const QStringList off = {"SetCommandEnabled mnuText off", "SetCommandEnabled mnuCGdel off",
-                                 "SetCommandEnabled Close_C off", "SetCommandEnabled Del_C off", "ShapeFlag0"};
+                                 "SetCommandEnabled Close_C off", "SetCommandEnabled Del_C off"};
         QTest::newRow("form shown") << true << false << off;
-        QTest::newRow("no form") << false << false << QStringList{"mnuReset", "ShapeFlag0"};
-        QTest::newRow("text left") << false << true << QStringList{"ShapeFlag0"};
+        QTest::newRow("no form") << false << false << QStringList{"ResetCommandStates"};
+        QTest::newRow("text left") << false << true << QStringList{};
     }
     void eraseTheLastItem()
     {
@@ -519,11 +505,11 @@ private slots:
             f.ws.doc.textBoxes.append(b);
         }
         f.addItem(4, {1000, 1000, 2000, 2000});
-        f.ws.toolState = tool::Erase;
+        f.choose(ToolState::Erase);
         f.press(1500, 1500);
         QVERIFY(f.ws.doc.items.isEmpty());
         QCOMPARE(f.shell.calls, expected);
-        QCOMPARE(f.ws.toolState, int(tool::Text));
+        QCOMPARE(f.ws.tool(), ToolState::Text);
     }
 
     // A press and release with no drag between makes no shape. With other
@@ -539,7 +525,7 @@ private slots:
             << false << true
             << QStringList{"SetCommandEnabled mnuText off", "SetCommandEnabled mnuCGdel off",
                            "SetCommandEnabled Close_C off", "SetCommandEnabled Del_C off"};
-        QTest::newRow("first item, no form") << false << false << QStringList{"mnuReset"};
+        QTest::newRow("first item, no form") << false << false << QStringList{"ResetCommandStates"};
     }
     void clickWithoutDrag()
     {
@@ -552,9 +538,9 @@ private slots:
         if (otherItem)
             f.addItem(4, {1000, 1000, 2000, 2000}, 2, 1, 4);
         const auto before = otherItem ? f.row(0) : std::array<int, kItemColumns>{};
-        f.ws.undo.lastOperation = undo_code::ItemGrabbed;
+        f.ws.undo.lastOperation = UndoOp::ItemGrabbed;
         f.ws.undo.itemIndex = 0;
-        f.ws.toolState = 13;
+        f.choose(ToolState(13));
 
         f.press(5000, 5000);
         QCOMPARE(f.ws.doc.items.count(), otherItem ? 2 : 1);
@@ -565,10 +551,10 @@ private slots:
         if (otherItem)
             QCOMPARE(f.row(0), before);
         QCOMPARE(f.shell.calls, ruleCalls);
-        QCOMPARE(f.ws.undo.lastOperation, undo_code::ItemGrabbed);
-        QCOMPARE(f.shell.recomposeAll, 0);
+        QCOMPARE(f.ws.undo.lastOperation, UndoOp::ItemGrabbed);
+        QCOMPARE(f.surface.pages, 0);
         if (formShown)
-            QCOMPARE(f.ws.toolState, 13);  // the tool stays
+            QCOMPARE(f.ws.tool(), ToolState::Ellipse);  // the tool stays
     }
 
     // A double click scales the item its first press grabbed.
@@ -576,7 +562,7 @@ private slots:
     {
         CanvasFixture f;
         f.addItem(4, {1000, 1000, 3000, 2000});
-        f.ws.toolState = tool::Select;
+        f.choose(ToolState::Select);
         f.shell.magnification = 1.5;
         f.press(2000, 1500);
         f.release(2000, 1500);
@@ -585,10 +571,10 @@ private slots:
 
         QCOMPARE(f.shell.magnificationAsked, QList<QRectF>{QRectF(1000, 1000, 2000, 1000)});
         QCOMPARE(f.corners(0), (Corners{1000, 1000, 4000, 2500}));
-        QCOMPARE(f.ws.undo.lastOperation, undo_code::ItemGrabbed);
+        QCOMPARE(f.ws.undo.lastOperation, UndoOp::ItemGrabbed);
         QCOMPARE(std::vector<int>(f.ws.undo.item.begin(), f.ws.undo.item.begin() + 5),
                  (std::vector<int>{4, 1000, 1000, 3000, 2000}));
-        QCOMPARE(f.shell.recomposedRects,
+        QCOMPARE(f.surface.rectsTw,
                  (QList<QRectF>{repaintOf({1000, 1000, 3000, 2000}), repaintOf({1000, 1000, 4000, 2500})}));
         QVERIFY(f.shell.outline.isEmpty());
         QVERIFY(f.ws.doc.modified);
@@ -610,11 +596,11 @@ private slots:
         QFETCH(int, asked);
         CanvasFixture f;
         f.addItem(4, {1000, 1000, 3000, 2000});
-        f.ws.toolState = tool::Select;
+        f.choose(ToolState::Select);
         // An earlier grab of the item, then the double click.
         f.press(2000, 1500);
         f.release(2000, 1500);
-        f.ws.undo.lastOperation = undo_code::TextAdded;
+        f.ws.undo.lastOperation = UndoOp::TextAdded;
         f.ws.doc.modified = false;
         f.shell.magnification = cancelled ? std::nullopt : std::optional<double>(0.5);
 
@@ -625,7 +611,7 @@ private slots:
 
         QCOMPARE(f.shell.magnificationAsked.size(), asked);
         QCOMPARE(f.corners(0), (Corners{1000, 1000, 3000, 2000}));
-        QCOMPARE(f.ws.undo.lastOperation, undo_code::TextAdded);
+        QCOMPARE(f.ws.undo.lastOperation, UndoOp::TextAdded);
         QVERIFY(!f.ws.doc.modified);
         QVERIFY(f.shell.outline.isEmpty());
     }
@@ -633,19 +619,19 @@ private slots:
     void checkMark()
     {
         CanvasFixture f;
-        f.ws.toolState = tool::CheckMark;
+        f.choose(ToolState::CheckMark);
         f.press(3000, 4000);
         const std::array<int, kItemColumns> expected{14, 2940, 3820, 3180, 4045, 4, 0, 255, 255, 255};
         QCOMPARE(f.row(0), expected);
-        QCOMPARE(f.ws.undo.lastOperation, undo_code::ItemDrawn);
+        QCOMPARE(f.ws.undo.lastOperation, UndoOp::ItemDrawn);
         QCOMPARE(f.ws.undo.itemIndex, 0);
         QCOMPARE(f.ws.undo.item, expected);
-        QCOMPARE(f.shell.recomposedRects, QList<QRectF>{repaintOf({2940, 3820, 3180, 4045})});
+        QCOMPARE(f.surface.rectsTw, QList<QRectF>{repaintOf({2940, 3820, 3180, 4045})});
         QVERIFY(f.shell.calls.contains("EnableDataCommands"));
-        QVERIFY(f.ws.textBaked);
-        QCOMPARE(f.ws.toolState, int(tool::CheckMark));
+        QVERIFY(f.ws.textBaked());
+        QCOMPARE(f.ws.tool(), ToolState::CheckMark);
         f.release(3000, 4000);
-        QCOMPARE(f.ws.toolState, int(tool::Select));
+        QCOMPARE(f.ws.tool(), ToolState::Select);
         QCOMPARE(f.shell.lastCursor(), 115);
     }
 
@@ -654,7 +640,7 @@ private slots:
     void fiftyDragMovesOnlyMoveTheOutline()
     {
         CanvasFixture f;
-        f.ws.toolState = 4;
+        f.choose(ToolState(4));
         f.press(1000, 1000);
         for (int i = 1; i <= 50; ++i) {
             f.moveTo(1000 + 40 * i, 1000 + 20 * i);
@@ -662,11 +648,11 @@ private slots:
             QCOMPARE(f.shell.outline, (QVector<QLineF>{QLineF(1000, 1000, x, 1000), QLineF(1000, 1000, 1000, y),
                                                        QLineF(x, 1000, x, y), QLineF(1000, y, x, y)}));
         }
-        QCOMPARE(f.shell.recomposeAll, 0);
-        QCOMPARE(f.shell.recomposedRects.size(), 0);
+        QCOMPARE(f.surface.pages, 0);
+        QCOMPARE(f.surface.rectsTw.size(), 0);
         QCOMPARE(f.shell.outlineSets, 50);
         f.release(3000, 2000);
-        QCOMPARE(f.shell.recomposeAll, 1);
+        QCOMPARE(f.surface.pages, 1);
         QCOMPARE(f.corners(0), (Corners{1000, 1000, 3000, 2000}));
 
         // The same for an item being moved.
@@ -674,8 +660,8 @@ private slots:
         f.press(2000, 1500);
         for (int i = 1; i <= 50; ++i)
             f.moveTo(2000 + 10 * i, 1500 + 10 * i);
-        QCOMPARE(f.shell.recomposeAll, 1);
-        QCOMPARE(f.shell.recomposedRects.size(), 0);
+        QCOMPARE(f.surface.pages, 1);
+        QCOMPARE(f.surface.rectsTw.size(), 0);
         QCOMPARE(f.shell.outlineSets, 51);
         QCOMPARE(f.shell.outline, (QVector<QLineF>{QLineF(1500, 1500, 3500, 1500), QLineF(1500, 1500, 1500, 2500),
                                                    QLineF(3500, 1500, 3500, 2500), QLineF(1500, 2500, 3500, 2500)}));
@@ -684,7 +670,7 @@ private slots:
     void lineRubberBandIsOneSegment()
     {
         CanvasFixture f;
-        f.ws.toolState = tool::Line;
+        f.choose(ToolState::Line);
         f.press(1000, 1000);
         f.moveTo(2000, 1700, Qt::ShiftModifier);
         QCOMPARE(f.shell.outline, QVector<QLineF>{QLineF(1000, 1000, 2000, 1577)});
@@ -696,7 +682,7 @@ private slots:
     {
         CanvasFixture f;
         for (int state : {0, 4, 15, 20}) {
-            f.ws.toolState = state;
+            f.choose(ToolState(state));
             f.moveTo(567 * 2, 567 * 3 + 28);
             QCOMPARE(f.shell.lblPointer(), QStringLiteral("20:  30.5"));
         }
@@ -720,45 +706,47 @@ private slots:
         while (f.ws.doc.items.count() < ItemTable::kMaxRows)
             f.addItem(4, {1000, 1000, 2000, 2000});
         const std::vector<std::int32_t> cells = f.ws.doc.items.cells();
-        f.ws.undo.lastOperation = undo_code::TextAdded;
-        f.ws.toolState = tool;
+        f.ws.undo.lastOperation = UndoOp::TextAdded;
+        f.choose(ToolState(tool));
         f.drag({1500, 1500}, {2500, 2500}, Qt::KeyboardModifiers(modifiers));
 
         QCOMPARE(f.prompts.asked.size(), 1);
         QCOMPARE(f.prompts.lastText(), item_edits::ItemLimitText());
         QVERIFY(f.prompts.lastText().contains(QStringLiteral("上限")));
         QVERIFY(f.ws.doc.items.cells() == cells);
-        QCOMPARE(f.ws.undo.lastOperation, undo_code::TextAdded);
+        QCOMPARE(f.ws.undo.lastOperation, UndoOp::TextAdded);
         QVERIFY(f.shell.outline.isEmpty());
     }
 
     // The right button cancels the tool, except that an armed picture stays
-    // armed; a shape half drawn goes with the cancel.
+    // armed with the text boxes live meanwhile; a shape half drawn goes with
+    // the cancel.
     void rightPress_data()
     {
         QTest::addColumn<int>("tool");
-        QTest::addColumn<QString>("call");
         QTest::addColumn<int>("stateAfter");
-        QTest::newRow("shape") << 4 << "CommandChr" << 0;
-        QTest::newRow("select") << 15 << "CommandChr" << 0;
-        QTest::newRow("erase") << 20 << "CommandChr" << 0;
-        QTest::newRow("freehand placement") << 101 << "CommandChr" << 0;
-        QTest::newRow("picture") << 12 << "SetTextBaked off" << 12;
-        QTest::newRow("clipboard picture") << 122 << "SetTextBaked off" << 122;
-        QTest::newRow("masked picture") << 51 << "SetTextBaked off" << 51;
-        QTest::newRow("text") << 0 << "ClosePalettes" << 0;
+        QTest::newRow("shape") << 4 << 0;
+        QTest::newRow("select") << 15 << 0;
+        QTest::newRow("erase") << 20 << 0;
+        QTest::newRow("freehand placement") << 101 << 0;
+        QTest::newRow("picture") << 12 << 12;
+        QTest::newRow("clipboard picture") << 122 << 122;
+        QTest::newRow("masked picture") << 51 << 51;
+        QTest::newRow("text") << 0 << 0;
     }
     void rightPress()
     {
         QFETCH(int, tool);
-        QFETCH(QString, call);
         QFETCH(int, stateAfter);
         CanvasFixture f;
-        f.ws.textBaked = true;
-        f.ws.toolState = tool;
+        f.choose(ToolState(tool));
+        f.shell.calls.clear();
         f.press(1000, 1000, {}, Qt::RightButton);
-        QCOMPARE(f.shell.calls, QStringList{call});
-        QCOMPARE(f.ws.toolState, stateAfter);
+        QCOMPARE(ToolNumber(f.ws.tool()), stateAfter);
+        QVERIFY(!f.ws.textBaked());
+        QCOMPARE(f.shell.lastCursor(), 0);
+        // Cancelling a tool closes the palettes; the text tool's own right press does too.
+        QCOMPARE(f.shell.calls.contains("ClosePalettes"), !PlacesPicture(ToolState(tool)));
         QVERIFY(f.ws.doc.items.isEmpty());
     }
 
@@ -767,7 +755,7 @@ private slots:
         CanvasFixture f;
         f.ws.formImage.shown = true;
         f.addItem(4, {1000, 1000, 2000, 2000});
-        f.ws.toolState = 4;
+        f.choose(ToolState(4));
         f.press(5000, 5000);
         f.moveTo(6000, 6000);
         f.press(6000, 6000, {}, Qt::RightButton);
@@ -782,73 +770,25 @@ private slots:
     void releaseAfterFileDialogIgnored()
     {
         CanvasFixture f;
-        f.ws.toolState = tool::CheckMark;
+        f.choose(ToolState::CheckMark);
         f.press(3000, 4000);
         f.tools->ignoreNextRelease();
         QVERIFY(!f.tools->release({3000, 4000, Qt::LeftButton, Qt::NoButton, {}}));
-        QCOMPARE(f.ws.toolState, int(tool::CheckMark));
+        QCOMPARE(f.ws.tool(), ToolState::CheckMark);
         // The next press is the user's again.
         f.press(5000, 5000);
         f.release(5000, 5000);
-        QCOMPARE(f.ws.toolState, int(tool::Select));
+        QCOMPARE(f.ws.tool(), ToolState::Select);
     }
 
     void middleButtonActsAsLeft()
     {
         CanvasFixture f;
-        f.ws.toolState = 4;
+        f.choose(ToolState(4));
         f.press(1000, 1000, {}, Qt::MiddleButton);
         f.moveTo(2000, 2000);
         f.release(2000, 2000);
         QCOMPARE(f.corners(0), (Corners{1000, 1000, 2000, 2000}));
-    }
-
-    void toolbarIdou()
-    {
-        CanvasFixture f;
-        f.tools->Idou();
-        QCOMPARE(f.ws.toolState, int(tool::Text));
-        QCOMPARE(f.shell.calls, QStringList{"ClosePalettes"});
-
-        f.addItem(4, {1000, 1000, 2000, 2000});
-        f.shell.calls.clear();
-        f.tools->Idou();
-        QCOMPARE(f.ws.toolState, int(tool::Select));
-        QCOMPARE(f.shell.calls, (QStringList{"ClosePalettes", "SetTextBaked on"}));
-        QCOMPARE(f.shell.lastCursor(), 115);
-        // Moving from here does not raise the shape palette.
-        f.press(1500, 1500);
-        QVERIFY(!f.shell.calls.contains("ShowShapePalette 1"));
-    }
-
-    void toolbarErease()
-    {
-        CanvasFixture f;
-        f.tools->Erease();
-        QCOMPARE(f.ws.toolState, int(tool::Text));
-
-        TextBox b;
-        b.caption = "A";
-        f.ws.doc.textBoxes.append(b);
-        f.ws.toolState = tool::Select;
-        f.ws.textBaked = true;
-        f.shell.calls.clear();
-        f.tools->Erease();
-        QCOMPARE(f.ws.toolState, int(tool::Erase));
-        QCOMPARE(f.shell.calls, (QStringList{"ClosePalettes", "SetTextBaked off"}));
-        QCOMPARE(f.shell.lastCursor(), 117);
-    }
-
-    void toolbarFigure()
-    {
-        CanvasFixture f;
-        f.tools->Figure();
-        QCOMPARE(f.shell.calls, (QStringList{"ClosePalettes", "ShowShapePalette 0"}));
-        // Drawn from the palette, a grab raises it again.
-        f.addItem(4, {1000, 1000, 2000, 2000});
-        f.ws.toolState = tool::Select;
-        f.press(1500, 1500);
-        QVERIFY(f.shell.calls.contains("ShowShapePalette 1"));
     }
 
     // Presses on a live text box belong to the box, not the item under it.
@@ -862,7 +802,7 @@ private slots:
         b.topTw = 2000;
         f.ws.doc.textBoxes.append(b);
         const QRect r = TextBoxRectTw(b, f.ws.scale);
-        f.ws.toolState = tool::Erase;
+        f.choose(ToolState::Erase);
         f.press(r.center().x(), r.center().y());
         QCOMPARE(f.ws.doc.items.count(), 1);
         f.press(7000, 7000);

@@ -77,7 +77,7 @@ private slots:
         QCOMPARE(box.topTw, 2880);
         QCOMPARE(box.rotationAngle, 0);
         QVERIFY(f.ws.doc.modified);
-        QCOMPARE(f.ws.undo.lastOperation, undo_code::TextAdded);
+        QCOMPARE(f.ws.undo.lastOperation, UndoOp::TextAdded);
         QCOMPARE(f.ws.textUnderEdit, 0);
         QVERIFY(f.views().label(0)->isVisibleTo(&f.window));
 
@@ -121,8 +121,8 @@ private slots:
         QVERIFY(!f.views().label(0)->isVisibleTo(&f.window));
         QVERIFY(!f.views().startMarker()->isVisibleTo(&f.window));
         QVERIFY(f.shell.calls.contains("mnuReset"));  // no form image, nothing left
-        QCOMPARE(f.label4(), QString("始点"));
-        QCOMPARE(f.ws.undo.lastOperation, undo_code::None);
+        QCOMPARE(f.startCaption(), QString("始点"));
+        QCOMPARE(f.ws.undo.lastOperation, UndoOp::None);
 
         // Beside an existing box the layout stays as it is.
         TextFixture g;
@@ -143,15 +143,15 @@ private slots:
         QVERIFY(f.ws.doc.textBoxes.isEmpty());
         QCOMPARE(f.shell.calls, QStringList({"ClosePalettes"}));
 
-        f.ws.toolState = tool::SealInMaking;
+        f.tools->select(ToolState::SealInMaking, ToolOrigin::Tool);
         QVERIFY(!tools.press(at(1500, 3000)));  // a state without a press of its own
         QVERIFY(f.ws.doc.textBoxes.isEmpty());
 
         // With the move-all window open the press closes it and places text.
-        f.ws.toolState = 30;
+        f.tools->select(ToolState(30), ToolOrigin::Tool);
         AnswerEntryWindow(QStringLiteral("after move-all"));
         QVERIFY(tools.press(at(1500, 3000)));
-        QCOMPARE(f.ws.toolState, 0);
+        QCOMPARE(f.ws.tool(), ToolState::Text);
         QCOMPARE(f.ws.doc.textBoxes.size(), 1);
     }
 
@@ -174,7 +174,7 @@ private slots:
 
         QCOMPARE(f.ws.doc.textBoxes.at(1).caption, QStringLiteral("二\r\nX"));
         QCOMPARE(f.ws.doc.textBoxes.at(1).rotationAngle, 90);
-        QCOMPARE(f.ws.undo.lastOperation, undo_code::TextEdited);
+        QCOMPARE(f.ws.undo.lastOperation, UndoOp::TextEdited);
         QCOMPARE(f.ws.undo.textIndex, 1);
         QCOMPARE(f.ws.undo.text.caption, QStringLiteral("二"));
         QCOMPARE(f.ws.undo.text.rotationAngle, 90);
@@ -191,7 +191,7 @@ private slots:
         });
         tools.doubleClick(onBox(f, 1));
         QCOMPARE(f.ws.doc.textBoxes.size(), 1);
-        QCOMPARE(f.ws.undo.lastOperation, undo_code::TextErased);
+        QCOMPARE(f.ws.undo.lastOperation, UndoOp::TextErased);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!f.canvas->findChild<QWidget *>("imgTitle(1)"));
         QCOMPARE(f.views().widgetCount(), 1);
@@ -211,7 +211,7 @@ private slots:
             QVERIFY(f.shell.calls.contains("PopupTextBoxMenu"));
             QCOMPARE(zeroShown, i == 1);
             QCOMPARE(f.ws.textUnderEdit, i);
-            QCOMPARE(f.label2(), QStringLiteral("｛") + f.ws.doc.textBoxes.at(i).caption.left(5));
+            QCOMPARE(f.startOwner(), QStringLiteral("｛") + f.ws.doc.textBoxes.at(i).caption.left(5));
         }
         // Other buttons on a box do nothing; only the left button places text.
         f.shell.calls.clear();

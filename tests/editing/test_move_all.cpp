@@ -130,22 +130,22 @@ private slots:
         TextFixture f;
         f.addBox("abc", 1000, 1000);
         addLine(f.ws);
-        f.ws.undo.lastOperation = undo_code::ItemGrabbed;
+        f.ws.undo.lastOperation = UndoOp::ItemGrabbed;
         f.ws.doc.modified = false;
 
         AllMove(f.ws, f.shell, move_all::Up);
 
-        QCOMPARE(f.ws.undo.lastOperation, undo_code::None);
+        QCOMPARE(f.ws.undo.lastOperation, UndoOp::None);
         QVERIFY(f.ws.doc.modified);
     }
 
     void emptyOverlayIsLeftAlone()
     {
         TextFixture f;
-        f.ws.undo.lastOperation = undo_code::ItemErased;
+        f.ws.undo.lastOperation = UndoOp::ItemErased;
         AllMove(f.ws, f.shell, move_all::Down);
         QVERIFY(!f.ws.doc.modified);
-        QCOMPARE(f.ws.undo.lastOperation, undo_code::ItemErased);
+        QCOMPARE(f.ws.undo.lastOperation, UndoOp::ItemErased);
     }
 
     // A coordinate at the end of its range stays; the rest still move.
@@ -277,26 +277,26 @@ private slots:
         MoveAllFixture f;
         f.addBox("abc", 1000, 1000);
         f.ws.selection = {entryOf(f.ws, 0)};
-        f.ws.toolState = tool::Select;
-        f.ws.textBaked = true;
+        f.tools->select(ToolState::Select, ToolOrigin::Tool);
+        f.ws.textBaked() = true;
 
         f.tools->AllMove();
 
         QVERIFY(f.shell.calls.contains("ClosePalettes"));
         QVERIFY(f.shell.calls.contains("ShapeFlag0"));
         QVERIFY(f.ws.selection.isEmpty());
-        QCOMPARE(f.ws.toolState, tool::MoveAll);
-        QVERIFY(!f.ws.textBaked);
+        QCOMPARE(f.ws.tool(), ToolState::MoveAll);
+        QVERIFY(!f.ws.textBaked());
         QVERIFY(f.idou.isVisible());
         QVERIFY(!f.idou.isModal());
     }
     void toolbarKeyOnAnEmptyLayout()
     {
         MoveAllFixture f;
-        f.ws.toolState = tool::Select;
+        f.tools->select(ToolState::Select, ToolOrigin::Tool);
         f.tools->AllMove();
         QVERIFY(f.shell.calls.contains("ClosePalettes"));
-        QCOMPARE(f.ws.toolState, tool::Select);
+        QCOMPARE(f.ws.tool(), ToolState::Select);
         QVERIFY(!f.idou.isVisible());
     }
 
@@ -331,7 +331,7 @@ private slots:
         QCOMPARE(f.ws.doc.textBoxes.at(3).leftTw, 2000);
         QCOMPARE(f.ws.doc.textBoxes.at(3).topTw, 2000);
 
-        QCOMPARE(f.ws.undo.lastOperation, undo_code::SelectionMoved);
+        QCOMPARE(f.ws.undo.lastOperation, UndoOp::SelectionMoved);
         QCOMPARE(f.ws.undo.group.size(), 3);
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(f.ws.undo.group.at(i).textIndex, chosen.at(i).textIndex);
@@ -340,8 +340,8 @@ private slots:
         }
         QVERIFY(f.ws.selection.isEmpty());
         QVERIFY(f.ws.doc.modified);
-        QCOMPARE(f.label2(), QStringLiteral("｛文字列その"));
-        QCOMPARE(f.label4(), QStringLiteral("････｝の始点"));
+        QCOMPARE(f.startOwner(), QStringLiteral("｛文字列その"));
+        QCOMPARE(f.startCaption(), QStringLiteral("････｝の始点"));
         const TextBox &first = f.ws.doc.textBoxes.at(0);
         QVERIFY(f.shell.calls.contains(QStringLiteral("ShowPoint %1 %2").arg(first.leftTw).arg(first.topTw)));
     }
@@ -351,13 +351,13 @@ private slots:
         TextFixture f;
         f.addBox("a", 1200, 1000);
         f.addBox("b", 1500, 1300);
-        f.ws.undo.lastOperation = undo_code::TextEdited;
+        f.ws.undo.lastOperation = UndoOp::TextEdited;
         f.ws.doc.modified = false;
         AlignLeft(f.ws, f.shell);
         AlignTop(f.ws, f.shell);
         QCOMPARE(f.ws.doc.textBoxes.at(1).leftTw, 1500);
         QCOMPARE(f.ws.doc.textBoxes.at(1).topTw, 1300);
-        QCOMPARE(f.ws.undo.lastOperation, undo_code::TextEdited);
+        QCOMPARE(f.ws.undo.lastOperation, UndoOp::TextEdited);
         QVERIFY(!f.ws.doc.modified);
         QVERIFY(f.shell.calls.isEmpty());
     }

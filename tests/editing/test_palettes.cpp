@@ -77,7 +77,7 @@ private slots:
         p.choose(p.style.widthList(), 3);
         p.choose(p.style.kindList(), 2);
         p.shapes.button(button)->click();
-        QCOMPARE(p.f.ws.toolState, tool);
+        QCOMPARE(p.f.ws.tool(), tool);
         QCOMPARE(p.style.isVisible(), styleShown);
         QCOMPARE(p.style.widthList()->isEnabled(), listsEnabled);
         QCOMPARE(p.sealManagerOpened, tool == 102 ? 1 : 0);
@@ -119,7 +119,7 @@ private slots:
     {
         Palettes p;
         p.shapes.pressCorrectionPen();
-        QCOMPARE(p.f.ws.toolState, tool::CorrectionPen);
+        QCOMPARE(p.f.ws.tool(), ToolState::CorrectionPen);
         QVERIFY(!p.style.isVisible());
         QCOMPARE(p.f.shell.calls, QStringList({"SetTextBaked on", "SetCanvasCursor 122"}));
         p.f.shell.calls.clear();

@@ -4,7 +4,7 @@
 #include "canvas_tools.h"
 #include "cursor_numbers.h"
 #include "hit_test.h"
-#include "null_shell.h"
+#include "null_hosts.h"
 #include "scripted_prompts.h"
 #include "settings.h"
 #include "text_fixture.h"
@@ -19,13 +19,12 @@
 
 namespace {
 
-// Records what the box handlers ask of the main window; ShowPoint, the
-// text box refreshes and the rebuild act as the main window's do.
-class DragShell : public NullShell {
+// Records what the box handlers ask of the main window; ShowPoint acts as
+// the main window's does.
+class DragShell : public NullHosts {
 public:
-    explicit DragShell(Workspace &ws) : ws_(ws) {}
+    explicit DragShell(Workspace &) {}
 
-    TextBoxViews *views = nullptr;
     QStringList calls;
     QList<int> cursors;
     QVector<QLineF> outline;
@@ -33,33 +32,18 @@ public:
     QMap<QString, bool> visible;
     int popups = 0;
 
-    void mnuReset() override { calls << "mnuReset"; }
+    void ResetCommandStates() override { calls << "ResetCommandStates"; }
     void SetCommandEnabled(CommandKey key, bool on) override
     {
         calls << QStringLiteral("SetCommandEnabled %1 %2").arg(key.text(), on ? "on" : "off");
     }
     void SetCommandVisible(CommandKey key, bool on) override { visible[QString(key.text())] = on; }
-    void ShapeFlag0() override
-    {
-        calls << "ShapeFlag0";
-        ws_.toolState = tool::Text;
-    }
     void ShowPoint(int leftTw, int topTw) override
     {
-        SetStatusText(StatusReadout::lblEnd, units::PositionText(leftTw, topTw));
-        SetStatusText(StatusReadout::lblMove, QString());
+        SetStatusText(StatusReadout::StartPoint, units::PositionText(leftTw, topTw));
+        SetStatusText(StatusReadout::Moved, QString());
     }
     void PopupTextBoxMenu(QPoint) override { ++popups; }
-    void OverlayChanged() override
-    {
-        if (views)
-            views->rebuild();
-    }
-    void TextBoxChanged(int i) override
-    {
-        if (views)
-            views->showBox(i);
-    }
     void SetCanvasCursor(int number) override { cursors << number; }
     void SetCanvasOutline(const QVector<QLineF> &segments) override { outline = segments; }
     QPointF AutoScrollAt(QPointF p) override
@@ -70,9 +54,6 @@ public:
 
     QString text(StatusReadout r) const { return StatusText(r); }
     int lastCursor() const { return cursors.isEmpty() ? -1 : cursors.last(); }
-
-private:
-    Workspace &ws_;
 };
 
 struct DragFixture : ToolRig<DragShell> {
@@ -93,14 +74,17 @@ struct DragFixture : ToolRig<DragShell> {
     void press(QPointF at, Qt::KeyboardModifiers m = {}, Qt::MouseButton b = Qt::LeftButton)
     {
         tools->press({at.x(), at.y(), b, b, m});
+        refresh();
     }
     void moveTo(QPointF at, Qt::KeyboardModifiers m = {})
     {
         tools->move({at.x(), at.y(), Qt::NoButton, Qt::LeftButton, m});
+        refresh();
     }
     void release(QPointF at, Qt::KeyboardModifiers m = {})
     {
         tools->release({at.x(), at.y(), Qt::LeftButton, Qt::NoButton, m});
+        refresh();
     }
     void drag(QPointF from, QPointF to, Qt::KeyboardModifiers m = {})
     {
@@ -115,7 +99,11 @@ struct DragFixture : ToolRig<DragShell> {
         press(at, Qt::ControlModifier);
         release(at, Qt::ControlModifier);
     }
-    void ctrlKey(int key) { tools->key(key, Qt::ControlModifier); }
+    void ctrlKey(int key)
+    {
+        tools->key(key, Qt::ControlModifier);
+        refresh();
+    }
 };
 
 QVector<QLineF> frameAt(const QRect &r)
@@ -143,11 +131,11 @@ private slots:
         QTest::addColumn<QString>("readout");
         QTest::addColumn<int>("code");
         QTest::addColumn<bool>("scrolls");
-        QTest::newRow("upright") << 0 << QPoint(500, 300) << "8.8:  5.3" << undo_code::TextMoved << true;
-        QTest::newRow("upright, up and left") << 0 << QPoint(-600, -450) << "-10.6:  -7.9" << undo_code::TextMoved
+        QTest::newRow("upright") << 0 << QPoint(500, 300) << "8.8:  5.3" << int(UndoOp::TextMoved) << true;
+        QTest::newRow("upright, up and left") << 0 << QPoint(-600, -450) << "-10.6:  -7.9" << int(UndoOp::TextMoved)
                                               << true;
-        QTest::newRow("turned 90") << 90 << QPoint(510, 300) << "9:  5.3" << undo_code::RotatedTextMoved << false;
-        QTest::newRow("turned 30") << 30 << QPoint(-150, 900) << "-2.6:  15.9" << undo_code::RotatedTextMoved
+        QTest::newRow("turned 90") << 90 << QPoint(510, 300) << "9:  5.3" << int(UndoOp::RotatedTextMoved) << false;
+        QTest::newRow("turned 30") << 30 << QPoint(-150, 900) << "-2.6:  15.9" << int(UndoOp::RotatedTextMoved)
                                    << false;
     }
     void singleDrag()
@@ -165,30 +153,30 @@ private slots:
         QWidget *shown = angle ? static_cast<QWidget *>(f.views().picture(i)) : f.views().label(i);
         const QPoint shownBefore = shown->pos();
         f.ws.doc.modified = false;
-        f.ws.undo.lastOperation = undo_code::ItemDrawn;
+        f.ws.undo.lastOperation = UndoOp::ItemDrawn;
 
         const QPointF from = f.inside(i), to = from + QPointF(byTw);
         f.press(from);
         QVERIFY(f.ws.doc.modified);  // a press on a box counts as a change
         QCOMPARE(f.shell.outline, frameAt(rectBefore));
         f.moveTo(to);
-        QCOMPARE(f.shell.text(StatusReadout::lblMove), readout);
+        QCOMPARE(f.shell.text(StatusReadout::Moved), readout);
         QCOMPARE(f.shell.outline, frameAt(rectBefore.translated(byTw)));
         QCOMPARE(cornerOf(f.box(i)), cornerOf(before));
-        QCOMPARE(f.ws.undo.lastOperation, undo_code::ItemDrawn);
+        QCOMPARE(f.ws.undo.lastOperation, UndoOp::ItemDrawn);
         QCOMPARE(!f.shell.scrolledAt.isEmpty(), scrolls);
         f.release(to);
 
         QCOMPARE(cornerOf(f.box(i)), cornerOf(before) + byTw);
         QCOMPARE(f.box(i).rotationAngle, angle);
-        QCOMPARE(f.ws.undo.lastOperation, code);
+        QCOMPARE(int(f.ws.undo.lastOperation), code);
         QCOMPARE(f.ws.undo.textIndex, i);
         QCOMPARE(cornerOf(f.ws.undo.text), cornerOf(before));
         QCOMPARE(f.ws.undo.text.rotationAngle, angle);
         QCOMPARE(f.ws.textUnderEdit, i);
         QVERIFY(f.shell.outline.isEmpty());
-        QCOMPARE(f.shell.text(StatusReadout::lblMove), QString());
-        QCOMPARE(f.shell.text(StatusReadout::lblEnd),
+        QCOMPARE(f.shell.text(StatusReadout::Moved), QString());
+        QCOMPARE(f.shell.text(StatusReadout::StartPoint),
                  units::PositionText(before.leftTw + byTw.x(), before.topTw + byTw.y()));
         // The hidden label of a turned box keeps its corner.
         const QWidget *label = f.views().label(i);
@@ -231,7 +219,7 @@ private slots:
         QCOMPARE(f.shell.visible.value("mnu0"), angle != 0);
         QCOMPARE(f.ws.textUnderEdit, i);
         QCOMPARE(f.ws.undo.text.rotationAngle, angle);
-        QCOMPARE(f.shell.text(StatusReadout::Label2), QStringLiteral("｛宛名の欄"));
+        QCOMPARE(f.shell.text(StatusReadout::StartPointOwner), QStringLiteral("｛宛名の欄"));
         QVERIFY(f.shell.outline.isEmpty());
         QVERIFY(!f.tools->textBoxPointer().dragging());
     }
@@ -245,12 +233,12 @@ private slots:
         DragFixture f;
         const int a = f.addBox(QStringLiteral("あいうえおかきくけこ"), 1500, 1500);
         const int t = f.addBox(QStringLiteral("回った文字"), 1500, 4500, 90);
-        f.ws.undo.lastOperation = undo_code::ItemErased;
+        f.ws.undo.lastOperation = UndoOp::ItemErased;
         f.ws.undo.copies = {TextBox{}};
 
         f.ctrlClick(a);
-        QCOMPARE(f.ws.SelectMozi, select_mode::Building);
-        QCOMPARE(f.shell.text(StatusReadout::Label2), QStringLiteral("｛あいうえお"));
+        QCOMPARE(f.ws.selectionMode, SelectionMode::Building);
+        QCOMPARE(f.shell.text(StatusReadout::StartPointOwner), QStringLiteral("｛あいうえお"));
         QCOMPARE(f.shell.lastCursor(), int(cursor::Default));  // the copy pointer only while pressed
         f.ctrlClick(t);
         f.ctrlClick(a);
@@ -265,11 +253,11 @@ private slots:
         QVERIFY(!second.shownAsLabel);
         QCOMPARE(QPoint(second.leftTw, second.topTw), QPoint(1500, 4500));
         QCOMPARE(f.shell.outline, frameAt(f.rectOf(a)) + frameAt(f.rectOf(t)));
-        QCOMPARE(f.ws.undo.lastOperation, undo_code::ItemErased);
+        QCOMPARE(f.ws.undo.lastOperation, UndoOp::ItemErased);
         QCOMPARE(f.ws.undo.copies.size(), 1);
         QVERIFY(f.shell.cursors.contains(cursor::Copy));
         // The selection describes its first box, not the last one clicked.
-        QCOMPARE(f.shell.text(StatusReadout::Label2), QStringLiteral("｛あいうえお"));
+        QCOMPARE(f.shell.text(StatusReadout::StartPointOwner), QStringLiteral("｛あいうえお"));
     }
 
     // A plain drag of one box of a selection moves them all by exactly the
@@ -304,7 +292,7 @@ private slots:
         f.ws.doc.modified = false;
 
         f.press(from);
-        QCOMPARE(f.ws.SelectMozi, select_mode::Moving);
+        QCOMPARE(f.ws.selectionMode, SelectionMode::Moving);
         QCOMPARE(f.shell.lastCursor(), int(cursor::Select));
         f.moveTo(to);
         QCOMPARE(f.shell.outline.size(), framesBefore.size());
@@ -319,7 +307,7 @@ private slots:
         if (other >= 0)
             QCOMPARE(cornerOf(f.box(other)), QPoint(int(to.x()) - 60, int(to.y()) - 60));
         QCOMPARE(f.ws.doc.textBoxes.size(), ontoBox ? 4 : 3);
-        QCOMPARE(f.ws.undo.lastOperation, undo_code::SelectionMoved);
+        QCOMPARE(f.ws.undo.lastOperation, UndoOp::SelectionMoved);
         QCOMPARE(f.ws.undo.group.size(), 3);
         for (int n = 0; n < 3; ++n) {
             QCOMPARE(f.ws.undo.group.at(n).textIndex, chosen.at(n).textIndex);
@@ -328,11 +316,11 @@ private slots:
                      QPoint(chosen.at(n).leftTw, chosen.at(n).topTw));
         }
         QVERIFY(f.ws.doc.modified);
-        QCOMPARE(f.ws.SelectMozi, select_mode::None);
+        QCOMPARE(f.ws.selectionMode, SelectionMode::None);
         QVERIFY(f.ws.selection.isEmpty());
         QVERIFY(f.shell.outline.isEmpty());
         QCOMPARE(f.shell.lastCursor(), int(cursor::Default));
-        QCOMPARE(f.shell.text(StatusReadout::lblEnd), units::PositionText(6000 + byTw.x(), 3000 + byTw.y()));
+        QCOMPARE(f.shell.text(StatusReadout::StartPoint), units::PositionText(6000 + byTw.x(), 3000 + byTw.y()));
         // The turned box's hidden label went with its picture.
         QCOMPARE(f.views().label(t)->pos(),
                  QPoint(f.ws.scale.pxFromTwX(3000 + byTw.x()), f.ws.scale.pxFromTwY(9000 + byTw.y())));
@@ -349,12 +337,12 @@ private slots:
         f.ctrlClick(a);
         f.ctrlClick(b);
         f.drag(f.inside(c), f.inside(c) + QPointF(500, 300));
-        QCOMPARE(f.ws.SelectMozi, select_mode::None);
+        QCOMPARE(f.ws.selectionMode, SelectionMode::None);
         QVERIFY(f.ws.selection.isEmpty());
         QCOMPARE(cornerOf(f.box(a)), QPoint(1500, 1500));
         QCOMPARE(cornerOf(f.box(b)), QPoint(4500, 1500));
         QCOMPARE(cornerOf(f.box(c)), QPoint(2000, 4800));
-        QCOMPARE(f.ws.undo.lastOperation, undo_code::TextMoved);
+        QCOMPARE(f.ws.undo.lastOperation, UndoOp::TextMoved);
     }
 
     // A Ctrl-drag copies the selection by the pointer's way, appended in the
@@ -395,15 +383,15 @@ private slots:
         f.ctrlClick(a);
         f.ctrlClick(t);
         const TextBox boxA = f.box(a), boxT = f.box(t);
-        f.ws.undo.lastOperation = undo_code::TextEdited;
+        f.ws.undo.lastOperation = UndoOp::TextEdited;
         f.ws.doc.modified = false;
 
         f.drag(from, to, Qt::ControlModifier);
 
         if (!copies) {
             QCOMPARE(f.ws.doc.textBoxes.size(), boxes);
-            QCOMPARE(f.ws.undo.lastOperation, undo_code::TextEdited);
-            QCOMPARE(f.ws.SelectMozi, select_mode::Building);
+            QCOMPARE(f.ws.undo.lastOperation, UndoOp::TextEdited);
+            QCOMPARE(f.ws.selectionMode, SelectionMode::Building);
             QCOMPARE(f.ws.selection.size(), 2);
             QCOMPARE(f.shell.outline, frameAt(f.rectOf(a)) + frameAt(f.rectOf(t)));
             return;
@@ -421,16 +409,16 @@ private slots:
         QCOMPARE(copyT.rotationAngle, 90);
         QVERIFY(f.views().picture(boxes + 1) && f.views().picture(boxes + 1)->isVisibleTo(f.views().canvas()));
         QVERIFY(!f.views().label(boxes + 1)->isVisibleTo(f.views().canvas()));
-        QCOMPARE(f.ws.undo.lastOperation, undo_code::SelectionCopied);
+        QCOMPARE(f.ws.undo.lastOperation, UndoOp::SelectionCopied);
         QCOMPARE(f.ws.undo.copies.size(), 2);
         QCOMPARE(cornerOf(f.ws.undo.copies.at(0)), cornerOf(copyA));
         QCOMPARE(f.ws.undo.copies.at(0).caption, copyA.caption);
         QCOMPARE(f.ws.undo.copies.at(1).rotationAngle, 90);
         // Undo brings back the readouts of when the selection was begun.
-        QCOMPARE(f.ws.undo.label2Caption, QStringLiteral("｛写す文字の"));
-        QCOMPARE(f.ws.undo.lblEndCaption, units::PositionText(2000, 2000));
+        QCOMPARE(f.ws.undo.startOwnerCaption, QStringLiteral("｛写す文字の"));
+        QCOMPARE(f.ws.undo.startPointCaption, units::PositionText(2000, 2000));
         QVERIFY(f.ws.doc.modified);
-        QCOMPARE(f.ws.SelectMozi, select_mode::None);
+        QCOMPARE(f.ws.selectionMode, SelectionMode::None);
         QVERIFY(f.ws.selection.isEmpty());
         QVERIFY(f.shell.outline.isEmpty());
     }
@@ -442,9 +430,9 @@ private slots:
         const int a = f.addBox(QStringLiteral("一"), 1500, 1500);
         f.ctrlClick(a);
         QVERIFY(!f.shell.outline.isEmpty());
-        f.ws.toolState = tool::Erase;  // no new text: the press only lands
+        f.tools->select(ToolState::Erase, ToolOrigin::Tool);  // no new text: the press only lands
         f.press(QPointF(9000, 12000));
-        QCOMPARE(f.ws.SelectMozi, select_mode::None);
+        QCOMPARE(f.ws.selectionMode, SelectionMode::None);
         QVERIFY(f.ws.selection.isEmpty());
         QVERIFY(f.shell.outline.isEmpty());
     }
@@ -495,11 +483,11 @@ private slots:
         const TextBox erased = f.box(m), third = f.box(c);
         const QString label2 = described ? QStringLiteral("｛真ん中の箱") : QStringLiteral("｛最初");
         const QString lblEnd = described ? units::PositionText(1500, 4500) : units::PositionText(1500, 1500);
-        f.shell.SetStatusText(StatusReadout::Label2, label2);
-        f.shell.SetStatusText(StatusReadout::Label4, QStringLiteral("････｝の始点"));
-        f.shell.SetStatusText(StatusReadout::lblEnd, lblEnd);
+        f.shell.SetStatusText(StatusReadout::StartPointOwner, label2);
+        f.shell.SetStatusText(StatusReadout::StartCaption, QStringLiteral("････｝の始点"));
+        f.shell.SetStatusText(StatusReadout::StartPoint, lblEnd);
         f.ws.doc.modified = false;
-        f.ws.toolState = tool::Erase;
+        f.tools->select(ToolState::Erase, ToolOrigin::Tool);
         f.press(f.inside(m));
 
         QCOMPARE(f.ws.doc.textBoxes.size(), 2);
@@ -514,24 +502,24 @@ private slots:
         QVERIFY(!f.views().picture(1) || !f.views().picture(1)->isVisibleTo(f.views().canvas()));
         QCOMPARE(f.views().widgetCount(), 2);
 
-        QCOMPARE(f.ws.undo.lastOperation, undo_code::TextErased);
+        QCOMPARE(f.ws.undo.lastOperation, UndoOp::TextErased);
         QCOMPARE(f.ws.undo.textIndex, m);
         const TextBox &kept = f.ws.undo.text;
         QCOMPARE(kept.caption, erased.caption);
         QCOMPARE(kept.style(), erased.style());
         QCOMPARE(cornerOf(kept), QPoint(1500, 4500));
         QCOMPARE(kept.rotationAngle, 90);
-        QCOMPARE(f.ws.undo.label2Caption, label2);
-        QCOMPARE(f.ws.undo.lblEndCaption, lblEnd);
+        QCOMPARE(f.ws.undo.startOwnerCaption, label2);
+        QCOMPARE(f.ws.undo.startPointCaption, lblEnd);
         QVERIFY(f.ws.doc.modified);
-        QCOMPARE(f.ws.toolState, int(tool::Erase));
+        QCOMPARE(f.ws.tool(), ToolState::Erase);
         if (described) {
-            QCOMPARE(f.shell.text(StatusReadout::Label2), QString());
-            QCOMPARE(f.shell.text(StatusReadout::Label4), QStringLiteral("始点"));
-            QCOMPARE(f.shell.text(StatusReadout::lblEnd), QString());
+            QCOMPARE(f.shell.text(StatusReadout::StartPointOwner), QString());
+            QCOMPARE(f.shell.text(StatusReadout::StartCaption), QStringLiteral("始点"));
+            QCOMPARE(f.shell.text(StatusReadout::StartPoint), QString());
         } else {
-            QCOMPARE(f.shell.text(StatusReadout::Label2), label2);
-            QCOMPARE(f.shell.text(StatusReadout::lblEnd), lblEnd);
+            QCOMPARE(f.shell.text(StatusReadout::StartPointOwner), label2);
+            QCOMPARE(f.shell.text(StatusReadout::StartPoint), lblEnd);
         }
     }
 
@@ -542,11 +530,10 @@ private slots:
         QTest::addColumn<bool>("formShown");
         QTest::addColumn<bool>("itemLeft");
         QTest::addColumn<QStringList>("calls");
-        QTest::newRow("no form") << false << false << QStringList{"mnuReset", "ShapeFlag0"};
+        QTest::newRow("no form") << false << false << QStringList{"ResetCommandStates"};
         QTest::newRow("form shown") << true << false
                                     << QStringList{"SetCommandEnabled mnuText off", "SetCommandEnabled mnuCGdel off",
-                                                   "SetCommandEnabled Close_C off", "SetCommandEnabled Del_C off",
-                                                   "ShapeFlag0"};
+                                                   "SetCommandEnabled Close_C off", "SetCommandEnabled Del_C off"};
         QTest::newRow("an item left") << false << true << QStringList{};
     }
     void eraseTheOnlyBox()
@@ -565,14 +552,14 @@ private slots:
             f.ws.doc.items.Y2(r) = 9500;
         }
         const int i = f.addBox(QStringLiteral("唯一"), 1500, 1500, 180);
-        f.ws.toolState = tool::Erase;
+        f.tools->select(ToolState::Erase, ToolOrigin::Tool);
         f.press(f.inside(i));
         QVERIFY(f.ws.doc.textBoxes.isEmpty());
         QCOMPARE(f.shell.calls, calls);
-        QCOMPARE(f.ws.toolState, int(itemLeft ? tool::Erase : tool::Text));
-        QCOMPARE(f.ws.undo.lastOperation, undo_code::TextErased);
+        QCOMPARE(f.ws.tool(), itemLeft ? ToolState::Erase : ToolState::Text);
+        QCOMPARE(f.ws.undo.lastOperation, UndoOp::TextErased);
         QCOMPARE(f.ws.undo.text.rotationAngle, 180);
-        QCOMPARE(f.shell.text(StatusReadout::Label4), QStringLiteral("始点"));
+        QCOMPARE(f.shell.text(StatusReadout::StartCaption), QStringLiteral("始点"));
         QVERIFY(!f.views().label(0)->isVisibleTo(f.views().canvas()));
         QVERIFY(!f.views().picture(0) || !f.views().picture(0)->isVisibleTo(f.views().canvas()));
     }
@@ -611,20 +598,20 @@ private slots:
         QCOMPARE(cornerOf(f.box(t)), QPoint(5000, 5000) + moved);
         QCOMPARE(cornerOf(f.box(2)), QPoint(1000, 9000));
         QCOMPARE(f.ws.doc.modified, true);
-        QCOMPARE(f.ws.undo.lastOperation, undo_code::SelectionMoved);
+        QCOMPARE(f.ws.undo.lastOperation, UndoOp::SelectionMoved);
         QCOMPARE(f.ws.undo.group.size(), 2);
         QCOMPARE(QPoint(f.ws.undo.group.at(0).leftTw, f.ws.undo.group.at(0).topTw), QPoint(1000, 1000));
         QCOMPARE(QPoint(f.ws.undo.group.at(1).leftTw, f.ws.undo.group.at(1).topTw), QPoint(5000, 5000));
         // The selection stays, frames on the boxes where they are now.
-        QCOMPARE(f.ws.SelectMozi, select_mode::Building);
+        QCOMPARE(f.ws.selectionMode, SelectionMode::Building);
         QCOMPARE(f.shell.outline, frameAt(f.rectOf(a)) + frameAt(f.rectOf(t)));
         QCOMPARE(f.views().label(a)->pos(), QPoint(f.ws.scale.pxFromTwX(1000 + moved.x()),
                                                    f.ws.scale.pxFromTwY(1000 + moved.y())));
         QCOMPARE(f.views().label(t)->pos(), QPoint(f.ws.scale.pxFromTwX(5000 + moved.x()),
                                                    f.ws.scale.pxFromTwY(5000 + moved.y())));
-        QCOMPARE(f.shell.text(StatusReadout::Label2), QStringLiteral("｛動かす箱"));
-        QCOMPARE(f.shell.text(StatusReadout::Label4), QStringLiteral("････｝の始点"));
-        QCOMPARE(f.shell.text(StatusReadout::lblEnd), units::PositionText(1000 + moved.x(), 1000 + moved.y() + 120));
+        QCOMPARE(f.shell.text(StatusReadout::StartPointOwner), QStringLiteral("｛動かす箱"));
+        QCOMPARE(f.shell.text(StatusReadout::StartCaption), QStringLiteral("････｝の始点"));
+        QCOMPARE(f.shell.text(StatusReadout::StartPoint), units::PositionText(1000 + moved.x(), 1000 + moved.y() + 120));
     }
 
     // Steps are rounded from where each box stands, halves up.
@@ -671,12 +658,12 @@ private slots:
         if (selected)
             f.ctrlClick(a);
         f.ws.doc.modified = false;
-        f.ws.undo.lastOperation = undo_code::ItemDrawn;
+        f.ws.undo.lastOperation = UndoOp::ItemDrawn;
         for (int k : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down, Qt::Key_Right})
             QVERIFY(!f.tools->key(k, Qt::KeyboardModifiers(modifiers)));
         QCOMPARE(cornerOf(f.box(a)), QPoint(1000, 1000));
         QVERIFY(!f.ws.doc.modified);
-        QCOMPARE(f.ws.undo.lastOperation, undo_code::ItemDrawn);
+        QCOMPARE(f.ws.undo.lastOperation, UndoOp::ItemDrawn);
     }
 
     // Under the select tool the Ctrl key shows the copy pointer while it is
@@ -690,19 +677,20 @@ private slots:
         QTest::addColumn<bool>("selectionBuilt");
         QTest::addColumn<QList<int>>("cursors");
         const int copy = cursor::Copy, move = cursor::Select;
-        QTest::newRow("Ctrl key, as X11 sends it") << int(tool::Select) << int(Qt::Key_Control)
+        QTest::newRow("Ctrl key, as X11 sends it") << int(ToolState::Select) << int(Qt::Key_Control)
                                                    << int(Qt::NoModifier) << false << QList<int>{copy, move};
-        QTest::newRow("Ctrl key with its modifier") << int(tool::Select) << int(Qt::Key_Control)
+        QTest::newRow("Ctrl key with its modifier") << int(ToolState::Select) << int(Qt::Key_Control)
                                                     << int(Qt::ControlModifier) << false << QList<int>{copy, move};
-        QTest::newRow("Ctrl + A") << int(tool::Select) << int(Qt::Key_A) << int(Qt::ControlModifier) << false
+        QTest::newRow("Ctrl + A") << int(ToolState::Select) << int(Qt::Key_A) << int(Qt::ControlModifier) << false
                                   << QList<int>{copy, move};
-        QTest::newRow("A alone") << int(tool::Select) << int(Qt::Key_A) << int(Qt::NoModifier) << false
+        QTest::newRow("A alone") << int(ToolState::Select) << int(Qt::Key_A) << int(Qt::NoModifier) << false
                                  << QList<int>{move};
-        QTest::newRow("Shift key") << int(tool::Select) << int(Qt::Key_Shift) << int(Qt::ShiftModifier) << false
+        QTest::newRow("Shift key") << int(ToolState::Select) << int(Qt::Key_Shift) << int(Qt::ShiftModifier) << false
                                    << QList<int>{move};
-        QTest::newRow("selection being built") << int(tool::Select) << int(Qt::Key_Control)
-                                               << int(Qt::NoModifier) << true << QList<int>{move};
-        QTest::newRow("text tool") << int(tool::Text) << int(Qt::Key_Control) << int(Qt::NoModifier) << false
+        // Choosing the select tool drops a selection of text boxes, so Ctrl nudges nothing.
+        QTest::newRow("selection built before") << int(ToolState::Select) << int(Qt::Key_Control)
+                                                << int(Qt::NoModifier) << true << QList<int>{copy, move};
+        QTest::newRow("text tool") << int(ToolState::Text) << int(Qt::Key_Control) << int(Qt::NoModifier) << false
                                    << QList<int>{};
     }
     void ctrlKeySwitchesThePointer()
@@ -715,9 +703,9 @@ private slots:
         DragFixture f;
         if (selectionBuilt) {
             f.ctrlClick(f.addBox(QStringLiteral("選択"), 1000, 1000));
-            QCOMPARE(f.ws.SelectMozi, select_mode::Building);
+            QCOMPARE(f.ws.selectionMode, SelectionMode::Building);
         }
-        f.ws.toolState = state;
+        f.tools->select(ToolState(state), ToolOrigin::Tool);
         f.shell.cursors.clear();
         f.tools->key(key, Qt::KeyboardModifiers(modifiers));
         f.tools->keyRelease(key, {});
@@ -739,7 +727,7 @@ private slots:
         const int a = f.addBox(QStringLiteral("ひとつ"), 2000, 2000);
         f.ctrlClick(a);
         f.press(f.inside(a), {}, Qt::MouseButton(button));
-        QCOMPARE(f.ws.SelectMozi, select_mode::None);
+        QCOMPARE(f.ws.selectionMode, SelectionMode::None);
         QVERIFY(f.ws.selection.isEmpty());
         QCOMPARE(f.shell.popups, button == Qt::RightButton ? 1 : 0);
         QCOMPARE(f.tools->textBoxPointer().draggedBox(), button == Qt::LeftButton ? a : -1);

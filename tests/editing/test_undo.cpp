@@ -17,14 +17,29 @@
 
 namespace {
 
-// A main window as far as Undo sees it: a canvas raster recomposed from the
-// model the way the real window does it, and a log of the calls that
-// change command states, tools and pointers.
-class CanvasShell : public NullShell {
+// A main window as far as Undo sees it: a log of the calls that change
+// command states and pointers.
+class UndoShell : public NullHosts {
 public:
-    explicit CanvasShell(Workspace &ws) : ws_(ws) {}
+    explicit UndoShell(Workspace &) {}
 
     QStringList calls;
+
+    void ResetCommandStates() override { calls << "ResetCommandStates"; }
+    void EnableDataCommands() override { calls << "EnableDataCommands"; }
+    void SetCommandEnabled(CommandKey key, bool on) override
+    {
+        calls << QStringLiteral("SetCommandEnabled %1 %2").arg(key.text(), on ? "on" : "off");
+    }
+    void SetCanvasCursor(int number) override { calls << QStringLiteral("SetCanvasCursor %1").arg(number); }
+    void ShowPoint(int l, int t) override { calls << QStringLiteral("ShowPoint %1 %2").arg(l).arg(t); }
+};
+
+// The canvas raster, recomposed from the model the way the real window does it.
+class RasterSurface : public CanvasSurface {
+public:
+    explicit RasterSurface(const Workspace &ws) : ws_(ws) {}
+
     QImage raster;
 
     QImage fresh() const
@@ -32,44 +47,18 @@ public:
         return ComposeCanvas(ws_.doc, target(), QSize(ws_.scale.pxFromTwX(units::kA4ShortTw),
                                                       ws_.scale.pxFromTwY(units::kA4LongTw)));
     }
-
-    void mnuReset() override { calls << "mnuReset"; }
-    void EnableDataCommands() override { calls << "EnableDataCommands"; }
-    void SetCommandEnabled(CommandKey key, bool on) override
-    {
-        calls << QStringLiteral("SetCommandEnabled %1 %2").arg(key.text(), on ? "on" : "off");
-    }
-    void ShapeFlag0() override
-    {
-        calls << "ShapeFlag0";
-        ws_.toolState = tool::Text;
-    }
-    void SetCanvasCursor(int number) override { calls << QStringLiteral("SetCanvasCursor %1").arg(number); }
-    void ShowPoint(int l, int t) override { calls << QStringLiteral("ShowPoint %1 %2").arg(l).arg(t); }
-
-    void RecomposeCanvas() override { raster = fresh(); }
-    void RecomposeCanvasRect(const QRectF &r) override { ::RecomposeCanvasRect(raster, ws_.doc, target(), r); }
-    void OverlayChanged() override { RecomposeCanvas(); }
-    void TextBoxChanged(int) override
-    {
-        if (ws_.textBaked)
-            RecomposeCanvas();
-    }
-    void SetTextBaked(bool baked) override
-    {
-        ws_.textBaked = baked;
-        RecomposeCanvas();
-    }
+    void recomposePage() override { raster = fresh(); }
+    void recomposeRect(const QRectF &r) override { ::RecomposeCanvasRect(raster, ws_.doc, target(), r); }
 
 private:
     PageTarget target() const
     {
         PageTarget t = PageTarget::canvas(ws_.scale, QImage(), QSize(units::kA4ShortTw, units::kA4LongTw));
-        t.texts = ws_.textBaked ? TextBoxes::All : TextBoxes::None;
+        t.texts = ws_.textBaked() ? TextBoxes::All : TextBoxes::None;
         return t;
     }
 
-    Workspace &ws_;
+    const Workspace &ws_;
 };
 
 TextBox textBox(const QString &caption, int left, int top, int angle = 0, double size = 12)
@@ -101,22 +90,31 @@ void seedLayout(Document &doc)
     addRow(doc, {int(ItemKind::Box), 4000, 6000, 6000, 7000, 3, 2, 9, 0, 0});
 }
 
-struct UndoFixture {
-    Workspace ws;
-    CanvasShell shell{ws};
-    ScriptedPrompts prompts;
+struct UndoFixture : ToolRig<UndoShell> {
+    RasterSurface canvas{ws};
 
     explicit UndoFixture(bool seeded = true)
     {
+        canvasSurface = &canvas;
         if (seeded)
             seedLayout(ws.doc);
+        ws.damage.page();
+        ws.damage.allTextBoxes();
+        refresh();
     }
     // Text baked into the canvas, as under the select tool.
     void bake()
     {
-        ws.toolState = tool::Select;
-        ws.textBaked = true;
+        tools->select(ToolState::Select, ToolOrigin::Tool);
+        refresh();
     }
+    // Undo as the toolbar runs it: the canvas shows what it changed.
+    void undo()
+    {
+        Undo(ws, shell, shell, *tools);
+        refresh();
+    }
+    bool canvasIsFresh() const { return canvas.raster == canvas.fresh(); }
 };
 
 // The parts of the model Undo may touch, spelled out field by field (a
@@ -159,9 +157,9 @@ private slots:
     void everyOperationUndoesAndRedoes_data()
     {
         QTest::addColumn<Operation>("operate");
-        QTest::addColumn<int>("code");
-        QTest::addColumn<int>("undoneCode");
-        QTest::addColumn<int>("redoneCode");
+        QTest::addColumn<UndoOp>("code");
+        QTest::addColumn<UndoOp>("undoneCode");
+        QTest::addColumn<UndoOp>("redoneCode");
         QTest::addColumn<Undone>("undone");
 
         const Undone same;
@@ -169,7 +167,7 @@ private slots:
         const auto erasedToEnd = [](int i) {
             return Undone([i](Document &d, const Document &) { d.textBoxes.append(d.textBoxes.takeAt(i)); });
         };
-        using namespace undo_code;
+        using enum UndoOp;
 
         QTest::newRow("1 new text committed") << Operation([](UndoFixture &f) {
             TextStyle style;
@@ -298,7 +296,7 @@ private slots:
 
         QTest::newRow("9 selection nudged three times") << Operation([](UndoFixture &f) {
             QVector<TextBox> &boxes = f.ws.doc.textBoxes;
-            f.ws.SelectMozi = true;
+            f.ws.selectionMode = SelectionMode::Moving;
             f.ws.selection = {{true, 0, boxes[0].leftTw, boxes[0].topTw}, {false, 1, boxes[1].leftTw, boxes[1].topTw}};
             for (int step = 0; step < 3; ++step) {
                 for (int i : {0, 1})
@@ -330,9 +328,9 @@ private slots:
     void everyOperationUndoesAndRedoes()
     {
         QFETCH(Operation, operate);
-        QFETCH(int, code);
-        QFETCH(int, undoneCode);
-        QFETCH(int, redoneCode);
+        QFETCH(UndoOp, code);
+        QFETCH(UndoOp, undoneCode);
+        QFETCH(UndoOp, redoneCode);
         QFETCH(Undone, undone);
 
         for (bool baked : {false, true}) {
@@ -345,21 +343,21 @@ private slots:
             const Document after = f.ws.doc;
             if (undone)
                 undone(expectUndone, after);
-            f.shell.RecomposeCanvas();  // the operation's own repaint
+            f.refresh();  // the operation's own repaint
 
-            Undo(f.ws, f.shell);
+            f.undo();
             compareModel(f.ws.doc, expectUndone);
             QCOMPARE(f.ws.undo.lastOperation, undoneCode);
-            QVERIFY2(f.shell.raster == f.shell.fresh(), baked ? "baked, undone" : "live, undone");
+            QVERIFY2(f.canvasIsFresh(), baked ? "baked, undone" : "live, undone");
 
-            Undo(f.ws, f.shell);
+            f.undo();
             compareModel(f.ws.doc, after);
             QCOMPARE(f.ws.undo.lastOperation, redoneCode);
-            QVERIFY2(f.shell.raster == f.shell.fresh(), baked ? "baked, redone" : "live, redone");
+            QVERIFY2(f.canvasIsFresh(), baked ? "baked, redone" : "live, redone");
 
-            Undo(f.ws, f.shell);
+            f.undo();
             compareModel(f.ws.doc, expectUndone);
-            QVERIFY(f.shell.raster == f.shell.fresh());
+            QVERIFY(f.canvasIsFresh());
             QVERIFY(f.ws.doc.modified);
         }
     }
@@ -367,20 +365,20 @@ private slots:
     void nothingRecordedDoesNothing()
     {
         UndoFixture f;
-        f.shell.RecomposeCanvas();
-        const QImage raster = f.shell.raster;
+        const QImage raster = f.canvas.raster;
         // Recorded, then cleared as reading a file or a new layout clears it.
         item_edits::EraseItem(f.ws, 0);
         f.ws.undo.clear();
         f.ws.doc.modified = false;
+        f.ws.damage.take();
         const Document before = f.ws.doc;
 
-        Undo(f.ws, f.shell);
+        f.undo();
         compareModel(f.ws.doc, before);
         QVERIFY(!f.ws.doc.modified);
-        QCOMPARE(f.ws.undo.lastOperation, undo_code::None);
+        QCOMPARE(f.ws.undo.lastOperation, UndoOp::None);
         QVERIFY(f.shell.calls.isEmpty());
-        QCOMPARE(f.shell.raster, raster);
+        QCOMPARE(f.canvas.raster, raster);
     }
 
     // Undo of an erase arms the erase tool again; from baked text (another
@@ -388,30 +386,31 @@ private slots:
     void erasedBoxComesBackWithTheEraseToolArmed_data()
     {
         QTest::addColumn<int>("toolState");
-        QTest::newRow("erase tool") << tool::Erase;
-        QTest::newRow("rectangle tool chosen since") << int(tool::Line);
+        QTest::newRow("erase tool") << int(ToolState::Erase);
+        QTest::newRow("rectangle tool chosen since") << int(ToolState::Box);
     }
     void erasedBoxComesBackWithTheEraseToolArmed()
     {
         QFETCH(int, toolState);
         UndoFixture f;
-        f.ws.toolState = toolState;
-        f.ws.textBaked = !tool::KeepsTextLive(toolState);
+        f.tools->select(ToolState(toolState), ToolOrigin::Tool);
         const TextBox erased = f.ws.doc.textBoxes.at(1);
         f.ws.undo.keepText(1, erased);
-        f.ws.undo.lastOperation = undo_code::TextErased;
+        f.ws.undo.lastOperation = UndoOp::TextErased;
         f.ws.doc.textBoxes.removeAt(1);
-        f.shell.RecomposeCanvas();
+        f.ws.damage.allTextBoxes();
+        f.refresh();
+        f.shell.calls.clear();
 
-        Undo(f.ws, f.shell);
+        f.undo();
         QCOMPARE(f.ws.doc.textBoxes.size(), 3);
         QCOMPARE(f.ws.doc.textBoxes.at(2).caption, QString("Bravo"));
         QCOMPARE(f.ws.doc.textBoxes.at(2).rotationAngle, 90);
-        QCOMPARE(f.ws.toolState, tool::Erase);
-        QVERIFY(!f.ws.textBaked);
+        QCOMPARE(f.ws.tool(), ToolState::Erase);
+        QVERIFY(!f.ws.textBaked());
         QVERIFY(f.shell.calls.contains("EnableDataCommands"));
         QCOMPARE(f.shell.calls.filter("SetCanvasCursor"), QStringList{"SetCanvasCursor 117"});
-        QVERIFY(f.shell.raster == f.shell.fresh());
+        QVERIFY(f.canvasIsFresh());
     }
 
     // The views as the main window shows them: the middle, turned box comes
@@ -424,10 +423,11 @@ private slots:
         f.addBox("Charlie", 1500, 5000);
         text_edits::BeginEdit(f.ws, 1);
         text_edits::EditText(f.ws, QString(), TextStyle());
-        f.shell.OverlayChanged();
+        f.refresh();
         QVERIFY(!f.views().picture(1) || !f.views().picture(1)->isVisibleTo(&f.window));
 
-        Undo(f.ws, f.shell);
+        Undo(f.ws, f.shell, f.shell, *f.tools);
+        f.refresh();
         const TextBox &back = f.ws.doc.textBoxes.at(2);
         QCOMPARE(back.caption, QString("Bravo"));
         QCOMPARE(back.leftTw, 3000);
@@ -456,10 +456,11 @@ private slots:
         TextFixture f;
         f.addBox("Turn me", 2000, 2000, 12, from);
         text_edits::TurnText(f.ws, 0, to);
-        f.shell.TextBoxChanged(0);
+        f.refresh();
 
         for (int angle : {from, to, from}) {
-            Undo(f.ws, f.shell);
+            Undo(f.ws, f.shell, f.shell, *f.tools);
+            f.refresh();
             QCOMPARE(f.ws.doc.textBoxes.at(0).rotationAngle, angle);
             const bool pictureShown = f.views().picture(0) && f.views().picture(0)->isVisibleTo(&f.window);
             QCOMPARE(f.views().label(0)->isVisibleTo(&f.window), angle == 0);
@@ -478,13 +479,13 @@ private slots:
         });
         QTest::newRow("44 erase redone") << Operation([](UndoFixture &f) {
             f.ws.undo.keepText(0, f.ws.doc.textBoxes.takeAt(0));
-            f.ws.undo.lastOperation = undo_code::TextErased;
-            Undo(f.ws, f.shell);
+            f.ws.undo.lastOperation = UndoOp::TextErased;
+            f.undo();
         });
         QTest::newRow("201 selection copied") << Operation([](UndoFixture &f) {
             f.ws.undo.copies = {f.ws.doc.textBoxes.at(0), f.ws.doc.textBoxes.at(1)};
             f.ws.doc.textBoxes += f.ws.undo.copies;
-            f.ws.undo.lastOperation = undo_code::SelectionCopied;
+            f.ws.undo.lastOperation = UndoOp::SelectionCopied;
         });
     }
     void removingBoxesDropsTheSelection()
@@ -493,11 +494,11 @@ private slots:
         UndoFixture f;
         operate(f);
         const int last = int(f.ws.doc.textBoxes.size()) - 1;
-        f.ws.SelectMozi = true;
+        f.ws.selectionMode = SelectionMode::Moving;
         f.ws.selection = {{true, 0, 1000, 1000}, {true, last, 0, 0}};
-        Undo(f.ws, f.shell);
+        f.undo();
         QVERIFY(f.ws.doc.textBoxes.size() <= last);
-        QVERIFY(!f.ws.SelectMozi);
+        QCOMPARE(f.ws.selectionMode, SelectionMode::None);
         QVERIFY(f.ws.selection.isEmpty());
     }
 
@@ -519,24 +520,24 @@ private slots:
         QFETCH(QString, label4);
         UndoFixture f;
         StatusLine status(f.shell);
-        status.setLabel2(label2);
-        status.setLblEnd(lblEnd);
-        status.setLabel4(label4);
+        status.setStartOwner(label2);
+        status.setStartPoint(lblEnd);
+        status.setStartCaption(label4);
         text_edits::BeginNewText(f.ws, TextStyle(), 4000, 9000);
         text_edits::CommitNewText(f.ws, f.shell, "Foxtrot", TextStyle());
         status.describeText("Foxtrot");
-        status.setLblEnd("elsewhere");
+        status.setStartPoint("elsewhere");
         const TextBox made = f.ws.doc.textBoxes.last();
 
-        Undo(f.ws, f.shell);
-        QCOMPARE(status.label2(), label2);
-        QCOMPARE(status.lblEnd(), lblEnd);
-        QCOMPARE(f.shell.StatusText(StatusReadout::Label4), label4);
+        f.undo();
+        QCOMPARE(status.startOwner(), label2);
+        QCOMPARE(status.startPoint(), lblEnd);
+        QCOMPARE(f.shell.StatusText(StatusReadout::StartCaption), label4);
 
         f.shell.calls.clear();
-        Undo(f.ws, f.shell);
-        QCOMPARE(status.label2(), QStringLiteral("｛Foxtr"));
-        QCOMPARE(f.shell.StatusText(StatusReadout::Label4), QStringLiteral("････｝の始点"));
+        f.undo();
+        QCOMPARE(status.startOwner(), QStringLiteral("｛Foxtr"));
+        QCOMPARE(f.shell.StatusText(StatusReadout::StartCaption), QStringLiteral("････｝の始点"));
         QVERIFY(f.shell.calls.contains(QStringLiteral("ShowPoint %1 %2").arg(made.leftTw).arg(made.topTw)));
         QVERIFY(f.shell.calls.contains("EnableDataCommands"));
     }
@@ -547,20 +548,20 @@ private slots:
     {
         UndoFixture f;
         StatusLine status(f.shell);
-        f.ws.undo.label2Caption = "｛Alpha";
-        f.ws.undo.lblEndCaption = "saved";
-        status.setLabel2("｛Bravo");
-        status.setLblEnd("now");
+        f.ws.undo.startOwnerCaption = "｛Alpha";
+        f.ws.undo.startPointCaption = "saved";
+        status.setStartOwner("｛Bravo");
+        status.setStartPoint("now");
         f.ws.undo.copies = {f.ws.doc.textBoxes.at(0)};
         f.ws.doc.textBoxes += f.ws.undo.copies;
-        f.ws.undo.lastOperation = undo_code::SelectionCopied;
+        f.ws.undo.lastOperation = UndoOp::SelectionCopied;
 
-        Undo(f.ws, f.shell);
-        QCOMPARE(status.label2(), QString("｛Alpha"));
-        QCOMPARE(status.lblEnd(), QString("saved"));
-        Undo(f.ws, f.shell);
-        QCOMPARE(status.label2(), QString("｛Bravo"));
-        QCOMPARE(status.lblEnd(), QString("now"));
+        f.undo();
+        QCOMPARE(status.startOwner(), QString("｛Alpha"));
+        QCOMPARE(status.startPoint(), QString("saved"));
+        f.undo();
+        QCOMPARE(status.startOwner(), QString("｛Bravo"));
+        QCOMPARE(status.startPoint(), QString("now"));
     }
 
     // Taking away the last thing of a layout: without a form image the main
@@ -575,7 +576,7 @@ private slots:
             f.ws.doc.textBoxes = {textBox("Only", 1000, 1000)};
             text_edits::BeginEdit(f.ws, 0);
             text_edits::EditText(f.ws, QString(), TextStyle());
-            Undo(f.ws, f.shell);
+            f.undo();
         });
         const auto onlyItem = Operation([](UndoFixture &f) {
             const int r = item_edits::AppendShapeRow(f.ws, f.prompts, int(ItemKind::Line), 100, 100);
@@ -585,7 +586,7 @@ private slots:
             addRow(f.ws.doc, {int(ItemKind::Box), 100, 100, 900, 900, 1, 0, 0, 0, 0});
             item_edits::EraseItem(f.ws, 0);
             f.shell.calls.clear();
-            Undo(f.ws, f.shell);
+            f.undo();
             QCOMPARE(f.shell.calls, QStringList{"EnableDataCommands"});
         });
         for (bool form : {false, true}) {
@@ -602,18 +603,18 @@ private slots:
         QFETCH(bool, toTextTool);
         UndoFixture f(false);
         f.ws.formImage.shown = formShown;
-        f.ws.toolState = tool::Select;
+        f.tools->select(ToolState::Select, ToolOrigin::Tool);
         operate(f);
         f.shell.calls.clear();
 
-        Undo(f.ws, f.shell);
+        f.undo();
         QVERIFY(!f.ws.doc.hasOverlayItems());
-        QCOMPARE(f.shell.calls.contains("mnuReset"), !formShown);
+        QCOMPARE(f.shell.calls.contains("ResetCommandStates"), !formShown);
         QCOMPARE(f.shell.calls.contains("SetCommandEnabled Del_C off"), formShown);
-        QCOMPARE(f.shell.calls.contains("ShapeFlag0"), toTextTool);
+        QCOMPARE(f.ws.tool(), toTextTool ? ToolState::Text : ToolState::Select);
 
         f.shell.calls.clear();
-        Undo(f.ws, f.shell);
+        f.undo();
         QVERIFY(f.ws.doc.hasOverlayItems());
         QVERIFY(f.shell.calls.contains("EnableDataCommands"));
     }

@@ -1,5 +1,5 @@
 #include "test_pictures.h"
-#include "null_shell.h"
+#include "null_hosts.h"
 #include "form_image.h"
 #include "form_page.h"
 #include "image_file.h"
@@ -26,14 +26,14 @@
 namespace {
 
 // The main window as the form commands see it: records what they asked for.
-class RecordingShell : public NullShell {
+class RecordingShell : public NullCommandHost {
 public:
     QStringList calls;
     QImage picture;
     int pictures = 0;
     QMap<QString, bool> enabled;
 
-    void mnuReset() override { calls << "mnuReset"; }
+    void ResetCommandStates() override { calls << "ResetCommandStates"; }
     void EnableDataCommands() override { calls << "EnableDataCommands"; }
     void EnableFormCommands() override { calls << "EnableFormCommands"; }
     void SetCommandEnabled(CommandKey key, bool on) override { enabled[QString(key.text())] = on; }
@@ -714,7 +714,7 @@ void TestFormImage::erase()
     commands_->erase();
     QVERIFY(shell_->picture.isNull());
     QVERIFY(!ws_->formImage.shown);
-    QCOMPARE(shell_->calls.contains("mnuReset"), !withItems);
+    QCOMPARE(shell_->calls.contains("ResetCommandStates"), !withItems);
     QCOMPARE(shell_->enabled, (QMap<QString, bool>{{"mnuPic", false}, {"mnuFkes", false}, {"FormAjust", false},
                                                    {"Close_F", false}}));
     QVERIFY(!ws_->formImage.modified);

@@ -6,7 +6,7 @@
 #include "image_file.h"
 #include "ink.h"
 #include "marked_pdf.h"
-#include "null_shell.h"
+#include "null_hosts.h"
 #include "pdf_import.h"
 #include "pdf_page_dialog.h"
 #include "pdf_page_render.h"
@@ -37,7 +37,7 @@ namespace {
 // The canvas shows the A4 page at 15 twips a pixel: 96 pixels an inch.
 constexpr double kCanvasMmPerPx = 25.4 / 96;
 
-class CanvasShell : public NullShell {
+class CanvasShell : public NullCommandHost {
 public:
     QImage picture;
     int pictures = 0;

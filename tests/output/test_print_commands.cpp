@@ -2,7 +2,7 @@
 // the next print carries over, and what the user is told when it fails.
 #include "font_substitutions.h"
 #include "image_file.h"
-#include "null_shell.h"
+#include "null_hosts.h"
 #include "print_commands.h"
 #include "print_dialog.h"
 #include "print_fixture.h"
@@ -32,7 +32,7 @@ struct PrintRig {
 
     Settings settings;
     Workspace ws;
-    NullShell shell;
+    NullCommandHost shell;
     ScriptedPrompts prompts;
     PrinterSetup setup{ws, settings, shell};
     int relayouts = 0;
@@ -85,7 +85,7 @@ private slots:
         addMark(ws.doc, 8000, 8000);
 
         ws.printRun.PrintFormFlag = true;
-        QVERIFY(commands.GoPrint());
+        QVERIFY(commands.printPage());
         QVERIFY(ws.printRun.PagePrinted);
         QVERIFY(!ws.printRun.PrintFormFlag);
         QImage paper = rasterise(cupsPdfOf(commands.lastJobId()));
@@ -93,7 +93,7 @@ private slots:
         QVERIFY(MeasureInk(paper, kMmPerPx, kMarkerMm, 0.5).found);
 
         const int first = commands.lastJobId();
-        QVERIFY(commands.GoPrint());
+        QVERIFY(commands.printPage());
         QVERIFY(commands.lastJobId() > first);
         paper = rasterise(cupsPdfOf(commands.lastJobId()));
         QVERIFY(markAt(paper, mmOfTw(8000), mmOfTw(8000)).found);
@@ -206,7 +206,7 @@ private slots:
         ScriptedPrompts &prompts = rig.prompts;
         PrintCommands &commands = rig.commands;
         ws.printRun.PrintFormFlag = true;
-        QVERIFY(!commands.GoPrint());
+        QVERIFY(!commands.printPage());
         QVERIFY(!ws.printRun.PagePrinted);
         QVERIFY(!ws.printRun.PrintFormFlag);
         QCOMPARE(prompts.lastText(), PrintDialog::kMsgNoPrinter);
@@ -234,7 +234,7 @@ private slots:
         setup.start();
         const bool chosen = setup.choose(refusing);
         addMark(ws.doc, 2000, 2000);
-        const bool printed = chosen && commands.GoPrint();
+        const bool printed = chosen && commands.printPage();
         QProcess::execute(QStringLiteral("lpadmin"), {"-x", refusing});
         QVERIFY(chosen);
         QVERIFY(!printed);

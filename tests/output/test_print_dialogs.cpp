@@ -4,7 +4,7 @@
 // Upper/Lower/Manual and A4, Letter, JIS B5, Postcard and A3.
 #include "button_bevel.h"
 #include "cups_queue.h"
-#include "null_shell.h"
+#include "null_hosts.h"
 #include "paper_names.h"
 #include "paper_setup_dialog.h"
 #include "print_dialog.h"
@@ -42,7 +42,7 @@ struct Rig {
     QTemporaryDir dir;
     Settings settings{dir.filePath(QStringLiteral("pelorin.ini"))};
     Workspace ws;
-    NullShell shell;
+    NullCommandHost shell;
     ScriptedPrompts prompts;
     PrinterSetup setup{ws, settings, shell};
 

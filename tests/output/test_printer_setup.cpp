@@ -2,7 +2,7 @@
 // tests/cups: PelorinPDF (cups-pdf, no margins) and PelorinTrays (three
 // trays, margins left 12, top 28, right 9, bottom 20 pt; keeps its jobs).
 #include "cups_queue.h"
-#include "null_shell.h"
+#include "null_hosts.h"
 #include "paper_names.h"
 #include "printer_settings.h"
 #include "printer_setup.h"
@@ -40,7 +40,7 @@ const QString kTraysQueue = QStringLiteral("PelorinTrays");
     } while (false)
 
 // The main window as the printer setup sees it: what it was asked to show.
-class RecordingShell : public NullShell {
+class RecordingShell : public NullCommandHost {
 public:
     explicit RecordingShell(const Workspace &ws) : ws_(ws) {}
     int shown = 0;

@@ -203,15 +203,15 @@ private slots:
         QTest::keyClicks(field, "AB");
         QTest::keyClick(field, Qt::Key_Return);
         QTest::keyClicks(field, "C");
-        QCOMPARE(f.ws.undo.lastOperation, undo_code::None);
+        QCOMPARE(f.ws.undo.lastOperation, UndoOp::None);
         QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
 
         const TextBox &box = f.ws.doc.textBoxes.at(0);
         QCOMPARE(box.caption, QString("AB\r\nC"));
         QCOMPARE(box.fontName, QString("ＭＳ Ｐ明朝"));
-        QCOMPARE(f.ws.undo.lastOperation, undo_code::TextAdded);
-        QCOMPARE(f.label2(), QString("｛AB\r\nC"));
-        QCOMPARE(f.label4(), QString("････｝の始点"));
+        QCOMPARE(f.ws.undo.lastOperation, UndoOp::TextAdded);
+        QCOMPARE(f.startOwner(), QString("｛AB\r\nC"));
+        QCOMPARE(f.startCaption(), QString("････｝の始点"));
         QVERIFY(f.shell.calls.contains("ShowPoint 1500 2880"));
         // The label shows both lines, one pitch apart, without wrapping.
         TextLabelView *label = f.views().label(0);
@@ -261,7 +261,7 @@ private slots:
         f.entry().commit();
         QCOMPARE(f.ws.doc.textBoxes.at(0).topTw, 4000 + topShift);
         QCOMPARE(f.ws.doc.textBoxes.at(0).fontSize, chosen.toDouble());
-        QCOMPARE(f.ws.undo.lastOperation, undo_code::TextEdited);
+        QCOMPARE(f.ws.undo.lastOperation, UndoOp::TextEdited);
     }
 
     // An emptied middle box goes; the later one moves down an index unchanged.
@@ -293,8 +293,8 @@ private slots:
         QCOMPARE(moved.leftTw, 3000);
         QCOMPARE(moved.topTw, 5000);
         QCOMPARE(moved.rotationAngle, 30);
-        QCOMPARE(f.ws.undo.lastOperation, undo_code::TextErased);
-        QCOMPARE(f.label4(), QString("始点"));
+        QCOMPARE(f.ws.undo.lastOperation, UndoOp::TextErased);
+        QCOMPARE(f.startCaption(), QString("始点"));
         // Its turned picture is rendered again at the new index; the old widgets are gone.
         QVERIFY(f.views().picture(1) && f.views().picture(1)->isVisibleTo(&f.window));
         QVERIFY(!f.views().label(1)->isVisibleTo(&f.window));
@@ -323,7 +323,7 @@ private slots:
         f.entry().setEntryText(QString());
         f.entry().commit();
         QVERIFY(f.ws.doc.textBoxes.isEmpty());
-        QCOMPARE(f.ws.undo.lastOperation, undo_code::LastTextErased);
+        QCOMPARE(f.ws.undo.lastOperation, UndoOp::LastTextErased);
         QCOMPARE(f.shell.calls, expectedCalls);
         QVERIFY(!f.views().label(0)->isVisibleTo(&f.window));
 
@@ -345,7 +345,7 @@ private slots:
         f.entry().setEntryText("changed");
         f.entry().cancel();
         QCOMPARE(f.ws.doc.textBoxes.at(0).caption, QString("keep"));
-        QCOMPARE(f.ws.undo.lastOperation, undo_code::None);
+        QCOMPARE(f.ws.undo.lastOperation, UndoOp::None);
     }
 
     void rotationPlacement_data()
@@ -384,7 +384,7 @@ private slots:
         f.box().rotate(90);  // 左９０度回転
 
         QCOMPARE(f.ws.doc.textBoxes.at(i).rotationAngle, 90);
-        QCOMPARE(f.ws.undo.lastOperation, undo_code::TextRotated);
+        QCOMPARE(f.ws.undo.lastOperation, UndoOp::TextRotated);
         QLabel *picture = f.views().picture(i);
         QVERIFY(picture && picture->isVisibleTo(&f.window));
         QVERIFY(!f.views().label(i)->isVisibleTo(&f.window));
@@ -408,7 +408,7 @@ private slots:
         QCOMPARE(f.ws.doc.textBoxes.at(i).rotationAngle, 0);
         QVERIFY(f.views().label(i)->isVisibleTo(&f.window));
         QVERIFY(!f.views().picture(i) || !f.views().picture(i)->isVisibleTo(&f.window));
-        QCOMPARE(f.lblEnd(), units::PositionText(4500, 6120));
+        QCOMPARE(f.startPoint(), units::PositionText(4500, 6120));
     }
 
     // Each next line sits one pitch further along the perpendicular of the base line.
@@ -532,7 +532,7 @@ private slots:
         });
         f.box().customRotation();
         QCOMPARE(f.ws.doc.textBoxes.at(0).rotationAngle, stored);
-        QCOMPARE(f.ws.undo.lastOperation, stored ? undo_code::TextRotated : undo_code::None);
+        QCOMPARE(f.ws.undo.lastOperation, stored ? UndoOp::TextRotated : UndoOp::None);
         QCOMPARE(f.views().picture(0) && f.views().picture(0)->isVisibleTo(&f.window), stored != 0);
     }
 
@@ -565,7 +565,7 @@ private slots:
         QCOMPARE(box.fontSize, 24.0);
         QVERIFY(box.bold);
         QCOMPARE(box.topTw, 5000);
-        QCOMPARE(f.ws.undo.lastOperation, undo_code::TextEdited);
+        QCOMPARE(f.ws.undo.lastOperation, UndoOp::TextEdited);
         QVERIFY(f.views().picture(0)->height() > oldHeight * 3 / 2);
 
         // Cancel changes nothing.

@@ -1,10 +1,13 @@
 // A stand-in main window for the text routines: the status readouts and the
-// menu checks they set through Shell, a canvas, a recording Shell, a private
-// settings file and work folder, and the real text items and canvas tools.
+// menu checks they set through the hosts, a canvas, a private settings file
+// and work folder, and the real text items and canvas tools. The canvas is
+// brought up to the model the way the main window does it: by taking the
+// workspace's damage after each event (refresh()).
 #pragma once
 
+#include "canvas_refresh.h"
 #include "canvas_tools.h"
-#include "null_shell.h"
+#include "null_hosts.h"
 #include "scripted_prompts.h"
 #include "settings.h"
 #include "text_items.h"
@@ -19,16 +22,15 @@
 #include <functional>
 #include <memory>
 
-class RecordingShell : public NullShell {
+class RecordingShell : public NullHosts {
 public:
-    explicit RecordingShell(Workspace &ws) : ws_(ws) {}
+    explicit RecordingShell(Workspace &) {}
     QStringList calls;
     QMap<QString, bool> checked;
     QMap<QString, bool> visible;
-    TextBoxViews *views = nullptr;           // refreshed as the main window does
     std::function<void()> onPopup;           // the text box menu "pops up"
 
-    void mnuReset() override { calls << "mnuReset"; }
+    void ResetCommandStates() override { calls << "ResetCommandStates"; }
     void EnableDataCommands() override { calls << "EnableDataCommands"; }
     void EnableFormCommands() override { calls << "EnableFormCommands"; }
     void SetCommandEnabled(CommandKey key, bool on) override
@@ -37,14 +39,9 @@ public:
     }
     void SetCommandChecked(CommandKey key, bool on) override { checked[QString(key.text())] = on; }
     void SetCommandVisible(CommandKey key, bool on) override { visible[QString(key.text())] = on; }
-    void ShapeFlag0() override
-    {
-        calls << "ShapeFlag0";
-        ws_.toolState = 0;
-    }
-    void CommandChr() override { calls << "CommandChr"; }
+    void ResetTools() override { calls << "ResetTools"; }
     void ClosePalettes() override { calls << "ClosePalettes"; }
-    void ClearStatusReadouts() override { SetStatusText(StatusReadout::Label4, QStringLiteral("始点")); }
+    void ClearStatusReadouts() override { SetStatusText(StatusReadout::StartCaption, QStringLiteral("始点")); }
     void ShowPoint(int l, int t) override { calls << QStringLiteral("ShowPoint %1 %2").arg(l).arg(t); }
     void PopupTextBoxMenu(QPoint) override
     {
@@ -52,31 +49,20 @@ public:
         if (onPopup)
             onPopup();
     }
-    void SetTextBaked(bool baked) override
-    {
-        calls << QStringLiteral("SetTextBaked %1").arg(baked ? "on" : "off");
-        ws_.textBaked = baked;
-    }
     void SetCanvasCursor(int number) override { calls << QStringLiteral("SetCanvasCursor %1").arg(number); }
-    void OverlayChanged() override
-    {
-        if (views)
-            views->rebuild();
-    }
-    void TextBoxChanged(int i) override
-    {
-        if (views)
-            views->showBox(i);
-    }
-
-private:
-    Workspace &ws_;
 };
 
-// The canvas side of a main window around any recording shell: a private
+// The canvas raster of a rig: what it was asked to recompose.
+struct RecordingSurface : CanvasSurface {
+    int pages = 0;
+    QList<QRectF> rectsTw;
+    void recomposePage() override { ++pages; }
+    void recomposeRect(const QRectF &rectTw) override { rectsTw << rectTw; }
+};
+
+// The canvas side of a main window around any recording hosts: a private
 // work folder and settings file, a canvas of an A4 page, the real text items
-// and canvas tools. A shell with a `views` member gets the text box views,
-// as the main window routes box changes to them.
+// and canvas tools.
 template <typename ShellT>
 struct ToolRig {
     QTemporaryDir dir;
@@ -88,6 +74,8 @@ struct ToolRig {
     QWidget *canvas = nullptr;
     std::unique_ptr<TextItems> text;
     std::unique_ptr<CanvasTools> tools;
+    RecordingSurface surface;
+    CanvasSurface *canvasSurface = &surface;  // where refresh() recomposes
 
     // preset runs before the text items are built (settings read at load).
     explicit ToolRig(const std::function<void(Settings &)> &preset = {})
@@ -101,14 +89,17 @@ struct ToolRig {
         canvas = new QWidget(&window);
         canvas->setObjectName("Picture2");
         canvas->setGeometry(0, 0, 794, 1123);
-        shell.SetStatusText(StatusReadout::Label4, QStringLiteral("始点"));
+        shell.SetStatusText(StatusReadout::StartCaption, QStringLiteral("始点"));
         text = std::make_unique<TextItems>(ws, shell, prompts, *settings, canvas, &window);
-        tools = std::make_unique<CanvasTools>(ws, shell, prompts, *text);
-        if constexpr (requires { shell.views; })
-            shell.views = &text->views();
+        tools = std::make_unique<CanvasTools>(ws, shell, shell, prompts, *text);
+        // What changes outside a call of the test (a modal window's own
+        // events) shows as it does in the program.
+        ws.damage.setOnFirstChange([this] { QTimer::singleShot(0, &window, [this] { refresh(); }); });
     }
 
     TextBoxViews &views() { return text->views(); }
+    // The canvas after an event: recomposed and the live boxes placed.
+    void refresh() { RefreshCanvas(ws, views(), *canvasSurface); }
 
     // A committed box in the model and on the canvas.
     int addBox(const QString &caption, int left, int top, double size = 12, int angle = 0)
@@ -128,9 +119,9 @@ struct ToolRig {
 struct TextFixture : ToolRig<RecordingShell> {
     using ToolRig::ToolRig;
 
-    QString label2() const { return shell.StatusText(StatusReadout::Label2); }
-    QString label4() const { return shell.StatusText(StatusReadout::Label4); }
-    QString lblEnd() const { return shell.StatusText(StatusReadout::lblEnd); }
+    QString startOwner() const { return shell.StatusText(StatusReadout::StartPointOwner); }
+    QString startCaption() const { return shell.StatusText(StatusReadout::StartCaption); }
+    QString startPoint() const { return shell.StatusText(StatusReadout::StartPoint); }
     TextEntryWindow &entry() { return text->entryWindow(); }
     TextTool &textTool() { return tools->textTool(); }
     TextBoxCommands &box() { return tools->boxCommands(); }

@@ -1,6 +1,6 @@
-// The commands of the overlay data file: open (mnuOpen2), save (mnuText)
-// and erase (mnuCGdel), and reading a named file. They ask their questions
-// through Prompts and reach the main window through Shell.
+// The commands of the overlay data file: open, save and erase, and reading
+// a named file. They ask their questions through Prompts and reach the main
+// window through CommandHost.
 #pragma once
 
 #include "overlay_file.h"
@@ -10,7 +10,7 @@
 
 class Prompts;
 class Settings;
-class Shell;
+class CommandHost;
 struct Workspace;
 
 inline const QString kMsgSaveOverlayData = QStringLiteral("文字（図形・画像）データの変更を保存しますか？");
@@ -20,15 +20,17 @@ inline const QString kFileNameNone = QStringLiteral("File Name");
 
 class OverlayCommands {
 public:
-    OverlayCommands(Workspace &ws, Shell &shell, Prompts &prompts, Settings &settings);
+    OverlayCommands(Workspace &ws, CommandHost &host, Prompts &prompts, Settings &settings);
 
     // Run after a file was read: the entry font goes back to its default.
     void setAfterRead(std::function<void()> afterRead) { afterRead_ = std::move(afterRead); }
 
-    void mnuOpen2();
+    // Asks for a file and opens it (after the unsaved-data question).
+    void openOverlay();
     // Asks for a file and saves the overlay; false when cancelled or failed.
-    bool mnuText();
-    void mnuCGdel();
+    bool saveOverlay();
+    // Empties the overlay (after the unsaved-data question).
+    void eraseOverlay();
     // Empties the overlay and reads path into it (command line, drop).
     void openOverlayFile(const QString &path);
 
@@ -45,7 +47,7 @@ private:
     void storeTxtPath(const QString &chosen);
 
     Workspace &ws_;
-    Shell &shell_;
+    CommandHost &host_;
     Prompts &prompts_;
     Settings &settings_;
     std::function<void()> afterRead_;

@@ -2,6 +2,7 @@
 // that act on it. Owned by the main window; no globals.
 #pragma once
 
+#include "canvas_damage.h"
 #include "document.h"
 #include "printer_settings.h"
 #include "tool_state.h"
@@ -72,24 +73,35 @@ struct ScannerValues {
     bool extended = false;
 };
 
+// The multiple selection of text boxes.
+enum class SelectionMode {
+    None = 0,
+    Moving = 1,    // a plain press on a selected box drags the whole selection
+    Building = 2,  // Ctrl-clicks add boxes; a drag from the selection copies it
+};
+
 struct Workspace {
     Document doc;
     units::PixelScale scale;
     QString tempDir;      // private per-run folder, with a trailing '/'
     QString programDir;   // folder of the program's data, with a trailing '/'
 
-    int toolState = tool::Text;
+    // What a press on the canvas does. Read here; chosen only through the
+    // canvas tools (CanvasTools::select), which also cancel the old tool,
+    // set the pointer and decide whether text is live or baked.
+    ToolState tool() const { return tool_; }
     // The text boxes are drawn into the canvas raster instead of standing
-    // live on top of it (any tool but text, erase and move-all).
-    bool textBaked = false;
+    // live on top of it (any tool but text, erase and move-all); decided
+    // with the tool.
+    bool textBaked() const { return textBaked_; }
+    // What changed on the canvas since it was last composed.
+    CanvasDamage damage;
     // The text box the entry window, the text box menu and Undo act on.
     int textUnderEdit = 0;
     UndoRecord undo;
-    // The multiple selection of text boxes built with Ctrl-clicks: 0 none,
-    // 2 being built (a drag from it copies), 1 a plain press on a selected
-    // box has started moving it (select_mode in editing/text_selection.h);
-    // and its entries in the order they were chosen.
-    int SelectMozi = 0;
+    // The multiple selection of text boxes built with Ctrl-clicks, and its
+    // entries in the order they were chosen.
+    SelectionMode selectionMode = SelectionMode::None;
     QVector<UndoGroupEntry> selection;
     FormImageState formImage;
     PrinterState printer;
@@ -110,4 +122,9 @@ struct Workspace {
     bool landscapePage() const { return printer.settings.landscape(); }
     int pageWidthTw() const { return landscapePage() ? units::kA4LongTw : units::kA4ShortTw; }
     int pageHeightTw() const { return landscapePage() ? units::kA4ShortTw : units::kA4LongTw; }
+
+private:
+    friend class CanvasTools;  // the one writer of the tool state
+    ToolState tool_ = ToolState::Text;
+    bool textBaked_ = false;
 };

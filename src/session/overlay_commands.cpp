@@ -3,7 +3,7 @@
 #include "empty_document_rule.h"
 #include "prompts.h"
 #include "settings.h"
-#include "shell.h"
+#include "command_host.h"
 #include "workspace.h"
 
 #include <QFileInfo>
@@ -41,8 +41,8 @@ QString saveFailureText(const overlay::WriteResult &r, const QString &path)
 
 }  // namespace
 
-OverlayCommands::OverlayCommands(Workspace &ws, Shell &shell, Prompts &prompts, Settings &settings)
-    : ws_(ws), shell_(shell), prompts_(prompts), settings_(settings)
+OverlayCommands::OverlayCommands(Workspace &ws, CommandHost &host, Prompts &prompts, Settings &settings)
+    : ws_(ws), host_(host), prompts_(prompts), settings_(settings)
 {
 }
 
@@ -53,9 +53,9 @@ void OverlayCommands::storeTxtPath(const QString &chosen)
     settings_.setStartup(QStringLiteral("TxtPath"), slash < 0 ? QString() : chosen.left(slash));
 }
 
-bool OverlayCommands::mnuText()
+bool OverlayCommands::saveOverlay()
 {
-    shell_.ClosePalettes();
+    host_.ClosePalettes();
     Prompts::FileRequest request;
     request.title = kTitleSaveDialog;
     request.folder = settings_.startup(QStringLiteral("TxtPath"));
@@ -82,18 +82,22 @@ bool OverlayCommands::mnuText()
 
 bool OverlayCommands::askToSaveOverlay(const QString &title)
 {
-    return !ws_.doc.modified || AskSaveFirst(prompts_, title, kMsgSaveOverlayData, [this] { return mnuText(); });
+    return !ws_.doc.modified || AskSaveFirst(prompts_, title, kMsgSaveOverlayData, [this] { return saveOverlay(); });
 }
 
 void OverlayCommands::clearOverlay()
 {
     ws_.doc.clearOverlay();
-    shell_.SetOpenFileName(kFileNameNone);
+    // The tools and the text box selection belong to the layout that went.
+    host_.ResetTools();
+    ws_.damage.allTextBoxes();
+    ws_.damage.page();
+    host_.SetOpenFileName(kFileNameNone);
 }
 
-void OverlayCommands::mnuOpen2()
+void OverlayCommands::openOverlay()
 {
-    shell_.ClosePalettes();
+    host_.ClosePalettes();
     if (!askToSaveOverlay(kTitleOpenOverlay))
         return;
     Prompts::FileRequest request;
@@ -121,45 +125,44 @@ overlay::ReadResult OverlayCommands::readOverlayFile(const QString &path)
     const overlay::ReadResult r = overlay::ReadOverlayFile(path, ws_.doc);
     if (r.status == overlay::ReadStatus::Refused) {
         prompts_.message(kTitleLoadError, kMsgZar, Prompts::Icon::Warning);
-        shell_.OverlayChanged();
+        ws_.damage.allTextBoxes();
         return r;
     }
     if (r.status == overlay::ReadStatus::CannotOpen) {
         prompts_.message(kTitleLoadError,
                          QStringLiteral("ファイルを読み込めませんでした。\n%1\n%2").arg(path, r.error),
                          Prompts::Icon::Warning);
-        shell_.OverlayChanged();
+        ws_.damage.allTextBoxes();
         return r;
     }
     // A damaged file shows whatever could be read.
-    shell_.EnableDataCommands();
-    ws_.toolState = tool::Text;
-    shell_.ShapeFlag0();
-    shell_.ClosePalettes();
+    host_.EnableDataCommands();
     ws_.doc.modified = false;
     ws_.doc.printDocName = kDocNameUntitled;
-    ws_.undo.lastOperation = 0;
+    ws_.undo.clear();
     if (afterRead_)
         afterRead_();
-    shell_.OverlayChanged();
-    shell_.ClearStatusReadouts();
-    shell_.SetOpenFileName(QFileInfo(path).fileName());
+    ws_.damage.allTextBoxes();
+    ws_.damage.page();
+    host_.ClearStatusReadouts();
+    host_.SetOpenFileName(QFileInfo(path).fileName());
     // Saved over the original, a partly read layout would lose the rest: say so.
     if (r.status == overlay::ReadStatus::Damaged)
         prompts_.message(kTitleLoadError, kMsgDamaged.arg(path), Prompts::Icon::Warning);
     return r;
 }
 
-void OverlayCommands::mnuCGdel()
+void OverlayCommands::eraseOverlay()
 {
-    shell_.ClosePalettes();
+    host_.ClosePalettes();
     if (!askToSaveOverlay(kTitleErase))
         return;
     clearOverlay();
-    shell_.ClearStatusReadouts();
+    host_.ClearStatusReadouts();
     ws_.doc.modified = false;
-    ws_.undo.lastOperation = 0;
-    shell_.OverlayChanged();
-    ApplyEmptyDocumentRule(ws_, shell_);
+    ws_.undo.clear();
+    ws_.damage.allTextBoxes();
+    ws_.damage.page();
+    ApplyEmptyDocumentRule(ws_, host_);
     ws_.doc.printDocName = kDocNameAfterNew;
 }
