@@ -84,8 +84,10 @@ private slots:
         // The style carries over: the next text starts in the same font.
         AnswerEntryWindow(QStringLiteral("Two"), "24");
         tools.press(at(3000, 6000));
+        f.refresh();
         AnswerEntryWindow(QStringLiteral("Three"));
         tools.press(at(3000, 9000));
+        f.refresh();
         QCOMPARE(f.ws.doc.textBoxes.size(), 3);
         QCOMPARE(f.ws.doc.textBoxes.at(2).fontSize, 24.0);
         QCOMPARE(f.ws.doc.textBoxes.at(2).topTw, 9000 - 240);
@@ -100,6 +102,7 @@ private slots:
         CanvasTools &tools = *f.tools;
         AnswerEntryWindow(QStringLiteral("Big"), "24");
         tools.press(at(1500, 3000));
+        f.refresh();
         QCOMPARE(f.ws.doc.textBoxes.at(0).topTw, 3000 - 120 - 120);
         QCOMPARE(f.ws.doc.textBoxes.at(0).fontSize, 24.0);
     }
@@ -117,10 +120,11 @@ private slots:
         CanvasTools &tools = *f.tools;
         AnswerEntryWindow(commit ? QString() : QStringLiteral("dropped"), {}, commit);
         tools.press(at(1500, 3000));
+        f.refresh();
         QVERIFY(f.ws.doc.textBoxes.isEmpty());
         QVERIFY(!f.views().label(0)->isVisibleTo(&f.window));
         QVERIFY(!f.views().startMarker()->isVisibleTo(&f.window));
-        QVERIFY(f.shell.calls.contains("mnuReset"));  // no form image, nothing left
+        QVERIFY(f.shell.calls.contains("ResetCommandStates"));  // no form image, nothing left
         QCOMPARE(f.startCaption(), QString("始点"));
         QCOMPARE(f.ws.undo.lastOperation, UndoOp::None);
 
@@ -130,8 +134,9 @@ private slots:
         g.addBox("kept", 1000, 1000);
         AnswerEntryWindow(QString(), {}, commit);
         gTools.press(at(1500, 3000));
+        g.refresh();
         QCOMPARE(g.ws.doc.textBoxes.size(), 1);
-        QVERIFY(!g.shell.calls.contains("mnuReset"));
+        QVERIFY(!g.shell.calls.contains("ResetCommandStates"));
         QVERIFY(!g.canvas->findChild<QWidget *>("lblTitle(1)"));
     }
 
@@ -169,8 +174,10 @@ private slots:
             QTest::keyClick(field, Qt::Key_Return);
             QTest::keyClicks(field, "X");
             QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+            f.refresh();
         });
         tools.doubleClick(onBox(f, 1));
+        f.refresh();
 
         QCOMPARE(f.ws.doc.textBoxes.at(1).caption, QStringLiteral("二\r\nX"));
         QCOMPARE(f.ws.doc.textBoxes.at(1).rotationAngle, 90);
@@ -188,8 +195,10 @@ private slots:
             auto *field = w->findChild<QPlainTextEdit *>("In_Text");
             field->clear();
             QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+            f.refresh();
         });
         tools.doubleClick(onBox(f, 1));
+        f.refresh();
         QCOMPARE(f.ws.doc.textBoxes.size(), 1);
         QCOMPARE(f.ws.undo.lastOperation, UndoOp::TextErased);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -216,7 +225,9 @@ private slots:
         // Other buttons on a box do nothing; only the left button places text.
         f.shell.calls.clear();
         f.tools->press(onBox(f, 0, Qt::MiddleButton));
+        f.refresh();
         f.tools->press(at(6000, 9000, Qt::MiddleButton));
+        f.refresh();
         QVERIFY(f.shell.calls.isEmpty());
         QCOMPARE(f.ws.doc.textBoxes.size(), 2);
     }

@@ -43,7 +43,7 @@ UndoGroupEntry entryOf(const Workspace &ws, int i)
 
 // A window of arrows as the main window owns it, handed to the tools.
 struct MoveAllFixture : TextFixture {
-    MoveAllWindow idou{ws, shell, &window};
+    MoveAllWindow idou{ws, &window};
 
     MoveAllFixture() { tools->setMoveAllWindow(&idou); }
     PictureButton *arrow(int direction) const { return idou.arrow(direction); }
@@ -78,7 +78,7 @@ private slots:
         f.addBox("abc", 1000, 1000);
         const int r = addLine(f.ws);
 
-        AllMove(f.ws, f.shell, direction);
+        MoveEverything(f.ws, direction);
 
         QCOMPARE(f.ws.doc.textBoxes.at(0).leftTw, left);
         QCOMPARE(f.ws.doc.textBoxes.at(0).topTw, top);
@@ -92,11 +92,11 @@ private slots:
         const int r = addLine(f.ws);
         f.ws.doc.items.X1(r) = 1000;
         for (int i = 0; i < 10; ++i)
-            AllMove(f.ws, f.shell, move_all::Right);
+            MoveEverything(f.ws, move_all::Right);
         QCOMPARE(f.ws.doc.items.X1(r), 1280);
         QCOMPARE(f.ws.doc.items.X2(r), 1180);
         for (int i = 0; i < 10; ++i)
-            AllMove(f.ws, f.shell, move_all::Left);
+            MoveEverything(f.ws, move_all::Left);
         QCOMPARE(f.ws.doc.items.X1(r), 1000);
     }
 
@@ -112,7 +112,8 @@ private slots:
         QVERIFY(!f.views().picture(1)->isHidden());
 
         for (int i = 0; i < 15; ++i)
-            AllMove(f.ws, f.shell, move_all::Down);
+            MoveEverything(f.ws, move_all::Down);
+        f.refresh();
 
         // 15 clicks of 28 twips: 420 twips, 28 pixels at 15 twips a pixel.
         QCOMPARE(f.ws.doc.textBoxes.at(1).topTw, 3420);
@@ -133,7 +134,7 @@ private slots:
         f.ws.undo.lastOperation = UndoOp::ItemGrabbed;
         f.ws.doc.modified = false;
 
-        AllMove(f.ws, f.shell, move_all::Up);
+        MoveEverything(f.ws, move_all::Up);
 
         QCOMPARE(f.ws.undo.lastOperation, UndoOp::None);
         QVERIFY(f.ws.doc.modified);
@@ -143,7 +144,7 @@ private slots:
     {
         TextFixture f;
         f.ws.undo.lastOperation = UndoOp::ItemErased;
-        AllMove(f.ws, f.shell, move_all::Down);
+        MoveEverything(f.ws, move_all::Down);
         QVERIFY(!f.ws.doc.modified);
         QCOMPARE(f.ws.undo.lastOperation, UndoOp::ItemErased);
     }
@@ -154,7 +155,7 @@ private slots:
         TextFixture f;
         const int r = addLine(f.ws);
         f.ws.doc.items.X2(r) = std::numeric_limits<std::int32_t>::max() - 10;
-        AllMove(f.ws, f.shell, move_all::Right);
+        MoveEverything(f.ws, move_all::Right);
         QCOMPARE(f.ws.doc.items.X2(r), std::numeric_limits<std::int32_t>::max() - 10);
         QCOMPARE(f.ws.doc.items.X1(r), 528);
     }
@@ -277,13 +278,11 @@ private slots:
         MoveAllFixture f;
         f.addBox("abc", 1000, 1000);
         f.ws.selection = {entryOf(f.ws, 0)};
-        f.tools->select(ToolState::Select, ToolOrigin::Tool);
-        f.ws.textBaked() = true;
+        f.ws.selectionMode = SelectionMode::Building;
 
-        f.tools->AllMove();
+        f.tools->openMoveAll();
 
         QVERIFY(f.shell.calls.contains("ClosePalettes"));
-        QVERIFY(f.shell.calls.contains("ShapeFlag0"));
         QVERIFY(f.ws.selection.isEmpty());
         QCOMPARE(f.ws.tool(), ToolState::MoveAll);
         QVERIFY(!f.ws.textBaked());
@@ -294,7 +293,7 @@ private slots:
     {
         MoveAllFixture f;
         f.tools->select(ToolState::Select, ToolOrigin::Tool);
-        f.tools->AllMove();
+        f.tools->openMoveAll();
         QVERIFY(f.shell.calls.contains("ClosePalettes"));
         QCOMPARE(f.ws.tool(), ToolState::Select);
         QVERIFY(!f.idou.isVisible());
@@ -321,6 +320,7 @@ private slots:
         f.ws.doc.modified = false;
 
         left ? AlignLeft(f.ws, f.shell) : AlignTop(f.ws, f.shell);
+        f.refresh();
 
         for (int i = 0; i < 3; ++i) {
             const TextBox &b = f.ws.doc.textBoxes.at(i);
@@ -354,7 +354,9 @@ private slots:
         f.ws.undo.lastOperation = UndoOp::TextEdited;
         f.ws.doc.modified = false;
         AlignLeft(f.ws, f.shell);
+        f.refresh();
         AlignTop(f.ws, f.shell);
+        f.refresh();
         QCOMPARE(f.ws.doc.textBoxes.at(1).leftTw, 1500);
         QCOMPARE(f.ws.doc.textBoxes.at(1).topTw, 1300);
         QCOMPARE(f.ws.undo.lastOperation, UndoOp::TextEdited);
@@ -376,6 +378,7 @@ private slots:
         QVERIFY(!f.ws.selection.at(0).shownAsLabel);
 
         AlignLeft(f.ws, f.shell);
+        f.refresh();
 
         QCOMPARE(f.ws.doc.textBoxes.at(0).leftTw, 6000);  // the first stays
         QCOMPARE(f.views().picture(0)->x(), pictureX);

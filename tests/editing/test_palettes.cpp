@@ -15,7 +15,7 @@ namespace {
 struct Palettes {
     TextFixture f;
     StylePalette style{&f.window};
-    ShapePalette shapes{f.ws, f.shell, style, &f.window};
+    ShapePalette shapes{*f.tools, style, &f.window};
     int sealManagerOpened = 0;
     QStringList cursors;
 
@@ -64,7 +64,8 @@ private slots:
         QTest::newRow("filled rectangle") << 10 << 11 << true << false;
         QTest::newRow("ellipse") << 11 << 13 << true << true;
         QTest::newRow("check mark") << 12 << 14 << false << true;
-        QTest::newRow("seal") << 13 << 102 << false << true;
+        // The seal manager chooses the seal tool once a seal is chosen.
+        QTest::newRow("seal") << 13 << 0 << false << true;
     }
     void buttonsChooseTools()
     {
@@ -77,10 +78,10 @@ private slots:
         p.choose(p.style.widthList(), 3);
         p.choose(p.style.kindList(), 2);
         p.shapes.button(button)->click();
-        QCOMPARE(p.f.ws.tool(), tool);
+        QCOMPARE(ToolNumber(p.f.ws.tool()), tool);
         QCOMPARE(p.style.isVisible(), styleShown);
         QCOMPARE(p.style.widthList()->isEnabled(), listsEnabled);
-        QCOMPARE(p.sealManagerOpened, tool == 102 ? 1 : 0);
+        QCOMPARE(p.sealManagerOpened, button == 13 ? 1 : 0);
         if (!listsEnabled) {
             // Hatches and fills: solid, one dot.
             QCOMPARE(p.style.widthList()->currentIndex(), 0);
@@ -120,13 +121,19 @@ private slots:
         Palettes p;
         p.shapes.pressCorrectionPen();
         QCOMPARE(p.f.ws.tool(), ToolState::CorrectionPen);
+        QVERIFY(p.f.ws.textBaked());
         QVERIFY(!p.style.isVisible());
-        QCOMPARE(p.f.shell.calls, QStringList({"SetTextBaked on", "SetCanvasCursor 122"}));
+        QCOMPARE(p.f.shell.calls, QStringList({"SetCanvasCursor 122"}));
         p.f.shell.calls.clear();
-        p.shapes.button(6)->click();  // already baked: only the pointer changes
+        p.shapes.button(6)->click();
         QCOMPARE(p.f.shell.calls, QStringList({"SetCanvasCursor 107"}));
-        p.shapes.button(13)->click();  // the seal manager shows the default pointer
-        QCOMPARE(p.f.shell.calls.last(), QStringLiteral("SetCanvasCursor 0"));
+        QVERIFY(p.f.ws.textBaked());
+        // The seal button only opens the seal manager: the tool and its pointer stay.
+        p.f.shell.calls.clear();
+        p.shapes.button(13)->click();
+        QCOMPARE(p.f.ws.tool(), ToolState::SlashHatch);
+        QVERIFY(p.f.shell.calls.isEmpty());
+        QCOMPARE(p.sealManagerOpened, 1);
     }
 
     void unknownStyleTextsLeaveTheStyle()

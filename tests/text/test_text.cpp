@@ -205,6 +205,7 @@ private slots:
         QTest::keyClicks(field, "C");
         QCOMPARE(f.ws.undo.lastOperation, UndoOp::None);
         QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+        f.refresh();
 
         const TextBox &box = f.ws.doc.textBoxes.at(0);
         QCOMPARE(box.caption, QString("AB\r\nC"));
@@ -233,6 +234,7 @@ private slots:
         converted.setCommitString(QStringLiteral("山田"));
         QCoreApplication::sendEvent(field, &converted);
         QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+        f.refresh();
         QCOMPARE(f.ws.doc.textBoxes.at(0).caption, QStringLiteral("山田"));
     }
 
@@ -259,6 +261,7 @@ private slots:
         sizes->setCurrentIndex(index);
         emit sizes->activated(index);
         f.entry().commit();
+        f.refresh();
         QCOMPARE(f.ws.doc.textBoxes.at(0).topTw, 4000 + topShift);
         QCOMPARE(f.ws.doc.textBoxes.at(0).fontSize, chosen.toDouble());
         QCOMPARE(f.ws.undo.lastOperation, UndoOp::TextEdited);
@@ -282,6 +285,7 @@ private slots:
         f.textTool().beginEdit(1);
         f.entry().setEntryText(QString());
         f.entry().commit();
+        f.refresh();
 
         QCOMPARE(f.ws.doc.textBoxes.size(), 2);
         const TextBox &moved = f.ws.doc.textBoxes.at(1);
@@ -310,7 +314,7 @@ private slots:
             << true
             << QStringList({"SetCommandEnabled mnuText off", "SetCommandEnabled mnuCGdel off",
                             "SetCommandEnabled Close_C off", "SetCommandEnabled Del_C off"});
-        QTest::newRow("no form image") << false << QStringList({"mnuReset"});
+        QTest::newRow("no form image") << false << QStringList({"ResetCommandStates"});
     }
     void emptyingTheOnlyBoxEmptiesTheLayout()
     {
@@ -322,6 +326,7 @@ private slots:
         f.textTool().beginEdit(0);
         f.entry().setEntryText(QString());
         f.entry().commit();
+        f.refresh();
         QVERIFY(f.ws.doc.textBoxes.isEmpty());
         QCOMPARE(f.ws.undo.lastOperation, UndoOp::LastTextErased);
         QCOMPARE(f.shell.calls, expectedCalls);
@@ -344,6 +349,7 @@ private slots:
         f.textTool().beginEdit(0);
         f.entry().setEntryText("changed");
         f.entry().cancel();
+        f.refresh();
         QCOMPARE(f.ws.doc.textBoxes.at(0).caption, QString("keep"));
         QCOMPARE(f.ws.undo.lastOperation, UndoOp::None);
     }
@@ -382,6 +388,7 @@ private slots:
         f.ws.textUnderEdit = i;
         f.box().prepare(i);
         f.box().rotate(90);  // 左９０度回転
+        f.refresh();
 
         QCOMPARE(f.ws.doc.textBoxes.at(i).rotationAngle, 90);
         QCOMPARE(f.ws.undo.lastOperation, UndoOp::TextRotated);
@@ -401,10 +408,13 @@ private slots:
 
         // Absolute angles: 右９０度回転 twice stays at 270.
         f.box().rotate(270);
+        f.refresh();
         f.box().rotate(270);
+        f.refresh();
         QCOMPARE(f.ws.doc.textBoxes.at(i).rotationAngle, 270);
         // 回転なし shows the label again and names the first line's centre.
         f.box().rotate(0);
+        f.refresh();
         QCOMPARE(f.ws.doc.textBoxes.at(i).rotationAngle, 0);
         QVERIFY(f.views().label(i)->isVisibleTo(&f.window));
         QVERIFY(!f.views().picture(i) || !f.views().picture(i)->isVisibleTo(&f.window));
@@ -531,6 +541,7 @@ private slots:
             w->findChild<QPushButton *>("cmdOK")->click();
         });
         f.box().customRotation();
+        f.refresh();
         QCOMPARE(f.ws.doc.textBoxes.at(0).rotationAngle, stored);
         QCOMPARE(f.ws.undo.lastOperation, stored ? UndoOp::TextRotated : UndoOp::None);
         QCOMPARE(f.views().picture(0) && f.views().picture(0)->isVisibleTo(&f.window), stored != 0);
@@ -560,6 +571,7 @@ private slots:
         f.prompts.fonts.enqueue(chosen);
         f.box().prepare(0);
         f.box().changeFont();
+        f.refresh();
         const TextBox &box = f.ws.doc.textBoxes.at(0);
         QCOMPARE(box.fontName, QString("ＭＳ ゴシック"));
         QCOMPARE(box.fontSize, 24.0);
@@ -570,6 +582,7 @@ private slots:
 
         // Cancel changes nothing.
         f.box().changeFont();
+        f.refresh();
         QCOMPARE(f.ws.doc.textBoxes.at(0).fontSize, 24.0);
     }
 
@@ -678,6 +691,7 @@ private slots:
         f.ws.doc.textBoxes.append(TextBox{});
         f.entry().prepareNewText(1000, 1000);
         f.entry().cancel();
+        f.refresh();
         QCOMPARE(f.ws.textEntry.widthTw, 6000);
         QVERIFY(!f.shell.checked.value("mnuMiddle"));
         f.text->entryCommands().mnuMiddle();
@@ -724,6 +738,7 @@ private slots:
             QVERIFY(!hint->isVisibleTo(&f.window));
         }
         f.entry().cancel();
+        f.refresh();
         QVERIFY(!hint->isVisibleTo(&f.window));
     }
 
@@ -761,11 +776,13 @@ private slots:
         // User position: where the window was last left.
         f.entry().move(120, 90);
         f.entry().cancel();
+        f.refresh();
         f.text->entryCommands().placeAtText(false);
         f.ws.doc.textBoxes.append(TextBox{});
         f.entry().prepareNewText(1500, 3000);
         QCOMPARE(f.entry().pos(), QPoint(120, 90));
         f.entry().cancel();
+        f.refresh();
     }
 
     // Near the screen's edges the window is moved onto the screen, and it is
@@ -825,6 +842,7 @@ private slots:
         else
             QCOMPARE(frame.right(), anchor.x() - 1);
         f.entry().cancel();
+        f.refresh();
     }
 
     // Ctrl + drag in the entry field moves the whole window.
@@ -845,6 +863,7 @@ private slots:
         QCOMPARE(f.entry().pos(), start + QPoint(40, 20));
         QVERIFY(f.entry().entryText().isEmpty());  // the drag typed or selected nothing
         f.entry().cancel();
+        f.refresh();
     }
 
     void inputMethodFromTheDesktop_data()
