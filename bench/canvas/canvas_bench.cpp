@@ -5,9 +5,9 @@
 //   whole page, text baked   <= 40 ms, and the two forms within 10 % of
 //                               each other (the canvas is composed from the
 //                               page picture, never from the scan);
-//   PartialErase3, 2 x 2 cm  <= 3 ms;
-//   ForString2 (text live again, 100 boxes) <= 30 ms.
-#include "canvas_repaint.h"
+//   one item moved, 2 x 2 cm of canvas recomposed  <= 3 ms;
+//   the text tool chosen again (text live, 100 boxes) <= 30 ms.
+#include "canvas_tools.h"
 #include "font_substitutions.h"
 #include "form_page.h"
 #include "main_window.h"
@@ -101,40 +101,48 @@ struct Fixture {
         window->load({"pelorin"});
         fillLayout(window->workspace().doc);
         window->SetFormPicture(formPage(formDpi));
-        window->workspace().toolState = ToolState::Line;
-        window->OverlayChanged();
-        window->SetTextBaked(true);
+        window->workspace().damage.allTextBoxes();
+        window->canvasTools().select(ToolState::Line, ToolOrigin::Tool);
+        window->refreshCanvas();
     }
 };
 
 void WholePage(benchmark::State &state)
 {
     Fixture f(int(state.range(0)));
-    for (auto _ : state)
-        f.window->RecomposeCanvas();
+    Workspace &ws = f.window->workspace();
+    for (auto _ : state) {
+        ws.damage.page();
+        f.window->refreshCanvas();
+    }
 }
 BENCHMARK(WholePage)->Arg(600)->Arg(96)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-void PartialErase2cm(benchmark::State &state)
+// The canvas under an item's box of 2 x 2 cm (with the item margin), as a
+// move or an erase of it reports it.
+void ItemBox2cm(benchmark::State &state)
 {
     Fixture f(600);
+    Workspace &ws = f.window->workspace();
     const double side = 20 * units::kTwipsPerMm;
-    for (auto _ : state)
-        PartialErase3(*f.window, 4000, 6000, 4000 + side, 6000 + side);
+    for (auto _ : state) {
+        ws.damage.itemBox(4000, 6000, 4000 + side, 6000 + side);
+        f.window->refreshCanvas();
+    }
 }
-BENCHMARK(PartialErase2cm)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(ItemBox2cm)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 void TextLiveAgain(benchmark::State &state)
 {
     Fixture f(600);
-    Workspace &ws = f.window->workspace();
+    CanvasTools &tools = f.window->canvasTools();
     for (auto _ : state) {
         state.PauseTiming();
-        ws.toolState = ToolState::Line;
-        ForShape(ws, *f.window);
-        ws.toolState = ToolState::Text;
+        tools.select(ToolState::Line, ToolOrigin::Tool);
+        f.window->refreshCanvas();
         state.ResumeTiming();
-        ForString2(ws, *f.window);
+        tools.select(ToolState::Text, ToolOrigin::Command);
+        f.window->refreshCanvas();
     }
 }
 BENCHMARK(TextLiveAgain)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);

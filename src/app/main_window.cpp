@@ -196,6 +196,7 @@ void MainWindow::load(const QStringList &arguments)
 
     offerRecovery();
     document_->openPaths(CommandLinePaths(arguments));
+    refreshCanvas();
 }
 
 void MainWindow::offerRecovery()

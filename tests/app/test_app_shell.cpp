@@ -380,7 +380,7 @@ void TestAppShell::commandsAfterStart()
 
     w.EnableDataCommands();
     QVERIFY(c.menu("mnuText")->isEnabled() && c.button1("Del_C")->isEnabled());
-    w.mnuReset();
+    w.ResetCommandStates();
     QVERIFY(!c.menu("mnuText")->isEnabled() && !c.button1(12)->isEnabled());
 
     // ShowPoint writes the start point and clears the move distance, nothing else.

@@ -1,17 +1,21 @@
 // The canvas of the real main window: composed from the model by the page
 // renderer, text live or baked, and one pointer path for every press.
-#include "canvas_repaint.h"
 #include "canvas_tools.h"
 #include "canvas_widget.h"
 #include "edit_view.h"
 #include "font_substitutions.h"
+#include "item_edits.h"
+#include "move_all.h"
 #include "main_window.h"
 #include "page_render.h"
 #include "scripted_prompts.h"
 #include "settings.h"
 #include "test_pictures.h"
 #include "text_items.h"
+#include "text_box_edits.h"
+#include "text_edits.h"
 #include "text_selection.h"
+#include "undo.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -43,10 +47,36 @@ struct Window {
         ws().doc.textBoxes = {box(QStringLiteral("山田様"), 1500, 1500, 0),
                               box(QStringLiteral("縦書き\r\n二行"), 4500, 6000, 90),
                               box(QStringLiteral("斜め三十度"), 6000, 9000, 30)};
-        w.OverlayChanged();
+        w.workspace().damage.allTextBoxes();
+        w.refreshCanvas();
     }
     Workspace &ws() { return w.workspace(); }
     CanvasWidget *canvas() { return w.view().canvas(); }
+    CanvasTools &tools() { return w.canvasTools(); }
+    // A tool chosen and the canvas shown for it, as a palette button does it.
+    void choose(ToolState state)
+    {
+        tools().select(state, ToolOrigin::Palette);
+        w.refreshCanvas();
+    }
+    // A press, a move and a release of the left button, each followed by the
+    // canvas refresh the window runs after every event.
+    void drag(QPointF from, QPointF to, Qt::KeyboardModifiers m = {})
+    {
+        tools().press({from.x(), from.y(), Qt::LeftButton, Qt::LeftButton, m});
+        w.refreshCanvas();
+        tools().move({to.x(), to.y(), Qt::NoButton, Qt::LeftButton, m});
+        w.refreshCanvas();
+        tools().release({to.x(), to.y(), Qt::LeftButton, Qt::NoButton, m});
+        w.refreshCanvas();
+    }
+    void click(QPointF at)
+    {
+        tools().press({at.x(), at.y(), Qt::LeftButton, Qt::LeftButton, {}});
+        w.refreshCanvas();
+        tools().release({at.x(), at.y(), Qt::LeftButton, Qt::NoButton, {}});
+        w.refreshCanvas();
+    }
     // The page as the renderer draws it on a fresh screen-sized picture.
     QImage rendered(TextBoxes texts)
     {
@@ -95,7 +125,7 @@ private slots:
     {
         Window f(dir_.filePath("baked.ini"));
         f.w.SetFormPicture(quarters(794, 1123));
-        f.w.SetTextBaked(true);
+        f.choose(ToolState::Line);
         QVERIFY(!f.anyLiveViewShown());
         const QImage rendered = f.rendered(TextBoxes::All);
         QCOMPARE(f.canvas()->raster(), rendered);
@@ -112,15 +142,17 @@ private slots:
         QCOMPARE(live, f.rendered(TextBoxes::None));
         QVERIFY(f.anyLiveViewShown());
 
-        f.w.SetTextBaked(true);
-        f.ws().doc.textBoxes[0].leftTw += 600;  // moved while baked
-        f.w.TextBoxChanged(0);
+        f.choose(ToolState::Line);
+        const TextBox &box = f.ws().doc.textBoxes[0];
+        text_box_edits::MoveText(f.ws(), f.w, 0, box.leftTw + 600, box.topTw);  // moved while baked
+        f.w.refreshCanvas();
         QCOMPARE(f.canvas()->raster(), f.rendered(TextBoxes::All));
-        f.w.SetTextBaked(false);
+        text_box_edits::MoveText(f.ws(), f.w, 0, box.leftTw - 600, box.topTw);
+        f.choose(ToolState::Text);
         QCOMPARE(f.canvas()->raster(), live);
         QVERIFY(f.anyLiveViewShown());
-        f.w.SetTextBaked(true);
-        f.w.SetTextBaked(true);
+        f.choose(ToolState::Box);
+        f.choose(ToolState::Select);
         QCOMPARE(f.canvas()->raster(), f.rendered(TextBoxes::All));
     }
 
@@ -130,7 +162,7 @@ private slots:
         Window f(dir_.filePath("look.ini"));
         f.w.view().setPrintableLinesVisible(false);
         const QImage live = f.canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        f.w.SetTextBaked(true);
+        f.choose(ToolState::Line);
         const QImage baked = f.canvas()->raster();
         QCOMPARE(live.size(), baked.size());
         int differing = 0, inked = 0;
@@ -192,17 +224,26 @@ private slots:
         }
     }
 
-    // The repaint routines leave the raster a fresh composition would give,
-    // with and without a form image; the check mark's white stays see-through.
-    void repaintRoutinesRecompose_data()
+    // Every kind of edit reports what it changed, and the canvas the window
+    // recomposes from that is what a fresh composition of the model gives,
+    // with and without a form image. Items are recomposed by rectangle; the
+    // check mark's white stays see-through.
+    void everyEditLeavesAFreshCanvas_data()
     {
         QTest::addColumn<bool>("withForm");
-        QTest::newRow("no form image") << false;
-        QTest::newRow("form image") << true;
+        QTest::addColumn<QString>("edit");
+        const QStringList edits = {"shape drawn", "correction pen", "check mark", "item moved", "item copied",
+                                   "item resized", "item erased", "text moved baked", "text moved live",
+                                   "text turned", "text edited", "text erased", "undo of a move", "everything moved",
+                                   "live to baked and back"};
+        for (bool form : {false, true})
+            for (const QString &e : edits)
+                QTest::addRow("%s%s", qPrintable(e), form ? ", form image" : "") << form << e;
     }
-    void repaintRoutinesRecompose()
+    void everyEditLeavesAFreshCanvas()
     {
         QFETCH(bool, withForm);
+        QFETCH(QString, edit);
         Window f(dir_.filePath("repaint.ini"));
         const QImage form = quarters(794, 1123);
         if (withForm)
@@ -217,26 +258,59 @@ private slots:
         row({1, 300, 3000, 9000, 3000, 2, 0, 0});          // a black line
         row({11, 1500, 2400, 3000, 3600, 1, 0, 15});       // a correction area drawn over it
         row({14, 4500, 4500, 4500 + 630, 4500 + 615, 4, 0, 255, 255, 255});  // a check mark, 1:1
-
-        f.ws().toolState = ToolState::Line;
-        ForShape(f.ws(), f.w);
-        QVERIFY(f.ws().textBaked);
+        f.ws().damage.page();
+        f.choose(ToolState::Select);
+        QVERIFY(f.ws().textBaked());
         QCOMPARE(f.canvas()->raster(), f.rendered(TextBoxes::All));
-        QCOMPARE(qGray(f.canvas()->raster().pixel(150, 200)), 0);  // the line over the white area
+
+        const auto moveText = [&](int dxTw) {
+            const TextBox &b = f.ws().doc.textBoxes[0];
+            text_box_edits::MoveText(f.ws(), f.w, 0, b.leftTw + dxTw, b.topTw + 300);
+        };
+        if (edit == "shape drawn") {
+            f.choose(ToolState::Box);
+            f.drag({6000, 9000}, {8000, 11000});
+        } else if (edit == "correction pen") {
+            f.choose(ToolState::CorrectionPen);
+            f.drag({200, 2800}, {5000, 3200});  // across the line
+        } else if (edit == "check mark") {
+            f.choose(ToolState::CheckMark);
+            f.click({2000, 3000});
+        } else if (edit == "item moved") {
+            f.drag({4000, 3000}, {5000, 7000});  // the line, by a point on it
+        } else if (edit == "item copied") {
+            f.drag({2000, 3000}, {6000, 12000}, Qt::ControlModifier);
+        } else if (edit == "item resized") {
+            item_edits::ResizeItem(f.ws(), 1, 1.8);
+        } else if (edit == "item erased") {
+            f.choose(ToolState::Erase);
+            f.click({2000, 2600});
+        } else if (edit == "text moved baked") {
+            moveText(900);
+        } else if (edit == "text moved live") {
+            f.choose(ToolState::Text);
+            moveText(-300);
+        } else if (edit == "text turned") {
+            text_edits::TurnText(f.ws(), 0, 45);
+        } else if (edit == "text edited") {
+            text_edits::BeginEdit(f.ws(), 2);
+            text_edits::EditText(f.ws(), QStringLiteral("別の文字\r\n二行目"), f.ws().doc.textBoxes[2].style());
+        } else if (edit == "text erased") {
+            text_box_edits::EraseText(f.ws(), f.w, 1);
+        } else if (edit == "undo of a move") {
+            f.drag({4000, 3000}, {5000, 7000});
+            Undo(f.ws(), f.w, f.w, f.tools());
+        } else if (edit == "everything moved") {
+            MoveEverything(f.ws(), move_all::Down);
+        } else if (edit == "live to baked and back") {
+            f.choose(ToolState::Text);
+            f.choose(ToolState::Ellipse);
+            f.choose(ToolState::Erase);
+        }
+        f.w.refreshCanvas();
+        QVERIFY(f.ws().damage.isEmpty());
+        QCOMPARE(f.canvas()->raster(), f.rendered(f.ws().textBaked() ? TextBoxes::All : TextBoxes::None));
         QCOMPARE(f.canvas()->raster().pixel(300 + 1, 300 + 1), withForm ? form.pixel(301, 301) : qRgb(255, 255, 255));
-
-        items.X1(0) += 600;  // the line moved
-        PartialErase3(f.w, 300, 3000, 9600, 3000);
-        QCOMPARE(f.canvas()->raster(), f.rendered(TextBoxes::All));
-
-        f.ws().toolState = ToolState::Text;
-        ForString2(f.ws(), f.w);
-        QVERIFY(!f.ws().textBaked);
-        QCOMPARE(f.canvas()->raster(), f.rendered(TextBoxes::None));
-        f.ws().toolState = ToolState::MoveAll;  // the move-all window keeps text live
-        AfterForm(f.ws(), f.w);
-        QVERIFY(!f.ws().textBaked);
-        QCOMPARE(f.canvas()->raster(), f.rendered(TextBoxes::None));
     }
 
     // A rectangle drawn with the pointer on the real window: the palette's
@@ -250,7 +324,7 @@ private slots:
         f.w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f.w));
         QTest::mouseClick(f.w.findChild<QAbstractButton *>("cmdShape(3)"), Qt::LeftButton);
-        QCOMPARE(ToolNumber(f.ws().tool()), 4);
+        QCOMPARE(f.ws().tool(), ToolState::Box);
         const int rowsBefore = f.ws().doc.items.count();
 
         QWidget *c = f.canvas();
@@ -271,7 +345,7 @@ private slots:
         const int tpp = f.ws().scale.tppX;
         QCOMPARE(QVector<int>({t.Kind(r), t.X1(r), t.Y1(r), t.X2(r), t.Y2(r), t.PenWidth(r), t.StyleOrSlot(r)}),
                  QVector<int>({4, 100 * tpp, 300 * tpp, 300 * tpp, 400 * tpp, 1, 0}));
-        QCOMPARE(ToolNumber(f.ws().tool()), 15);
+        QCOMPARE(f.ws().tool(), ToolState::Select);
         QVERIFY(f.canvas()->outline().isEmpty());
         QCOMPARE(f.canvas()->cursor().shape(), Qt::BitmapCursor);
     }

@@ -1,3 +1,4 @@
+#include "canvas_tools.h"
 #include "canvas_widget.h"
 #include "commands.h"
 #include "document_commands.h"
@@ -35,8 +36,8 @@ struct Fixture {
         const int r = ws().doc.items.append();
         ws().doc.items.Kind(r) = 1;
         ws().doc.modified = true;
-        ws().undo.lastOperation = 1;
-        ws().toolState = 15;
+        ws().undo.lastOperation = UndoOp::TextAdded;
+        window.canvasTools().select(ToolState::Select, ToolOrigin::Tool);
     }
     Workspace &ws() { return window.workspace(); }
     OverlayCommands *commands() { return &window.overlay(); }
@@ -98,7 +99,7 @@ void TestOverlayCommands::saveThenOpen()
     Fixture f(file("save.ini"));
     f.ws().doc.printDocName = QStringLiteral("x");
     f.prompts.files << file("layout");  // no extension given
-    QVERIFY(f.commands()->mnuText());
+    QVERIFY(f.commands()->saveOverlay());
     QCOMPARE(f.prompts.fileRequests.size(), 1);
     const Prompts::FileRequest &save = f.prompts.fileRequests[0];
     QCOMPARE(save.title, QStringLiteral("文字(画像)データの保存"));
@@ -118,7 +119,7 @@ void TestOverlayCommands::saveThenOpen()
     f.window.ShowPoint(100, 100);
     f.setOtherEntryFont();
     f.prompts.files << file("layout.sht");
-    f.commands()->mnuOpen2();
+    f.commands()->openOverlay();
     const Prompts::FileRequest &open = f.prompts.fileRequests[1];
     QCOMPARE(open.title, QStringLiteral("文字(画像)データを開く"));
     QCOMPARE(open.folder, dir_.path());
@@ -144,7 +145,7 @@ void TestOverlayCommands::saveCancelledOrFailed()
 {
     Fixture f(file("cancel.ini"));
     f.settings.setStartup("TxtPath", dir_.path());
-    QVERIFY(!f.commands()->mnuText());  // the dialog is cancelled
+    QVERIFY(!f.commands()->saveOverlay());  // the dialog is cancelled
     QCOMPARE(f.prompts.beeps, 1);
     QCOMPARE(f.settings.startup("TxtPath"), QString());
     QVERIFY(f.ws().doc.modified);
@@ -155,7 +156,7 @@ void TestOverlayCommands::saveCancelledOrFailed()
     QVERIFY(b.open(QIODevice::WriteOnly));
     b.close();
     f.prompts.files << blocker + "/a.sht";
-    QVERIFY(!f.commands()->mnuText());
+    QVERIFY(!f.commands()->saveOverlay());
     QCOMPARE(f.prompts.asked.size(), 1);
     QVERIFY(f.prompts.lastText().startsWith(QStringLiteral("文字（図形・画像）データを保存できませんでした。")));
     QCOMPARE(f.prompts.asked[0].icon, Prompts::Icon::Critical);
@@ -213,7 +214,7 @@ void TestOverlayCommands::questionBeforeReplacing()
     const int boxesAfter = command == QLatin1String("mnuOpen2") ? 2 : 0;
     QCOMPARE(f.ws().doc.textBoxes.size(), replaced ? boxesAfter : 1);
     QCOMPARE(f.ws().doc.modified, !replaced);
-    QCOMPARE(f.ws().undo.lastOperation, replaced ? 0 : 1);
+    QCOMPARE(f.ws().undo.lastOperation, replaced ? UndoOp::None : UndoOp::TextAdded);
 }
 
 void TestOverlayCommands::erase_data()
@@ -231,7 +232,7 @@ void TestOverlayCommands::erase()
     f.window.EnableFormCommands();
     f.window.EnableDataCommands();
     f.ws().formImage.shown = formShown;
-    f.commands()->mnuCGdel();
+    f.commands()->eraseOverlay();
 
     QVERIFY(f.prompts.asked.isEmpty());
     QVERIFY(!f.ws().doc.hasOverlayItems());
@@ -257,7 +258,7 @@ void TestOverlayCommands::newDocument()
 
     // The form image is asked about first; when that stops, nothing changes.
     f.prompts.answers << Prompts::Answer::Cancel;
-    f.window.document().mnuNew();
+    f.window.document().newDocument();
     QCOMPARE(f.prompts.asked.size(), 1);
     QCOMPARE(f.prompts.asked[0].title, QStringLiteral("新規作成"));
     QCOMPARE(f.prompts.asked[0].text, saveForm);
@@ -267,7 +268,7 @@ void TestOverlayCommands::newDocument()
     // Then the overlay question; No empties everything.
     f.prompts.asked.clear();
     f.prompts.answers << Prompts::Answer::No << Prompts::Answer::No;
-    f.window.document().mnuNew();
+    f.window.document().newDocument();
     QCOMPARE(f.prompts.asked.size(), 2);
     QCOMPARE(f.prompts.asked[0].text, saveForm);
     QCOMPARE(f.prompts.asked[1].title, QStringLiteral("新規作成"));
@@ -286,7 +287,7 @@ void TestOverlayCommands::newDocument()
     // With the user's own font chosen, the entry font stays.
     f.ws().textEntry.userFont = true;
     f.setOtherEntryFont();
-    f.window.document().mnuNew();
+    f.window.document().newDocument();
     QVERIFY(!f.entryFontReset());
 }
 
@@ -359,7 +360,7 @@ void TestOverlayCommands::refusedAndUnreadableFiles()
     z.write("\"ZarFile\",2\r\n");
     z.close();
     f.prompts.files << zar;
-    f.commands()->mnuOpen2();
+    f.commands()->openOverlay();
     QCOMPARE(f.prompts.asked.size(), 1);
     QCOMPARE(f.prompts.asked[0].title, QStringLiteral("ロードエラー"));
     QCOMPARE(f.prompts.asked[0].text, QStringLiteral("このファイルのサポートは終了しました。"));
@@ -369,7 +370,7 @@ void TestOverlayCommands::refusedAndUnreadableFiles()
 
     // A file that vanished between the dialog and the read is reported.
     f.prompts.files << file("gone.sht");
-    f.commands()->mnuOpen2();
+    f.commands()->openOverlay();
     QCOMPARE(f.prompts.asked.size(), 2);
     QCOMPARE(f.prompts.asked[1].title, QStringLiteral("ロードエラー"));
     QVERIFY(f.prompts.lastText().contains(file("gone.sht")));
@@ -378,14 +379,14 @@ void TestOverlayCommands::refusedAndUnreadableFiles()
     const QString whole = file("whole.sht");
     f.ws().doc.textBoxes = {TextBox{}, TextBox{}};
     f.prompts.files << whole;
-    QVERIFY(f.commands()->mnuText());
+    QVERIFY(f.commands()->saveOverlay());
     QFile cut(whole);
     QVERIFY(cut.open(QIODevice::ReadWrite));
     QVERIFY(cut.resize(cut.size() - 20));  // into the second text box
     cut.close();
     f.prompts.asked.clear();
     f.prompts.files << whole;
-    f.commands()->mnuOpen2();
+    f.commands()->openOverlay();
     QCOMPARE(f.ws().doc.textBoxes.size(), 1);
     QCOMPARE(f.prompts.asked.size(), 1);
     QCOMPARE(f.prompts.asked[0].title, QStringLiteral("ロードエラー"));
@@ -394,7 +395,7 @@ void TestOverlayCommands::refusedAndUnreadableFiles()
 
     // Cancelling the open dialog beeps and keeps the layout.
     f.ws().doc.textBoxes = {TextBox{}};
-    f.commands()->mnuOpen2();
+    f.commands()->openOverlay();
     QCOMPARE(f.prompts.beeps, 1);
     QCOMPARE(f.ws().doc.textBoxes.size(), 1);
 }

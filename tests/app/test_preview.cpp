@@ -50,7 +50,9 @@ struct Window {
         t.PenWidth(r) = 1;
         t.StyleOrSlot(r) = 0;
         t.ColorOrKey(r) = 0;
-        w.OverlayChanged();
+        w.workspace().damage.allTextBoxes();
+        w.workspace().damage.page();
+        w.refreshCanvas();
     }
     // One inch from the page's corner, one inch wide.
     void addSquare() { addBox(1440, 1440, 2880, 2880); }
@@ -454,7 +456,9 @@ void TestPreview::pictureShowsTheItemsSharply()
     box.leftTw = 3600;
     box.topTw = 1800;
     win.ws().doc.textBoxes.append(box);
-    win.w.OverlayChanged();
+    win.w.workspace().damage.allTextBoxes();
+    win.w.workspace().damage.page();
+    win.w.refreshCanvas();
     win.w.runCommand(cmd::mnuPre);
     if (!shots.isEmpty())
         win.w.grab().save(shots + "/preview-level1.png");
