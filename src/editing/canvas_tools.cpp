@@ -59,30 +59,32 @@ void CanvasTools::setTextBaked(bool baked)
 void CanvasTools::select(ToolState state, ToolOrigin origin)
 {
     const ToolState old = ws_.tool_;
-    // The select tool keeps its grab while it is the copy tool for a release.
-    const bool sameTool = toolFor(old) == toolFor(state) && toolFor(old) == &selectTool_;
-    if ((old != state && !sameTool) || origin == ToolOrigin::Command) {
+    // A tool handing over to the next leaves its own work done; the select
+    // tool keeps its grab while it is the copy tool for a release. A tool
+    // chosen by the user starts afresh, the same one again too.
+    const bool handOver = origin == ToolOrigin::Tool && (old == state || toolFor(old) == &selectTool_);
+    if (!handOver) {
         if (CanvasTool *t = toolFor(old))
             t->cancel();
         textBoxPointer_.cancel();
     }
-    // Only the text tool acts on a multiple selection of text boxes.
-    if (state != ToolState::Text && !ws_.selection.isEmpty())
+    // Only the text tool acts on a multiple selection of text boxes, and a
+    // command starts every tool without one.
+    if ((state != ToolState::Text || origin == ToolOrigin::Command) && !ws_.selection.isEmpty())
         ClearTextSelection(ws_, host_);
     if (origin == ToolOrigin::Command) {
         host_.ClosePalettes();
         selectTool_.setRaisePaletteOnGrab(false);
     }
+    // The move-all window is that tool: it goes when the tool is left.
+    if (old == ToolState::MoveAll && state != ToolState::MoveAll && moveAll_)
+        moveAll_->hide();
     ws_.tool_ = state;
     host_.SetCanvasCursor(ToolCursor(state));
     setTextBaked(!KeepsTextLive(state));
 }
 
-void CanvasTools::reset()
-{
-    ClearTextSelection(ws_, host_);
-    select(ToolState::Text, ToolOrigin::Command);
-}
+void CanvasTools::reset() { select(ToolState::Text, ToolOrigin::Command); }
 
 void CanvasTools::rightPress()
 {
@@ -101,6 +103,8 @@ bool CanvasTools::press(const PagePointer &p)
     if (ws_.tool() == ToolState::MoveAll)
         select(ToolState::Text, ToolOrigin::Command);
     ws_.canvasReleaseIgnored = false;
+    // A drag whose release never came ends with the next press.
+    textBoxPointer_.cancel();
     if (textBoxPointer_.press(p))
         return true;
     // A press anywhere else drops the multiple selection of text boxes.
