@@ -542,7 +542,7 @@ bool MainWindow::queryClose()
 {
     // A close request while previewing goes back to editing.
     if (ws_.previewMode) {
-        preview_->mnuReturn();
+        preview_->leave();
         return false;
     }
 

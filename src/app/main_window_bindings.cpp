@@ -38,26 +38,26 @@ void MainWindow::bindCommands()
     c.bind(cmd::mnuText, [this] { overlay_->saveOverlay(); });
     c.bind(cmd::mnuCGdel, [this] { overlay_->eraseOverlay(); });
     c.bind(cmd::mnuEnd, [this] { close(); });
-    c.bind(cmd::mnuPrint, [this] { print_->mnuPrint(); });
-    c.bind(cmd::mnuPre, [this] { preview_->mnuPre(); });
-    c.bind(cmd::mnuZoom, [this] { preview_->mnuZoom(); });
-    c.bind(cmd::mnuZoomout, [this] { preview_->mnuZoomout(); });
-    c.bind(cmd::mnuReturn, [this] { preview_->mnuReturn(); });
-    c.bind(cmd::mnuPrint2, [this] { preview_->mnuPrint2(); });
-    c.bind(cmd::mnuArea, [this] { print_->mnuArea(); });
-    c.bind(cmd::mnuPDF, [this] { print_->mnuPDF(); });
+    c.bind(cmd::mnuPrint, [this] { print_->print(); });
+    c.bind(cmd::mnuPre, [this] { preview_->enter(); });
+    c.bind(cmd::mnuZoom, [this] { preview_->zoomIn(); });
+    c.bind(cmd::mnuZoomout, [this] { preview_->zoomOut(); });
+    c.bind(cmd::mnuReturn, [this] { preview_->leave(); });
+    c.bind(cmd::mnuPrint2, [this] { preview_->print(); });
+    c.bind(cmd::mnuArea, [this] { print_->setUpPaper(); });
+    c.bind(cmd::mnuPDF, [this] { print_->exportPdf(); });
     for (CommandKey k : {cmd::mnuForm, cmd::mnuShape, cmd::mnuPicFromFile,
                          cmd::mnuPicFromClip, cmd::mnuFromScanner})
         c.bind(k, later);
 
     TextEntryCommands &entry = text_->entryCommands();
-    c.bind(cmd::mnuMiddle, [&entry] { entry.mnuMiddle(); });
+    c.bind(cmd::mnuMiddle, [&entry] { entry.defaultSize(); });
     c.bind(cmd::mnuW_i, [&entry] { entry.placeAtText(true); });
     c.bind(cmd::mnuW_n, [&entry] { entry.placeAtText(false); });
     c.bind(cmd::mnuShowBar, [&entry] { entry.showMenuBar(true); });
     c.bind(cmd::mnuNotShowBar, [&entry] { entry.showMenuBar(false); });
-    c.bind(cmd::mnuDefault, [&entry] { entry.mnuDefault(); });
-    c.bind(cmd::mnuUser, [&entry] { entry.mnuUser(); });
+    c.bind(cmd::mnuDefault, [&entry] { entry.useBuiltInFont(); });
+    c.bind(cmd::mnuUser, [&entry] { entry.chooseUserFont(); });
     for (bool on : {true, false})
         c.bind(on ? cmd::mnuVisible : cmd::mnuNotVisi, [this, on] {
             SetCommandChecked(cmd::mnuVisible, on);
@@ -99,7 +99,7 @@ void MainWindow::bindCommands()
         ResetTools();
         c.run(cmd::mnuNew);
     });
-    c.bind(cmd::toPDF, [this] { print_->toPDF(); });
+    c.bind(cmd::toPDF, [this] { print_->exportPdfAndSay(); });
     c.bind(cmd::Help, [this] {
         ClosePalettes();
         ws_.helpOpen = true;

@@ -28,7 +28,7 @@ void RecomposeCanvasRect(QImage &raster, const Document &doc, const PageTarget &
     RenderPage(p, doc, target);
 }
 
-QRectF PartialEraseRectTw(double x1, double y1, double x2, double y2)
+QRectF ItemRepaintRectTw(double x1, double y1, double x2, double y2)
 {
     return QRectF(std::min(x1, x2) - 60, std::min(y1, y2) - 60, std::abs(x1 - x2) + 120, std::abs(y1 - y2) + 120);
 }

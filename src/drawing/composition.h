@@ -21,6 +21,6 @@ void RecomposeCanvasRect(QImage &raster, const Document &doc, const PageTarget &
 // divided by the twips per pixel and rounded (halves to even).
 QRect CanvasPixelRect(const QRectF &rectTw, const units::PixelScale &scale);
 
-// The rectangle a partial repaint covers: the two corners in any order with
-// a margin of 60 twips on every side.
-QRectF PartialEraseRectTw(double x1, double y1, double x2, double y2);
+// The canvas rectangle under a graphic item's box: the two corners in any
+// order with a margin of 60 twips on every side for the pen and its edge.
+QRectF ItemRepaintRectTw(double x1, double y1, double x2, double y2);

@@ -21,7 +21,7 @@ PreviewCommands::PreviewCommands(Workspace &ws, CommandHost &commands, PreviewHo
     });
 }
 
-void PreviewCommands::mnuPre()
+void PreviewCommands::enter()
 {
     commands_.ClosePalettes();
     WaitPointer wait;
@@ -46,7 +46,7 @@ void PreviewCommands::mnuPre()
     applyMenus();
 }
 
-void PreviewCommands::mnuZoom()
+void PreviewCommands::zoomIn()
 {
     if (!ws_.previewMode)
         return;
@@ -56,7 +56,7 @@ void PreviewCommands::mnuZoom()
     applyMenus();
 }
 
-void PreviewCommands::mnuZoomout()
+void PreviewCommands::zoomOut()
 {
     if (!ws_.previewMode)
         return;
@@ -66,7 +66,7 @@ void PreviewCommands::mnuZoomout()
     applyMenus();
 }
 
-void PreviewCommands::mnuReturn()
+void PreviewCommands::leave()
 {
     if (!ws_.previewMode)
         return;
@@ -88,11 +88,11 @@ void PreviewCommands::mnuReturn()
     host_.FocusMainWindow();
 }
 
-void PreviewCommands::mnuPrint2()
+void PreviewCommands::print()
 {
     if (!ws_.previewMode)
         return;
-    print_.mnuPrint2();
+    print_.printFromPreview();
     // The dialog may have turned the paper or chosen another: the page
     // shown is the one that will print.
     if (!ws_.previewMode || PreviewPaperTw(ws_) == geometry_.pageTw())

@@ -32,11 +32,11 @@ class PreviewCommands {
 public:
     PreviewCommands(Workspace &ws, CommandHost &commands, PreviewHost &host, PreviewView &view, PrintCommands &print);
 
-    void mnuPre();       // enter the preview
-    void mnuZoom();
-    void mnuZoomout();
-    void mnuReturn();    // back to editing; also the close request while previewing
-    void mnuPrint2();    // the print dialog, from the preview
+    void enter();       // enter the preview
+    void zoomIn();
+    void zoomOut();
+    void leave();    // back to editing; also the close request while previewing
+    void print();    // the print dialog, from the preview
 
     const PreviewGeometry &geometry() const { return geometry_; }
 

@@ -55,14 +55,14 @@ PrintDialog &PrintCommands::dialog()
     return *dialog_;
 }
 
-void PrintCommands::mnuPrint()
+void PrintCommands::print()
 {
     host_.ClosePalettes();
     host_.ResetTools();
     runPrintDialog();
 }
 
-void PrintCommands::mnuPrint2() { runPrintDialog(); }
+void PrintCommands::printFromPreview() { runPrintDialog(); }
 
 void PrintCommands::runPrintDialog()
 {
@@ -95,7 +95,7 @@ void PrintCommands::editProperties()
         relayout_();
 }
 
-void PrintCommands::mnuArea()
+void PrintCommands::setUpPaper()
 {
     host_.ClosePalettes();
     const int before = ws_.printer.settings.dmOrientation;
@@ -107,7 +107,7 @@ void PrintCommands::mnuArea()
         relayout_();
 }
 
-void PrintCommands::mnuPDF()
+void PrintCommands::exportPdf()
 {
     host_.ClosePalettes();
     host_.ResetTools();
@@ -165,9 +165,9 @@ void PrintCommands::writePdf()
                          Prompts::Icon::Critical);
 }
 
-void PrintCommands::toPDF()
+void PrintCommands::exportPdfAndSay()
 {
-    mnuPDF();
+    exportPdf();
     if (ws_.printRun.PagePrinted) {
         prompts_.message(kProgramTitle, QStringLiteral("PDF ファイルを保存。"));
         ws_.printRun.PagePrinted = false;

@@ -26,18 +26,18 @@ public:
     std::function<void()> onHelp;
 
     // The menu's and the toolbar's print: palettes closed and the tool
-    // cancelled first. mnuPrint2 is the preview's, without those two.
-    void mnuPrint();
-    void mnuPrint2();
+    // cancelled first; printFromPreview is the preview's, without those two.
+    void print();
+    void printFromPreview();
     // The paper setup ("印刷用紙の設定").
-    void mnuArea();
+    void setUpPaper();
     // The page as a PDF file through the program's own PDF printer: A4 in
     // the current orientation, the form included, the page bitmap path; the
     // printer and its settings come back afterwards. PagePrinted tells
     // whether a file was written (a cancelled save dialog writes none).
-    void mnuPDF();
+    void exportPdf();
     // The toolbar's PDF button: the same, then "PDF ファイルを保存。" when a file was written.
-    void toPDF();
+    void exportPdfAndSay();
 
     // Prints the page now on the current printer. True when the queue took
     // it; otherwise the user has been told why. PrintFormFlag ends false.

@@ -3,6 +3,8 @@
 // once per command, and recomposes only that. No edit repaints by itself.
 #pragma once
 
+#include "composition.h"
+
 #include <QRectF>
 #include <QSet>
 #include <QVector>
@@ -25,9 +27,9 @@ public:
     void page() { note().page = true; }
     // One page rectangle (twips, any corner order), exactly.
     void rect(const QRectF &rectTw) { note().rectsTw.append(rectTw.normalized()); }
-    // The box of a graphic item (its two corners, page twips): the margin
-    // covers the pen's width and the anti-aliased edge.
-    void itemBox(double x1, double y1, double x2, double y2);
+    // The box of a graphic item (its two corners, page twips), with the
+    // margin of ItemRepaintRectTw.
+    void itemBox(double x1, double y1, double x2, double y2) { rect(ItemRepaintRectTw(x1, y1, x2, y2)); }
     // Text box i changed: text, style, place or angle.
     void textBox(int index) { note().textBoxes.insert(index); }
     // The text boxes changed wholesale: added, removed, a layout read.
@@ -57,12 +59,3 @@ private:
     Changes changes_;
     std::function<void()> onFirstChange_;
 };
-
-// Margin around an item's box, twips: wide enough for the widest pen.
-inline constexpr double kItemDamageMarginTw = 60;
-
-inline void CanvasDamage::itemBox(double x1, double y1, double x2, double y2)
-{
-    const double m = kItemDamageMarginTw;
-    rect(QRectF(QPointF(std::min(x1, x2) - m, std::min(y1, y2) - m), QPointF(std::max(x1, x2) + m, std::max(y1, y2) + m)));
-}

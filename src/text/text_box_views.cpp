@@ -132,10 +132,10 @@ void TextBoxViews::showBox(int i)
     }
     placeLabel(i, false);
     ensurePicture(i);
-    RotateText3(i, angle);
+    showTurned(i, angle);
 }
 
-void TextBoxViews::RotateText3(int i, int angle)
+void TextBoxViews::showTurned(int i, int angle)
 {
     if (i < 0 || i >= ws_.doc.textBoxes.size())
         return;

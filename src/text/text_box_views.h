@@ -59,7 +59,7 @@ public:
     // Renders box i at angle (1..359) into its picture, in memory, hides
     // its label and places the picture so that the text's corner lands on
     // the box's corner. The caller stores the angle.
-    void RotateText3(int i, int angle);
+    void showTurned(int i, int angle);
     void hideAll();
 
     void showStartMarker(int leftTw, int topTw, int heightTw);

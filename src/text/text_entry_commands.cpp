@@ -46,7 +46,7 @@ void TextEntryCommands::storeEntryFont()
     settings_.setStartup(QStringLiteral("ForeColor"), QString::number(f.foreColor));
 }
 
-void TextEntryCommands::mnuMiddle()
+void TextEntryCommands::defaultSize()
 {
     host_.SetCommandChecked(cmd::mnuMiddle, true);
     ws_.textEntry.widthTw = kDefaultWidthTw;
@@ -69,7 +69,7 @@ void TextEntryCommands::showMenuBar(bool shown)
     settings_.setStartup(QStringLiteral("MenuBarShow"), boolText(shown));
 }
 
-void TextEntryCommands::mnuDefault()
+void TextEntryCommands::useBuiltInFont()
 {
     host_.SetCommandChecked(cmd::mnuDefault, true);
     host_.SetCommandChecked(cmd::mnuUser, false);
@@ -83,7 +83,7 @@ void TextEntryCommands::mnuDefault()
     settings_.setStartup(QStringLiteral("ForeColor"), QStringLiteral("0"));
 }
 
-void TextEntryCommands::mnuUser()
+void TextEntryCommands::chooseUserFont()
 {
     host_.SetCommandChecked(cmd::mnuUser, true);
     host_.SetCommandChecked(cmd::mnuDefault, false);

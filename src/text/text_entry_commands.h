@@ -12,11 +12,11 @@ class TextEntryCommands {
 public:
     TextEntryCommands(Workspace &ws, CommandHost &host, Settings &settings, Prompts &prompts, TextEntryWindow &window);
 
-    void mnuMiddle();                   // デフォルトサイズ
+    void defaultSize();                   // デフォルトサイズ
     void placeAtText(bool atText);      // mnuW_i (true), mnuW_n
     void showMenuBar(bool shown);       // mnuShowBar, mnuNotShowBar
-    void mnuDefault();                  // the built-in standard font
-    void mnuUser();                     // the user's standard font, from the font dialog
+    void useBuiltInFont();                  // the built-in standard font
+    void chooseUserFont();                     // the user's standard font, from the font dialog
     // The menu checks from the workspace (after the settings were read).
     void showChecks();
 

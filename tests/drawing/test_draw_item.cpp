@@ -345,7 +345,7 @@ private slots:
         QCOMPARE(page.pixel(100, 100), qRgb(0, 0, 0));       // the line over the white area
         QCOMPARE(page.pixel(100, 50), qRgb(255, 255, 255));  // the white area over the form
         QCOMPARE(page.pixel(10, 50), qRgb(200, 200, 255));
-        RecomposeCanvasRect(page, doc, t, PartialEraseRectTw(150, 600, 2850, 2400));
+        RecomposeCanvasRect(page, doc, t, ItemRepaintRectTw(150, 600, 2850, 2400));
         QCOMPARE(page, ComposeCanvas(doc, t, form.size()));
         QCOMPARE(page.pixel(100, 100), qRgb(0, 0, 0));
     }
@@ -358,7 +358,7 @@ private slots:
         addRow(doc, {11, 0, 0, 3000, 3000, 1, 0, 12});
         const PageTarget t = PageTarget::canvas(units::PixelScale{}, QImage(), QSize(units::kA4ShortTw, units::kA4LongTw));
         QImage page = blank(QSize(794, 1123), QColor(0, 255, 0));
-        RecomposeCanvasRect(page, doc, t, PartialEraseRectTw(2000, 1500, 1000, 1000));
+        RecomposeCanvasRect(page, doc, t, ItemRepaintRectTw(2000, 1500, 1000, 1000));
         Pixels want;
         for (int y = 63; y < 63 + 41; ++y)
             want += hline(63, 63 + 74, y);

@@ -199,7 +199,7 @@ private slots:
         QImage raster = canvasOf(doc, scale);
         const QImage before = raster;
         doc.textBoxes[0].caption = QStringLiteral("田■");
-        const QRectF rectTw = PartialEraseRectTw(2000, 1000, 1000, 2000);
+        const QRectF rectTw = ItemRepaintRectTw(2000, 1000, 1000, 2000);
         QCOMPARE(rectTw, QRectF(940, 940, 1120, 1120));
         PageTarget t = PageTarget::canvas(scale, QImage(), QSize(units::kA4ShortTw, units::kA4LongTw));
         RecomposeCanvasRect(raster, doc, t, rectTw);

@@ -119,7 +119,7 @@ private slots:
 
         const QString pdf = dir_.filePath(QStringLiteral("out"));   // the extension is added
         prompts.files.enqueue(pdf);
-        commands.toPDF();
+        commands.exportPdfAndSay();
         QVERIFY(QFileInfo::exists(pdf + ".pdf"));
         QCOMPARE(prompts.asked.size(), 1);
         QCOMPARE(prompts.lastText(), QStringLiteral("PDF ファイルを保存。"));
@@ -135,7 +135,7 @@ private slots:
 
         // A cancelled save dialog writes nothing and says nothing.
         prompts.asked.clear();
-        commands.toPDF();
+        commands.exportPdfAndSay();
         QVERIFY(prompts.asked.isEmpty());
     }
 
@@ -159,7 +159,7 @@ private slots:
             addMark(rig.ws.doc, m.x(), m.y());
         const QString pdf = dir_.filePath(QStringLiteral("placed-%1.pdf").arg(orientation));
         rig.prompts.files.enqueue(pdf);
-        rig.commands.mnuPDF();
+        rig.commands.exportPdf();
         QVERIFY(QFileInfo::exists(pdf));
         const QSizeF size = pageSizePt(pdf);
         QVERIFY2(std::abs(size.width() - pagePt.width()) < 0.5 && std::abs(size.height() - pagePt.height()) < 0.5,
@@ -188,7 +188,7 @@ private slots:
         int &relayouts = rig.relayouts;
         ws.printer.settings.dmPaperSize = 13;
         prompts.answers.enqueue(Prompts::Answer::No);
-        commands.toPDF();
+        commands.exportPdfAndSay();
         QCOMPARE(prompts.asked.size(), 1);
         QCOMPARE(prompts.asked.first().title, QStringLiteral("PDF出力"));
         QCOMPARE(prompts.asked.first().text, QStringLiteral("用紙サイズを変更しました。出力を続行しますか？"));

@@ -622,7 +622,7 @@ private slots:
         font.italic = true;
         font.foreColor = 16711680;
         f.entry().setEntryFont(font);
-        f.text->entryCommands().mnuUser();  // the dialog is cancelled
+        f.text->entryCommands().chooseUserFont();  // the dialog is cancelled
         Settings &s = *f.settings;
         QCOMPARE(s.startup("UserFont"), QString("True"));
         QCOMPARE(s.startup("FontName"), QString("ＭＳ Ｐ明朝"));
@@ -638,7 +638,7 @@ private slots:
         chosen.setPointSizeF(16);
         chosen.setBold(true);
         f.prompts.fonts.enqueue(chosen);
-        f.text->entryCommands().mnuUser();
+        f.text->entryCommands().chooseUserFont();
         QCOMPARE(f.entry().entryFont().fontName, QString("IPAGothic"));
         QCOMPARE(s.startup("FontSize"), QString("16"));
         QCOMPARE(s.startup("FontBold"), QString("True"));
@@ -661,7 +661,7 @@ private slots:
         font.fontSize = 30;
         font.bold = true;
         f.entry().setEntryFont(font);
-        f.text->entryCommands().mnuDefault();
+        f.text->entryCommands().useBuiltInFont();
         QCOMPARE(f.entry().entryFont().fontName, QString("ＭＳ 明朝"));
         QCOMPARE(f.entry().entryFont().fontSize, 12.0);
         QVERIFY(!f.entry().entryFont().bold);
@@ -694,7 +694,7 @@ private slots:
         f.refresh();
         QCOMPARE(f.ws.textEntry.widthTw, 6000);
         QVERIFY(!f.shell.checked.value("mnuMiddle"));
-        f.text->entryCommands().mnuMiddle();
+        f.text->entryCommands().defaultSize();
         QVERIFY(f.shell.checked.value("mnuMiddle"));
         QCOMPARE(f.ws.textEntry.widthTw, 10980);
         QCOMPARE(f.ws.textEntry.heightTw, 3180);
