@@ -35,7 +35,7 @@ namespace {
 const QString kConvert = QStringLiteral("/usr/bin/convert");
 const QString kTime = QStringLiteral("/usr/bin/time");
 
-class QuietShell : public NullCommandHost {
+class QuietHost : public NullCommandHost {
 public:
     QSize shown;
     void SetFormPicture(const QImage &page) override { shown = page.size(); }
@@ -58,7 +58,7 @@ struct Rig {
         ws.tempDir = folder + QStringLiteral("/");
     }
     Workspace ws;
-    QuietShell shell;
+    QuietHost shell;
     SilentPrompts prompts;
     Settings settings;
     FormImageCommands commands;

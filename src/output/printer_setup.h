@@ -40,7 +40,7 @@ public:
     // The current printer's settings into its stored block.
     void SavePrinterSettings();
     // ws.printer.metrics and the status texts for the current settings;
-    // shows them and the printable-area lines through the shell.
+    // shows them and the printable-area lines through the command host.
     void RefreshPrinterMetrics();
     // PaperWidth or PaperHeight over 16900 twips.
     bool paperTooLarge() const;

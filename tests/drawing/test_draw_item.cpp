@@ -350,7 +350,7 @@ private slots:
         QCOMPARE(page.pixel(100, 100), qRgb(0, 0, 0));
     }
 
-    // PartialErase3 over (1000, 1000)-(2000, 1500) touches exactly the pixels
+    // The repaint of an item box (1000, 1000)-(2000, 1500) touches exactly the pixels
     // from (63, 63), 75 x 41.
     void partialRepaintRectangle()
     {
