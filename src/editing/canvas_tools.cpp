@@ -62,7 +62,8 @@ void CanvasTools::select(ToolState state, ToolOrigin origin)
     // A tool handing over to the next leaves its own work done; the select
     // tool keeps its grab while it is the copy tool for a release. A tool
     // chosen by the user starts afresh, the same one again too.
-    const bool handOver = origin == ToolOrigin::Tool && (old == state || toolFor(old) == &selectTool_);
+    const bool selectAndCopy = toolFor(old) == &selectTool_ && toolFor(state) == &selectTool_;
+    const bool handOver = origin == ToolOrigin::Tool && (old == state || selectAndCopy);
     if (!handOver) {
         if (CanvasTool *t = toolFor(old))
             t->cancel();
