@@ -9,17 +9,13 @@
 
 namespace {
 
-// The selection's first box in the status readouts, its start point at the
-// middle of its first line.
+// The selection's first box in the status readouts, at the start point
+// every other readout of a box shows.
 void describeFirstEntry(const Workspace &ws, ToolHost &host)
 {
     const int i = ws.selection.first().textIndex;
-    if (i < 0 || i >= ws.doc.textBoxes.size())
-        return;
-    const TextBox &box = ws.doc.textBoxes.at(i);
-    StatusLine status(host);
-    status.describeText(box.caption);
-    status.setStartPoint(units::PositionText(box.leftTw, box.topTw + box.fontSize * 10));
+    if (i >= 0 && i < ws.doc.textBoxes.size())
+        StatusLine(host).describeBox(ws.doc.textBoxes.at(i));
 }
 
 }  // namespace

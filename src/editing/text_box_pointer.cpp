@@ -38,11 +38,7 @@ QPoint TextBoxPointer::offsetAt(const PagePointer &p) const
 
 void TextBoxPointer::describe(int index)
 {
-    const TextBox &box = ws_.doc.textBoxes.at(index);
-    StatusLine(host_).describeText(box.caption);
-    // A turned box names the middle of its first line's height.
-    const int downTw = box.rotationAngle == 0 ? 0 : int(units::roundHalfEven(box.fontSize * 10));
-    host_.ShowPoint(box.leftTw, box.topTw + downTw);
+    StatusLine(host_).describeBox(ws_.doc.textBoxes.at(index));
 }
 
 bool TextBoxPointer::press(const PagePointer &p)

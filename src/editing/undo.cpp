@@ -121,6 +121,7 @@ void swapTextPlace(Workspace &ws, Hosts &h)
         return;
     swapPlace(ws.doc.textBoxes[i], ws.undo.text.leftTw, ws.undo.text.topTw);
     ws.damage.textBox(i);
+    StatusLine(h.tools).describeBox(ws.doc.textBoxes.at(i));
 }
 
 // Code 3 puts the kept content back and keeps the edited one for the redo;

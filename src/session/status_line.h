@@ -2,6 +2,7 @@
 // what the start point belongs to, its caption and the point itself.
 #pragma once
 
+#include "document.h"
 #include "tool_host.h"
 
 #include <QString>
@@ -19,6 +20,9 @@ public:
     void clearStartPoint();
     // Names a text box: "｛" + its first five characters, then "････｝の始点".
     void describeText(const QString &caption);
+    // Names a text box and shows its start point: the corner of an upright
+    // box, the middle of the first line's height of a turned one.
+    void describeBox(const TextBox &box);
 
 private:
     ToolHost &host_;

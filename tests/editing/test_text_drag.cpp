@@ -567,7 +567,8 @@ private slots:
     // Ctrl + arrows move the whole selection by half a millimetre, each
     // coordinate rounded to the twip from where it stands; a turned box and
     // an upright one step alike. Undo gets the places the boxes had when
-    // chosen; the readouts name the first box at the middle of its line.
+    // chosen; the readouts name the first box at its corner, the start point
+    // every other readout of an upright box shows.
     void nudge_data()
     {
         QTest::addColumn<QList<int>>("keys");
@@ -611,7 +612,7 @@ private slots:
                                                    f.ws.scale.pxFromTwY(5000 + moved.y())));
         QCOMPARE(f.shell.text(StatusReadout::StartPointOwner), QStringLiteral("｛動かす箱"));
         QCOMPARE(f.shell.text(StatusReadout::StartCaption), QStringLiteral("････｝の始点"));
-        QCOMPARE(f.shell.text(StatusReadout::StartPoint), units::PositionText(1000 + moved.x(), 1000 + moved.y() + 120));
+        QCOMPARE(f.shell.text(StatusReadout::StartPoint), units::PositionText(1000 + moved.x(), 1000 + moved.y()));
     }
 
     // Steps are rounded from where each box stands, halves up.

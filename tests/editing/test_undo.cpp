@@ -6,6 +6,7 @@
 #include "font_substitutions.h"
 #include "item_edits.h"
 #include "item_kind.h"
+#include "text_box_edits.h"
 #include "text_edits.h"
 #include "status_line.h"
 #include "text_fixture.h"
@@ -360,6 +361,20 @@ private slots:
             QVERIFY(f.canvasIsFresh());
             QVERIFY(f.ws.doc.modified);
         }
+    }
+
+    // Undo of a drag names the box at the place it is back at, and the redo
+    // at the place it went to.
+    void undoneMoveShowsWhereTheBoxIs()
+    {
+        UndoFixture f;
+        text_box_edits::MoveText(f.ws, f.shell, 0, 4000, 6000);
+        f.shell.calls.clear();
+        f.undo();
+        QCOMPARE(f.shell.StatusText(StatusReadout::StartPointOwner), QStringLiteral("｛Alpha"));
+        QCOMPARE(f.shell.calls.filter("ShowPoint"), QStringList{"ShowPoint 1000 1000"});
+        f.undo();
+        QCOMPARE(f.shell.calls.filter("ShowPoint").last(), QStringLiteral("ShowPoint 4000 6000"));
     }
 
     void nothingRecordedDoesNothing()
