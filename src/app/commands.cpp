@@ -201,6 +201,11 @@ void CommandSet::buildToolbars(QWidget *owner)
         runnable_.append(key);
         toolbar2Keys_.insert(key, a);
     }
+    // Undo answers the desktop's own key too (Ctrl+Z), while the toolbar is shown.
+    QAction *undo = toolbar2Keys_.value(QStringLiteral("Return"));
+    undo->setShortcut(QKeySequence::Undo);
+    undo->setShortcutContext(Qt::WindowShortcut);
+    undo->setToolTip(undo->toolTip() + QStringLiteral(" (Ctrl+Z)"));
 }
 
 QAction *CommandSet::menu(const QString &name) const { return actions_.value(name); }

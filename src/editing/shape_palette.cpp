@@ -4,6 +4,7 @@
 #include "style_palette.h"
 #include "tool_switch.h"
 
+#include <QButtonGroup>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -100,15 +101,24 @@ ShapePalette::ShapePalette(ToolSwitch &tools, StylePalette &style, QWidget *owne
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(4, 4, 4, 4);
     grid->setSpacing(2);
+    auto *chosen = new QButtonGroup(this);
+    chosen->setExclusive(true);
     for (int i = 0; i < kButtons; ++i) {
         const QString name = QString::fromUtf8(kButtonNames[std::size_t(i)]);
         QToolButton *b = iconButton(this, QStringLiteral("cmdShape(%1)").arg(i), name, shapeIcon(toolOfButton(i)));
+        // The chosen drawing tool stays pressed; the seal button only opens a window.
+        if (toolOfButton(i) != ToolState::Seal) {
+            b->setCheckable(true);
+            chosen->addButton(b);
+        }
         connect(b, &QToolButton::clicked, this, [this, i] { press(i); });
         connect(b, &QToolButton::customContextMenuRequested, this, [this, i] { press(i); });
         grid->addWidget(b, i / 2, i % 2);
         cmdShape_[std::size_t(i)] = b;
     }
     allDell_ = iconButton(this, QStringLiteral("allDell"), QStringLiteral("修正ペン"), correctionPenIcon());
+    allDell_->setCheckable(true);
+    chosen->addButton(allDell_);
     connect(allDell_, &QToolButton::clicked, this, &ShapePalette::pressCorrectionPen);
     grid->addWidget(allDell_, kButtons / 2, 0);
     command1_ = new QPushButton(QStringLiteral("閉じる"), this);
@@ -133,6 +143,7 @@ void ShapePalette::press(int index)
         return;
     }
     tools_.select(tool, ToolOrigin::Palette);
+    button(index)->setChecked(true);  // the right button presses it too
     const int kind = ToolNumber(tool);
     style_.setTool(kind);
     if (tool == ToolState::CheckMark) {
@@ -150,6 +161,7 @@ void ShapePalette::pressCorrectionPen()
 {
     style_.hide();
     tools_.select(ToolState::CorrectionPen, ToolOrigin::Palette);
+    allDell_->setChecked(true);
 }
 
 void ShapePalette::showPalette()

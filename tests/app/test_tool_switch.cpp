@@ -427,6 +427,40 @@ private slots:
         QCOMPARE(f.ws().doc.items.count(), 1);
     }
 
+    // Ctrl+Z is Undo, as on the toolbar, while the editing view is shown.
+    void ctrlZUndoes()
+    {
+        Window f(dir_.filePath("ctrlz.ini"));
+        f.w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.w));
+        f.standAt(From::Box);
+        f.press({2000, 9000});
+        f.moveTo({4000, 11000});
+        f.release({4000, 11000});
+        QCOMPARE(f.ws().doc.items.count(), 2);
+        QTest::keyClick(&f.w, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(f.ws().doc.items.count(), 1);
+        QTest::keyClick(&f.w, Qt::Key_Z, Qt::ControlModifier);  // and again redoes
+        QCOMPARE(f.ws().doc.items.count(), 2);
+    }
+
+    // The shape palette keeps the chosen drawing tool pressed; the seal
+    // button only opens its window and presses nothing.
+    void paletteShowsTheChosenTool()
+    {
+        Window f(dir_.filePath("pressed.ini"));
+        f.w.runCommand(cmd::Figure);
+        f.paletteButton("cmdShape(3)")->click();
+        QVERIFY(f.paletteButton("cmdShape(3)")->isChecked());
+        f.paletteButton("allDell")->click();
+        QVERIFY(f.paletteButton("allDell")->isChecked());
+        QVERIFY(!f.paletteButton("cmdShape(3)")->isChecked());
+        f.prompts.answers << Prompts::Answer::Ok;
+        f.paletteButton("cmdShape(13)")->click();
+        QVERIFY(!f.paletteButton("cmdShape(13)")->isChecked());
+        QVERIFY(f.paletteButton("allDell")->isChecked());
+    }
+
     // The seal button says that the seal manager is not there yet, and arms nothing.
     void sealButtonSaysItIsNotAvailable()
     {
