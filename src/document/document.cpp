@@ -73,6 +73,17 @@ QImage RestorePicture(const PictureRecord &rec)
     return img;
 }
 
+void Document::takeOverlay(Document &&from)
+{
+    textBoxes = std::move(from.textBoxes);
+    items = std::move(from.items);
+    pictures = std::move(from.pictures);
+    masks = std::move(from.masks);
+    pictureCount = from.pictureCount;
+    maskCount = from.maskCount;
+    from.clearOverlay();
+}
+
 void Document::clearOverlay()
 {
     textBoxes.clear();

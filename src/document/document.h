@@ -112,6 +112,9 @@ struct Document {
     bool hasOverlayItems() const { return !textBoxes.isEmpty() || !items.isEmpty(); }
     // Empties the overlay; the flags and the document name stay.
     void clearOverlay();
+    // The overlay of `from` (text boxes, items, pictures) replaces this one;
+    // the flags and the document name stay.
+    void takeOverlay(Document &&from);
 };
 
 inline const QString kDocNameUntitled = QStringLiteral("名称未設定");

@@ -20,6 +20,8 @@ const QString kFilterOpen = QStringLiteral("文字(図形・画像)データフ�
 const QString kFilterSave = QStringLiteral("文字(図形・画像)データファイル(*.sht)");
 const QString kTitleLoadError = QStringLiteral("ロードエラー");
 const QString kMsgZar = QStringLiteral("このファイルのサポートは終了しました。");
+const QString kMsgNotOverlay =
+    QStringLiteral("このファイルは文字（図形・画像）データファイルではないため、開けませんでした。\n%1");
 
 QString saveFailureText(const overlay::WriteResult &r, const QString &path)
 {
@@ -110,31 +112,57 @@ void OverlayCommands::openOverlay()
         prompts_.beep();
         return;
     }
-    ws_.doc.printDocName = kDocNameUntitled;
     openOverlayFile(path);
 }
 
 void OverlayCommands::openOverlayFile(const QString &path)
 {
+    // Read aside first: a file that holds no layout leaves the open one as it is.
+    Document read;
+    const overlay::ReadResult r = overlay::ReadOverlayFile(path, read);
+    if (refused(r, path, read))
+        return;
     clearOverlay();
-    readOverlayFile(path);
+    ws_.doc.takeOverlay(std::move(read));
+    showRead(r, path);
 }
 
 overlay::ReadResult OverlayCommands::readOverlayFile(const QString &path)
 {
     const overlay::ReadResult r = overlay::ReadOverlayFile(path, ws_.doc);
-    if (r.status == overlay::ReadStatus::Refused) {
-        prompts_.message(kTitleLoadError, kMsgZar, Prompts::Icon::Warning);
+    if (refused(r, path, ws_.doc)) {
+        ws_.doc.clearOverlay();
         ws_.damage.allTextBoxes();
         return r;
     }
-    if (r.status == overlay::ReadStatus::CannotOpen) {
+    showRead(r, path);
+    return r;
+}
+
+bool OverlayCommands::refused(const overlay::ReadResult &r, const QString &path, const Document &read)
+{
+    switch (r.status) {
+    case overlay::ReadStatus::Read: return false;
+    case overlay::ReadStatus::Refused:
+        prompts_.message(kTitleLoadError, kMsgZar, Prompts::Icon::Warning);
+        return true;
+    case overlay::ReadStatus::CannotOpen:
         prompts_.message(kTitleLoadError,
                          QStringLiteral("ファイルを読み込めませんでした。\n%1\n%2").arg(path, r.error),
                          Prompts::Icon::Warning);
-        ws_.damage.allTextBoxes();
-        return r;
+        return true;
+    case overlay::ReadStatus::Damaged:
+        // Nothing at all could be read: not a layout (a text file, an empty file).
+        if (read.hasOverlayItems())
+            return false;
+        prompts_.message(kTitleLoadError, kMsgNotOverlay.arg(path), Prompts::Icon::Warning);
+        return true;
     }
+    return true;
+}
+
+void OverlayCommands::showRead(const overlay::ReadResult &r, const QString &path)
+{
     // A damaged file shows whatever could be read.
     host_.EnableDataCommands();
     ws_.doc.modified = false;
@@ -149,7 +177,6 @@ overlay::ReadResult OverlayCommands::readOverlayFile(const QString &path)
     // Saved over the original, a partly read layout would lose the rest: say so.
     if (r.status == overlay::ReadStatus::Damaged)
         prompts_.message(kTitleLoadError, kMsgDamaged.arg(path), Prompts::Icon::Warning);
-    return r;
 }
 
 void OverlayCommands::eraseOverlay()

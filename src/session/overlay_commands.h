@@ -31,10 +31,13 @@ public:
     bool saveOverlay();
     // Empties the overlay (after the unsaved-data question).
     void eraseOverlay();
-    // Empties the overlay and reads path into it (command line, drop).
+    // Reads path and, when it holds a layout (whole or in part), puts it in
+    // place of the open one (command line, drop, the open command). A file
+    // that cannot be opened, is refused or holds nothing readable is said so
+    // and the open layout stays.
     void openOverlayFile(const QString &path);
 
-    // The general reader and the state after it; the overlay must be empty.
+    // The general reader into the emptied overlay and the state after it.
     overlay::ReadResult readOverlayFile(const QString &path);
 
     // The unsaved-overlay question under title: true to go on (not
@@ -45,6 +48,10 @@ public:
 
 private:
     void storeTxtPath(const QString &chosen);
+    // Says why a read gives no layout; false when there is one to show.
+    bool refused(const overlay::ReadResult &r, const QString &path, const Document &read);
+    // The window's state after a layout was read from path.
+    void showRead(const overlay::ReadResult &r, const QString &path);
 
     Workspace &ws_;
     CommandHost &host_;

@@ -350,10 +350,17 @@ void TestOverlayCommands::drop()
         QCOMPARE(f.prompts.asked[0].title, QStringLiteral("文字(図形・画像)データを開く"));
 }
 
+// A file that gives no layout is said so, and the open layout stays as it is.
 void TestOverlayCommands::refusedAndUnreadableFiles()
 {
     Fixture f(file("refused.ini"));
     f.ws().doc.modified = false;
+    const auto layoutKept = [&] {
+        QCOMPARE(f.ws().doc.textBoxes.size(), 1);
+        QCOMPARE(f.ws().doc.textBoxes[0].caption, QStringLiteral("変更"));
+        QCOMPARE(f.ws().doc.items.count(), 1);
+        QCOMPARE(f.fileNameBox(), QStringLiteral("File Name"));
+    };
     const QString zar = file("old.zar");
     QFile z(zar);
     QVERIFY(z.open(QIODevice::WriteOnly));
@@ -365,8 +372,7 @@ void TestOverlayCommands::refusedAndUnreadableFiles()
     QCOMPARE(f.prompts.asked[0].title, QStringLiteral("ロードエラー"));
     QCOMPARE(f.prompts.asked[0].text, QStringLiteral("このファイルのサポートは終了しました。"));
     QCOMPARE(f.prompts.asked[0].icon, Prompts::Icon::Warning);
-    QVERIFY(!f.ws().doc.hasOverlayItems());
-    QCOMPARE(f.fileNameBox(), QStringLiteral("File Name"));
+    layoutKept();
 
     // A file that vanished between the dialog and the read is reported.
     f.prompts.files << file("gone.sht");
@@ -374,10 +380,31 @@ void TestOverlayCommands::refusedAndUnreadableFiles()
     QCOMPARE(f.prompts.asked.size(), 2);
     QCOMPARE(f.prompts.asked[1].title, QStringLiteral("ロードエラー"));
     QVERIFY(f.prompts.lastText().contains(file("gone.sht")));
+    layoutKept();
+
+    // A text file or an empty file named as a layout holds none.
+    for (const QByteArray &bytes : {QByteArray("just some notes\r\nnot a layout\r\n"), QByteArray()}) {
+        const QString notes = file(bytes.isEmpty() ? "empty.sht" : "notes.sht");
+        QFile n(notes);
+        QVERIFY(n.open(QIODevice::WriteOnly));
+        n.write(bytes);
+        n.close();
+        f.prompts.asked.clear();
+        f.prompts.files << notes;
+        f.commands()->openOverlay();
+        QCOMPARE(f.prompts.asked.size(), 1);
+        QCOMPARE(f.prompts.asked[0].title, QStringLiteral("ロードエラー"));
+        QCOMPARE(f.prompts.lastText(),
+                 QStringLiteral("このファイルは文字（図形・画像）データファイルではないため、開けませんでした。\n")
+                     + notes);
+        layoutKept();
+        QVERIFY(!f.ws().doc.modified);
+    }
 
     // A damaged file shows what could be read, with a warning.
     const QString whole = file("whole.sht");
     f.ws().doc.textBoxes = {TextBox{}, TextBox{}};
+    f.ws().doc.items.clear();  // the second text box ends the file
     f.prompts.files << whole;
     QVERIFY(f.commands()->saveOverlay());
     QFile cut(whole);
