@@ -23,6 +23,11 @@ constexpr qint64 kBandBytes = qint64(1) << 20;
 
 enum : int { kPlain = 0, kRle8 = 1, kRle4 = 2, kBitFields = 3, kAlphaBitFields = 6 };
 
+// The most pixels a byte of run-length codes stands for in a picture that
+// was drawn: a run is 255 pixels in two bytes, and a jump (four bytes) over
+// up to 255 blank rows of a page-wide picture stays well inside this.
+constexpr qint64 kRlePixelsPerByte = 16384;
+
 // One colour of a 16- or 32-bit pixel: where its bits lie and how they
 // scale to 0..255. A field narrower than 8 bits has its bits repeated down
 // the byte (five bits of white, 31, read as 255, not 248; the 5- and 6-bit
@@ -199,6 +204,10 @@ Verdict parse(const uchar *d, qint64 have, qint64 fileSize, Layout &out)
         out.stride = ((width * bits + 31) / 32) * 4;
         if (out.dataOffset + out.stride * height > fileSize)
             return Verdict::Refused;
+    } else if (width * height > (fileSize - out.dataOffset) * kRlePixelsPerByte + width) {
+        // A few bytes of codes cannot make a picture of millions of pixels
+        // that anyone drew: the work it would cost is bounded by the file.
+        return Verdict::Refused;
     }
     return Verdict::Ours;
 }

@@ -292,6 +292,7 @@ private slots:
     void everyCutIsRefused();
     void hostileHeadersRefused_data();
     void hostileHeadersRefused();
+    void longRunsOfAPageRead();
     void writerFileReadEverywhere();
     void writerFlattensAlpha();
     void failedWriteLeavesOldFile_data();
@@ -633,6 +634,38 @@ void TestBmpFile::hostileHeadersRefused_data()
     rle.height = 30000;
     rle.width = 30000;
     QTest::newRow("run-length claiming 30000 x 30000") << rle.bytes();
+    // Inside the pixel limit, but far more than a few bytes of codes can
+    // have drawn: decoding them would cost seconds and hundreds of MB.
+    for (const QSize size : {QSize(16640, 8451), QSize(11526, 3585)}) {
+        Bmp few = rle8Picture();
+        few.width = size.width();
+        few.height = size.height();
+        QTest::addRow("run-length of %d x %d in %d bytes of codes", size.width(), size.height(),
+                      int(few.pixels.size()))
+            << few.bytes();
+    }
+}
+
+// A run-length page as a drawing program writes it, runs of 255 and an end
+// of line on every row, is read however large its share of blank rows.
+void TestBmpFile::longRunsOfAPageRead()
+{
+    Bmp page;
+    page.width = 2480;  // A4 across at 300 dpi
+    page.height = 400;
+    page.bits = 8;
+    page.compression = 1;
+    page.palette = greyRamp(2);
+    QByteArray row;
+    for (int left = page.width; left > 0; left -= 255)
+        row += char(std::min(left, 255)) + QByteArray(1, '\1');
+    row += QByteArray::fromHex("0000");
+    page.pixels = row.repeated(page.height - 1) + row.left(row.size() - 2) + QByteArray::fromHex("0001");
+    const QString name = path(QStringLiteral("page-rle8.bmp"));
+    QVERIFY(writeAll(name, page.bytes()));
+    const QImage read = LoadImageFile(name).image;
+    QCOMPARE(read.size(), QSize(page.width, page.height));
+    QCOMPARE(read.pixel(page.width - 1, page.height - 1), greyRamp(2).at(1));
 }
 
 void TestBmpFile::hostileHeadersRefused()
