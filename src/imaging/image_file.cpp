@@ -41,6 +41,9 @@ struct HeaderFacts {
     bool complete = true;   // false when the file is evidently cut short
 };
 
+// The most pixels a byte of a GIF stands for (4096-pixel strings in 12-bit codes, with room to spare).
+constexpr qint64 kGifPixelsPerByte = 4096;
+
 // Qt reports a GIF's first frame as its size but paints the whole logical screen.
 QSize gifScreenSize(QFile &file)
 {
@@ -316,8 +319,13 @@ DecodedImage LoadImageFile(const QString &path, FileKind only)
         }
     }
     QSize size = reader.size();
-    if (kind == FileKind::Gif)
+    if (kind == FileKind::Gif) {
         size = size.expandedTo(gifScreenSize(file));
+        // A string of LZW codes stands for at most 4096 pixels, 12 bits a
+        // code: a few bytes declaring a huge screen drew none of it.
+        if (qint64(size.width()) * size.height() > file.size() * kGifPixelsPerByte)
+            return result;
+    }
     // A top-down BMP states its height as negative.
     if (kind == FileKind::Bmp && size.height() < 0 && size.height() > INT_MIN)
         size.setHeight(-size.height());

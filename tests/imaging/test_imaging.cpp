@@ -245,6 +245,12 @@ void TestImaging::hostileFilesRefused_data()
     // 135-byte PNG, whose memory libpng takes before reading it.
     QTest::newRow("gif screen over the limit") << fixture("regress-gif-screen-size");
     QTest::newRow("png chunk longer than the file") << fixture("regress-png-text-length");
+    // 35 bytes: a 1 x 1 frame on a 12640 x 12640 screen, inside the pixel
+    // limit, which Qt would paint whole (seconds and 600 MB).
+    writeAll(path("screen.gif"), QByteArray::fromHex("474946383961" "6031" "6031" "800000" "000000ffffff"
+                                                     "2c" "00000000" "01000100" "00"
+                                                     "02" "024401" "00" "3b"));
+    QTest::newRow("gif of 35 bytes declaring a 12640 x 12640 screen") << path("screen.gif");
 }
 
 void TestImaging::hostileFilesRefused()
