@@ -217,6 +217,7 @@ void MainWindow::offerRecovery()
         return;
     // Still not saved anywhere the user chose.
     ws_.doc.modified = ws_.doc.hasOverlayItems();
+    ws_.overlayPath.clear();
     SetOpenFileName(kFileNameNone);
     QFile::remove(path);
 }

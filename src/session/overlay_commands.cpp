@@ -62,6 +62,9 @@ bool OverlayCommands::saveOverlay()
     request.title = kTitleSaveDialog;
     request.folder = settings_.startup(QStringLiteral("TxtPath"));
     request.filters = {kFilterSave};
+    // The layout's own file is proposed, so that saving again keeps its name.
+    if (!ws_.overlayPath.isEmpty())
+        request.fileName = QFileInfo(ws_.overlayPath).fileName();
     QString path = prompts_.saveFile(request);
     storeTxtPath(path);
     if (path.isEmpty()) {
@@ -79,6 +82,9 @@ bool OverlayCommands::saveOverlay()
     }
     ws_.doc.modified = false;
     ws_.doc.printDocName = kDocNameUntitled;
+    // The saved file is the layout's file from now on.
+    ws_.overlayPath = path;
+    host_.SetOpenFileName(QFileInfo(path).fileName());
     return true;
 }
 
@@ -90,6 +96,7 @@ bool OverlayCommands::askToSaveOverlay(const QString &title)
 void OverlayCommands::clearOverlay()
 {
     ws_.doc.clearOverlay();
+    ws_.overlayPath.clear();
     // The tools and the text box selection belong to the layout that went.
     host_.ResetTools();
     ws_.damage.allTextBoxes();
@@ -173,6 +180,7 @@ void OverlayCommands::showRead(const overlay::ReadResult &r, const QString &path
     ws_.damage.allTextBoxes();
     ws_.damage.page();
     host_.ClearStatusReadouts();
+    ws_.overlayPath = path;
     host_.SetOpenFileName(QFileInfo(path).fileName());
     // Saved over the original, a partly read layout would lose the rest: say so.
     if (r.status == overlay::ReadStatus::Damaged)

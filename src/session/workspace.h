@@ -103,6 +103,9 @@ struct Workspace {
     // entries in the order they were chosen.
     SelectionMode selectionMode = SelectionMode::None;
     QVector<UndoGroupEntry> selection;
+    // The overlay data file the layout was last read from or saved to; empty
+    // while it has none.
+    QString overlayPath;
     FormImageState formImage;
     PrinterState printer;
     PrintShift printShift;

@@ -76,6 +76,7 @@ private slots:
     void newDocument();
     void drop_data();
     void drop();
+    void savedFileIsTheCurrentFile();
     void refusedAndUnreadableFiles();
     void menuNames();
 
@@ -348,6 +349,37 @@ void TestOverlayCommands::drop()
     QCOMPARE(dataQuestions, int(askedData));
     if (askedData)
         QCOMPARE(f.prompts.asked[0].title, QStringLiteral("文字(図形・画像)データを開く"));
+}
+
+// The window follows the layout's file: a saved layout's name shows in the
+// file box and the title, and the next save proposes it.
+void TestOverlayCommands::savedFileIsTheCurrentFile()
+{
+    Fixture f(file("current.ini"));
+    QCOMPARE(f.window.windowTitle(), QStringLiteral("ペロリン"));
+    f.prompts.files << file("first.sht");
+    QVERIFY(f.commands()->saveOverlay());
+    QVERIFY(f.prompts.fileRequests.last().fileName.isEmpty());  // nothing to propose yet
+    QCOMPARE(f.fileNameBox(), QStringLiteral("first.sht"));
+    QCOMPARE(f.window.windowTitle(), QStringLiteral("ペロリン - first.sht"));
+
+    f.prompts.files << file("second.sht");
+    QVERIFY(f.commands()->saveOverlay());
+    QCOMPARE(f.prompts.fileRequests.last().fileName, QStringLiteral("first.sht"));
+    QCOMPARE(f.fileNameBox(), QStringLiteral("second.sht"));
+    QCOMPARE(f.window.windowTitle(), QStringLiteral("ペロリン - second.sht"));
+
+    // An opened file is proposed too; after New nothing is.
+    f.prompts.files << file("first.sht");
+    f.commands()->openOverlay();
+    f.prompts.files << QString();
+    f.commands()->saveOverlay();
+    QCOMPARE(f.prompts.fileRequests.last().fileName, QStringLiteral("first.sht"));
+    f.prompts.answers << Prompts::Answer::No;
+    f.window.runCommand(cmd::mnuNew);
+    f.prompts.files << QString();
+    f.commands()->saveOverlay();
+    QVERIFY(f.prompts.fileRequests.last().fileName.isEmpty());
 }
 
 // A file that gives no layout is said so, and the open layout stays as it is.
