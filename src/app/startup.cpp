@@ -4,6 +4,8 @@
 #include "prompts.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QDir>
 #include <QLabel>
 #include <QStandardPaths>
@@ -23,6 +25,17 @@ StartWindow::StartWindow() : QWidget(nullptr, Qt::SplashScreen | Qt::WindowStays
     version->setObjectName("lblVersion");
     column->addWidget(label);
     column->addWidget(version, 0, Qt::AlignRight);
+    qApp->installEventFilter(this);
+}
+
+StartWindow::~StartWindow() { qApp->removeEventFilter(this); }
+
+bool StartWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && watched != this && qobject_cast<QDialog *>(watched)
+        && static_cast<QWidget *>(watched)->isWindow())
+        hide();
+    return QWidget::eventFilter(watched, event);
 }
 
 QString SingleInstance::defaultLockPath()

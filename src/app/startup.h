@@ -11,10 +11,16 @@ class MainWindow;
 class Prompts;
 class Settings;
 
-// frmStart: shown while the main window is being built.
+// frmStart: shown while the main window is being built. It stays above
+// every window, so it steps aside for good as soon as a dialog shows (a
+// question of the start-up, such as the recovery offer, must be seen whole).
 class StartWindow : public QWidget {
 public:
     StartWindow();
+    ~StartWindow() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 // Held for the life of the program; a second instance cannot take it.

@@ -7,6 +7,7 @@
 #include "recovery_file.h"
 #include "text_items.h"
 #include "main_window.h"
+#include "qt_prompts.h"
 #include "scripted_prompts.h"
 #include "settings.h"
 #include "startup.h"
@@ -17,6 +18,9 @@
 #include <QElapsedTimer>
 #include <csignal>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QProcess>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -51,6 +55,9 @@ private slots:
     void formImageCommandStates();
     void secondInstanceRefused();
     void endedBySignal();
+    // Before the ending by a signal in this process, which ends every
+    // event loop that starts after it.
+    void recoveryQuestionIsSeenWhole();
     void unsavedLayoutIsRecovered();
 
 private:
@@ -742,4 +749,56 @@ void TestAppShell::unsavedLayoutIsRecovered()
 }
 
 QTEST_MAIN(TestAppShell)
+// Through the real start-up and the real message box: the start window
+// steps aside, the question is whole on screen and はい is its default.
+void TestAppShell::recoveryQuestionIsSeenWhole()
+{
+    QTemporaryDir data, runtime;
+    const QByteArray savedData = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", data.path().toLocal8Bit());
+    Document kept;
+    TextBox box;
+    box.caption = QStringLiteral("保存前の文字");
+    kept.textBoxes.append(box);
+    QVERIFY(WriteRecoveryFile(kept));
+
+    bool startWindowShown = true, defaultIsYes = false, textWhole = false;
+    QString text;
+    QTimer poll;
+    QElapsedTimer waited;
+    waited.start();
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto *question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!question) {
+            if (waited.elapsed() > 60000)
+                poll.stop();
+            return;
+        }
+        poll.stop();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == "frmStart")
+                startWindowShown = w->isVisible();
+        defaultIsYes = question->defaultButton() == question->button(QMessageBox::Yes);
+        const auto *label = question->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        text = label ? label->text() : QString();
+        textWhole = label && label->height() >= label->heightForWidth(label->width())
+                    && label->width() >= label->minimumSizeHint().width();
+        question->button(QMessageBox::Yes)->click();
+    });
+    poll.start();
+
+    Settings s(dir_.filePath("recovery-start.ini"));
+    QtPrompts prompts;
+    StartResult started = StartProgram(s, prompts, {"pelorin"}, runtime.filePath("pelorin.lock"));
+    qputenv("XDG_DATA_HOME", savedData);
+    QVERIFY(started.window);
+    QCOMPARE(text, kMsgOfferRecovery);
+    QVERIFY(!startWindowShown);
+    QVERIFY(defaultIsYes);
+    QVERIFY(textWhole);
+    QCOMPARE(started.window->workspace().doc.textBoxes.size(), 1);
+    QCOMPARE(started.window->workspace().doc.textBoxes[0].caption, QStringLiteral("保存前の文字"));
+}
+
 #include "test_app_shell.moc"
