@@ -101,6 +101,27 @@ QString decode(const QByteArray &bytes)
     return QString::fromUcs4(reinterpret_cast<const char32_t *>(out.data()), qsizetype(used / 4));
 }
 
+QString unencodable(const QString &text)
+{
+    bool lossless = true;
+    encode(text, &lossless);
+    if (lossless)
+        return {};
+    QString out;
+    QList<char32_t> seen;
+    for (const char32_t cp : text.toUcs4()) {
+        if (seen.contains(cp))
+            continue;
+        seen.append(cp);
+        const QString one = QString::fromUcs4(&cp, 1);
+        bool ok = true;
+        encode(one, &ok);
+        if (!ok)
+            out += one;
+    }
+    return out;
+}
+
 QByteArray encode(const QString &text, bool *lossless)
 {
     if (lossless)

@@ -14,5 +14,9 @@ QString decode(const QByteArray &bytes);
 // Characters CP932 cannot hold become '?'. lossless (optional) says whether
 // every character could be stored.
 QByteArray encode(const QString &text, bool *lossless = nullptr);
+// The characters of text that CP932 cannot hold, each once, in the order
+// they first come (a character outside the BMP stays whole). Empty when
+// every character can be stored.
+QString unencodable(const QString &text);
 
 }  // namespace cp932

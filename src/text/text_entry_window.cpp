@@ -1,7 +1,9 @@
 #include "text_entry_window.h"
 
 #include "font_substitutions.h"
+#include "prompts.h"
 #include "settings.h"
+#include "codepage.h"
 #include "command_host.h"
 #include "text_box_views.h"
 #include "text_colors.h"
@@ -509,8 +511,29 @@ void TextEntryWindow::finish(int result, bool rememberPlace)
     hide();
 }
 
+namespace {
+
+// The characters as the user sees them, each with its code, which tells
+// look-alikes and invisible ones apart.
+QString describeCharacters(const QString &chars)
+{
+    QStringList named;
+    for (const char32_t cp : chars.toUcs4())
+        named << QStringLiteral("%1 (U+%2)").arg(QString::fromUcs4(&cp, 1), QString::number(uint(cp), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+    return named.join(QStringLiteral("　"));
+}
+
+}  // namespace
+
 void TextEntryWindow::commit()
 {
+    // The layout file keeps Japanese Windows text: a character it cannot
+    // hold would be saved as "?". The user changes it here first.
+    if (const QString lost = cp932::unencodable(entryText()); !lost.isEmpty()) {
+        prompts_.message(windowTitle(), kMsgUnsaveableText.arg(describeCharacters(lost)), Prompts::Icon::Warning);
+        entryField()->setFocus();
+        return;
+    }
     views_.hideHint();
     const bool rememberPlace = !sink_ || sink_->commitEntry(mode_, entryText(), font_);
     finish(QDialog::Accepted, rememberPlace);

@@ -24,6 +24,11 @@ class TextBoxViews;
 
 enum class TextEntryMode { NewText, Edit };
 
+// Said when the text holds characters the layout file cannot keep (%1: them).
+inline const QString kMsgUnsaveableText =
+    QStringLiteral("次の文字は文字（図形・画像）データファイルに保存できないため、入力できません。\n%1\n"
+                   "別の文字に置き換えてください。");
+
 // Who acts on what the window gathered (the text tool).
 class TextEntrySink {
 public:

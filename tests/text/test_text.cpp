@@ -1,3 +1,4 @@
+#include "codepage.h"
 #include "angle_dialog.h"
 #include "font_dialog.h"
 #include "font_substitutions.h"
@@ -192,6 +193,44 @@ private slots:
     }
 
     // Shift+Enter commits, Enter alone starts a new line.
+    // Text the layout file cannot keep is not taken: the entry window names
+    // each such character once and stays with the text as typed, so nothing
+    // is ever saved as "?". ASCII, Japanese and half-width katakana go in.
+    void unsaveableCharactersAreNamed_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("named");  // empty: taken
+        QTest::newRow("ASCII") << "Invoice No.12" << "";
+        QTest::newRow("Japanese") << QStringLiteral("山田様　①髙～") << "";
+        QTest::newRow("half-width katakana") << QStringLiteral("ｶﾀｶﾅ") << "";
+        QTest::newRow("Latin accents") << QStringLiteral("Café\r\nJosé") << QStringLiteral("é (U+00E9)");
+        QTest::newRow("Korean") << QStringLiteral("한글") << QStringLiteral("한 (U+D55C)　글 (U+AE00)");
+        QTest::newRow("emoji") << QStringLiteral("OK 😀") << QStringLiteral("😀 (U+1F600)");
+        QTest::newRow("subscript") << QStringLiteral("CO₂") << QStringLiteral("₂ (U+2082)");
+    }
+    void unsaveableCharactersAreNamed()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, named);
+        TextFixture f;
+        f.ws.doc.textBoxes.append(TextBox{});  // the pending box of a press
+        f.entry().prepareNewText(1500, 3000);
+        f.entry().setEntryText(text);
+        f.entry().commit();
+        if (named.isEmpty()) {
+            QVERIFY(f.prompts.asked.isEmpty());
+            QCOMPARE(f.ws.doc.textBoxes.at(0).caption, text);
+            QCOMPARE(cp932::decode(cp932::encode(text)), text);  // kept exactly by the file
+            return;
+        }
+        QCOMPARE(f.prompts.asked.size(), 1);
+        QCOMPARE(f.prompts.asked[0].title, QStringLiteral("文字入力"));
+        QCOMPARE(f.prompts.lastText(), kMsgUnsaveableText.arg(named));
+        QCOMPARE(f.entry().entryText(), text);
+        QVERIFY(f.ws.doc.textBoxes.at(0).caption.isEmpty());
+        QCOMPARE(f.ws.undo.lastOperation, UndoOp::None);
+    }
+
     void shiftEnterCommitsNewText()
     {
         TextFixture f;
