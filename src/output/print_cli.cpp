@@ -6,6 +6,7 @@
 #include "overlay_file.h"
 #include "paper_names.h"
 #include "pdf_page_render.h"
+#include "picture_stream.h"
 #include "print_job.h"
 #include "print_shift.h"
 #include "settings.h"
@@ -141,6 +142,22 @@ bool IsPrintCommand(int argc, char **argv)
     return argc > 1 && (std::strcmp(argv[1], "--pdf") == 0 || std::strcmp(argv[1], "--print") == 0);
 }
 
+namespace {
+
+// Whether the picture reads whole through the readers the page is printed
+// with; a header alone says nothing of a file cut short.
+bool readsWhole(const QString &path)
+{
+    struct Discard : imaging::RowSink {
+        bool begin(const imaging::PictureHeader &) override { return true; }
+        bool rows(int, int, const uchar *, qsizetype) override { return true; }
+        bool end() override { return true; }
+    } sink;
+    return imaging::StreamPicture(path, sink);
+}
+
+}  // namespace
+
 int PrintFromArguments(const QStringList &args, QTextStream &out, QTextStream &err, const QString &settingsPath)
 {
     CliRequest req;
@@ -169,8 +186,12 @@ int PrintFromArguments(const QStringList &args, QTextStream &out, QTextStream &e
             err << "pelorin: " << problem << '\n';
             return 1;
         }
-    } else if (!req.form.isEmpty() && !QImageReader(form.path).canRead()) {
-        err << "pelorin: cannot read the form image " << form.path << '\n';
+    } else if (!req.form.isEmpty() && !QFileInfo(form.path).isFile()) {
+        err << "pelorin: cannot read the form image " << form.path << ": no such file\n";
+        return 1;
+    } else if (!req.form.isEmpty() && !readsWhole(form.path)) {
+        err << "pelorin: cannot read the form image " << form.path
+            << ": not a PNG, JPEG, BMP or GIF picture, or cut short or damaged\n";
         return 1;
     }
 

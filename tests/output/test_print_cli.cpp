@@ -229,6 +229,11 @@ private slots:
                                           << QStringLiteral("PDFファイルを読み込めませんでした。");
         QTest::newRow("missing PDF form") << QStringList{"--pdf", "x.pdf", "--form", "MISSING.pdf:2", "LAYOUT"} << 1
                                           << "form image";
+        // Damaged pictures, and one Qt reads but no form is kept as: each would
+        // print an empty page. (The files are made in failuresSayWhyInOneLine.)
+        for (const char *damaged : {"CUT.png", "CUT.bmp", "FORM.ppm"})
+            QTest::addRow("form %s", damaged) << QStringList{"--pdf", "x.pdf", "--with-form", "--form", damaged, "LAYOUT"}
+                                              << 1 << "cannot read the form image";
         QTest::newRow("no such queue") << QStringList{"--print", "NoSuchQueue", "LAYOUT"} << 1 << "NoSuchQueue";
         QTest::newRow("unwritable output") << QStringList{"--pdf", "/proc/out.pdf", "LAYOUT"} << 1 << "cannot write";
     }
@@ -243,6 +248,20 @@ private slots:
         args.replaceInStrings(QStringLiteral("x.pdf"), dir_.filePath(QStringLiteral("x.pdf")));
         args.replaceInStrings(QStringLiteral("TWO"), dir_.filePath(QStringLiteral("two")));
         args.replaceInStrings(QStringLiteral("GARBAGE"), dir_.filePath(QStringLiteral("garbage")));
+        QImage filled(400, 300, QImage::Format_RGB32);
+        filled.fill(Qt::gray);
+        for (const char *kind : {"png", "bmp"}) {
+            const QString whole = dir_.filePath(QStringLiteral("whole.") + kind);
+            QVERIFY(filled.save(whole, kind));
+            QFile in(whole);
+            QVERIFY(in.open(QIODevice::ReadOnly));
+            QFile cut(dir_.filePath(QStringLiteral("cut.") + kind));
+            QVERIFY(cut.open(QIODevice::WriteOnly));
+            cut.write(in.readAll().left(int(in.size() / 2)));
+        }
+        QVERIFY(filled.save(dir_.filePath(QStringLiteral("form.ppm")), "ppm"));
+        args.replaceInStrings(QStringLiteral("CUT."), dir_.filePath(QStringLiteral("cut.")));
+        args.replaceInStrings(QStringLiteral("FORM.ppm"), dir_.filePath(QStringLiteral("form.ppm")));
         const Ran r = pelorin(args, config_);
         QCOMPARE(r.status, status);
         QVERIFY2(r.err.contains(says), qPrintable(r.err));
