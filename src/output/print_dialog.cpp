@@ -223,7 +223,12 @@ PrintDialog::Outcome PrintDialog::run()
         move(g.x() + (g.width() - width()) / 2, g.y() + (g.height() - height()) / 2);
     }
     outcome_ = Outcome::Cancelled;
+    const PrintShift before = ws_.printShift;
     exec();
+    if (outcome_ == Outcome::Cancelled)
+        ws_.printShift = before;  // Cancel keeps nothing of the arrows
+    else
+        setup_.StorePrintShift();  // printing from the command line meanwhile uses it too
     return outcome_;
 }
 

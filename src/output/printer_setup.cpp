@@ -1,5 +1,7 @@
 #include "printer_setup.h"
 
+#include "print_shift.h"
+
 #include "prompts.h"
 #include "settings.h"
 #include "command_host.h"
@@ -79,6 +81,13 @@ void PrinterSetup::SavePrinterSettings()
 {
     if (!ws_.printer.name.isEmpty())
         StorePrinterSettings(settings_, ws_.printer.name, ws_.printer.settings);
+}
+
+void PrinterSetup::StorePrintShift()
+{
+    settings_.setStartup(QStringLiteral("UserX"), print_shift::StoredText(ws_.printShift.userXmm));
+    settings_.setStartup(QStringLiteral("UserY"), print_shift::StoredText(ws_.printShift.userYmm));
+    settings_.sync();
 }
 
 void PrinterSetup::RefreshPrinterMetrics()

@@ -51,6 +51,8 @@ public:
 
     const QString &current() const { return ws_.printer.name; }
     PrinterSettings &settings() { return ws_.printer.settings; }
+    // The print shift into the settings file now, not only at the end.
+    void StorePrintShift();
     // The current queue's description; null when there is none.
     const QueueDescription *description() const { return description_ ? &*description_ : nullptr; }
     // Reads the description again (after the queue changed).

@@ -172,6 +172,32 @@ private slots:
         QVERIFY(!ButtonBevelPressed());
     }
 
+    // Cancel leaves the shift as it was before the dialog; printing keeps the
+    // new one and writes it to the settings at once, where the command line
+    // finds it.
+    void shiftKeptOnlyWhenPrinting()
+    {
+        if (!haveCups())
+            QSKIP("needs the test print server (scripts/test.sh starts it)");
+        Rig rig(kTrayQueue);
+        rig.ws.printShift = {1.0, 0.0};
+        PrintDialog d(rig.setup, rig.ws, rig.prompts);
+        for (const char *button : {"cmdCancel", "cmdOK"}) {
+            whenModal([&](QWidget *w) {
+                QTest::mouseClick(arrowOf(d, 3), Qt::LeftButton);
+                QTest::mouseClick(arrowOf(d, 2), Qt::LeftButton);
+                child<QRadioButton>(w, "optData")->setChecked(true);
+                child<QPushButton>(w, button)->click();
+            });
+            const bool print = QLatin1String(button) == QLatin1String("cmdOK");
+            QCOMPARE(d.run(), print ? PrintDialog::Outcome::Print : PrintDialog::Outcome::Cancelled);
+            QCOMPARE(rig.ws.printShift.userXmm, print ? 1.5 : 1.0);
+            QCOMPARE(rig.ws.printShift.userYmm, print ? 0.5 : 0.0);
+            Settings reread(rig.settings.fileName());
+            QCOMPARE(reread.startup(QStringLiteral("UserX")), print ? QStringLiteral("1.5") : QStringLiteral("0"));
+        }
+    }
+
     // Holding an arrow for a second: five timer steps, then the click's own.
     void holdingAnArrowRepeats()
     {
