@@ -57,6 +57,13 @@ int main(int argc, char **argv)
     if (const std::optional<int> status = RunOverlayCli(argc, argv))
         return *status;
 
+    // Without a display Qt would abort with its own message.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        std::fputs("pelorin: no display to show the window on (DISPLAY is not set); --pdf and --print need none\n",
+                   stderr);
+        return 1;
+    }
     ChooseInputMethod();
     QApplication app(argc, argv);
     InstallFontSubstitutions();

@@ -139,10 +139,26 @@ QString pdfPagePicture(const FormArgument &form, const QString &folder, QString 
 
 bool IsPrintCommand(int argc, char **argv)
 {
-    return argc > 1 && (std::strcmp(argv[1], "--pdf") == 0 || std::strcmp(argv[1], "--print") == 0);
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--pdf") == 0 || std::strcmp(argv[i], "--print") == 0)
+            return true;
+    return false;
 }
 
 namespace {
+
+// The options in any order: --pdf FILE or --print QUEUE is moved to the front.
+QStringList commandFirst(QStringList args)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        if (args.at(i) != QLatin1String("--pdf") && args.at(i) != QLatin1String("--print"))
+            continue;
+        QStringList command = args.mid(i, 2);
+        args.remove(i, std::min<qsizetype>(2, args.size() - i));
+        return command + args;
+    }
+    return args;
+}
 
 // Whether the picture reads whole through the readers the page is printed
 // with; a header alone says nothing of a file cut short.
@@ -161,7 +177,7 @@ bool readsWhole(const QString &path)
 int PrintFromArguments(const QStringList &args, QTextStream &out, QTextStream &err, const QString &settingsPath)
 {
     CliRequest req;
-    if (const QString problem = parse(args, req); !problem.isEmpty()) {
+    if (const QString problem = parse(commandFirst(args), req); !problem.isEmpty()) {
         err << "pelorin: " << problem << " (pelorin --help lists the options)\n";
         return 2;
     }

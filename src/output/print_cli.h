@@ -11,7 +11,8 @@
 
 class QTextStream;
 
-// True when the first argument asks for a command-line print.
+// True when the arguments ask for a command-line print (--pdf or --print,
+// before or after the other options).
 bool IsPrintCommand(int argc, char **argv);
 
 // Runs it: 0 when the page was written or the queue took the job ("job N

@@ -55,6 +55,7 @@ private slots:
     void formImageCommandStates();
     void secondInstanceRefused();
     void endedBySignal();
+    void noDisplaySaysSo();
     // Before the ending by a signal in this process, which ends every
     // event loop that starts after it.
     void recoveryQuestionIsSeenWhole();
@@ -640,6 +641,23 @@ void TestAppShell::formImageCommandStates()
     w.workspace().doc.textBoxes.clear();
     w.runCommand(cmd::mnuFkes);
     QVERIFY(!c.button1("Del_F")->isEnabled() && !c.menu("mnuFormAj")->isEnabled());
+}
+
+// Started without any display, the program says so in one line and ends
+// with status 1, instead of Qt's abort.
+void TestAppShell::noDisplaySaysSo()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"})
+        env.remove(QLatin1String(name));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(PELORIN_BIN_DIR "/pelorin"), {});
+    QVERIFY(program.waitForFinished(60000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.exitCode(), 1);
+    const QByteArray err = program.readAllStandardError();
+    QVERIFY2(err.startsWith("pelorin: no display") && err.count('\n') == 1, err.constData());
 }
 
 // SIGTERM ends the real program as a close does but without its questions:

@@ -132,6 +132,11 @@ private slots:
         ws.printShift = {0, 0};
         QVERIFY(WritePrintPdf(ws.doc, PrintPageFor(ws, nullptr), dialog).ok());
         samePage(rasterise(unshifted), rasterise(dialog));
+        // The options may come before --pdf as well.
+        const QString before = dir_.filePath(QStringLiteral("options-before.pdf"));
+        const Ran first = pelorin({"--shift", "0,0", "--pdf", before, layout_}, config_);
+        QVERIFY2(first.status == 0, qPrintable(first.err));
+        samePage(rasterise(before), rasterise(dialog));
     }
 
     // Paper, orientation, copies and the queue's stored tray reach the queue.
