@@ -54,7 +54,7 @@ FormFileKind FormFileKindOf(const QString &path)
 
 QStringList FormOpenFilters()
 {
-    return {filter(QStringLiteral("Form (*.PNG;*JPG;*.BMP;*.PDF)"),
+    return {filter(QStringLiteral("Form (*.PNG;*.JPG;*.BMP;*.PDF)"),
                    QStringLiteral("*.png;*.jpg;*.jpeg;*.jpe;*.bmp;*.pdf")),
             filter(QStringLiteral("Form(*.PNG)"), QStringLiteral("*.png")),
             filter(QStringLiteral("Form(*.JPG)"), QStringLiteral("*.jpg;*.jpeg;*.jpe")),

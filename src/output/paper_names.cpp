@@ -23,7 +23,7 @@ const QHash<int, QString> &paperNames()
             {8, "A3 297×420 mm"},
             {9, "A4 210×297 mm"},
             {10, "A4 Small 210×297 mm"},
-            {11, "A5 148×120 mm"},
+            {11, "A5 148×210 mm"},
             {12, "B4 (JIS) 250 x 354 mm"},
             {13, "B5 (JIS) 182 x 257 mm"},
             {14, "Folio 8 1/2 x 13 in"},

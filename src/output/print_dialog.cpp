@@ -119,7 +119,7 @@ PrintDialog::PrintDialog(PrinterSetup &setup, Workspace &ws, Prompts &prompts, Q
     down->onClick = [this] { stepCopies(-1); };
     picDown_ = down;
 
-    cmdProperty_ = new QPushButton(QStringLiteral("プロバティ..."), this);
+    cmdProperty_ = new QPushButton(QStringLiteral("プロパティ..."), this);
     cmdProperty_->setObjectName(QStringLiteral("cmdProperty"));
     cmdProperty_->setAutoDefault(false);
     connect(cmdProperty_, &QPushButton::clicked, this, [this] {

@@ -27,7 +27,7 @@ public:
     enum class Outcome { Cancelled, Print, Properties };
 
     // Title and text of the question before a print with the form.
-    static inline const QString kTitleFormPrint = QStringLiteral("Ful Printing");
+    static inline const QString kTitleFormPrint = QStringLiteral("Full Printing");
     static inline const QString kMsgFormPrint = QStringLiteral("Formもまるごと印刷されます。\r\n続けますか？");
     static inline const QString kMsgNoPrinter = QStringLiteral("プリンタが見つかりません。");
     static inline const QString kMsgCopiesRange = QStringLiteral("印刷部数は1から999までです。");

@@ -13,8 +13,8 @@ namespace {
 const QString kTitleErase = QStringLiteral("文字(図形・画像)データを消去");
 const QString kMsgDamaged = QStringLiteral("ファイルの一部が読めませんでした。読めた部分だけを表示しています。\n"
                                            "元のファイルに上書き保存すると、読めなかった部分は失われます。\n%1");
-const QString kTitleOpenDialog = QStringLiteral("文字(画像)データを開く");
-const QString kTitleSaveDialog = QStringLiteral("文字(画像)データの保存");
+const QString kTitleOpenDialog = QStringLiteral("文字（図形・画像）データを開く");
+const QString kTitleSaveDialog = QStringLiteral("文字（図形・画像）データの保存");
 // Qt takes the patterns from the last parentheses.
 const QString kFilterOpen = QStringLiteral("文字(図形・画像)データファイル(*.SHT) (*.sht *.zar)");
 const QString kFilterSave = QStringLiteral("文字(図形・画像)データファイル(*.sht)");

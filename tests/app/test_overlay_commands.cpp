@@ -103,7 +103,7 @@ void TestOverlayCommands::saveThenOpen()
     QVERIFY(f.commands()->saveOverlay());
     QCOMPARE(f.prompts.fileRequests.size(), 1);
     const Prompts::FileRequest &save = f.prompts.fileRequests[0];
-    QCOMPARE(save.title, QStringLiteral("文字(画像)データの保存"));
+    QCOMPARE(save.title, QStringLiteral("文字（図形・画像）データの保存"));
     QCOMPARE(save.filters, QStringList{QStringLiteral("文字(図形・画像)データファイル(*.sht)")});
     QCOMPARE(save.folder, Settings::defaultFolder());  // no TxtPath stored yet: documents, not the program's folder
     QVERIFY(save.folder != f.ws().programDir && QDir(save.folder).exists());
@@ -122,7 +122,7 @@ void TestOverlayCommands::saveThenOpen()
     f.prompts.files << file("layout.sht");
     f.commands()->openOverlay();
     const Prompts::FileRequest &open = f.prompts.fileRequests[1];
-    QCOMPARE(open.title, QStringLiteral("文字(画像)データを開く"));
+    QCOMPARE(open.title, QStringLiteral("文字（図形・画像）データを開く"));
     QCOMPARE(open.folder, dir_.path());
     QVERIFY(open.filters.at(0).startsWith(QStringLiteral("文字(図形・画像)データファイル(*.SHT)")));
     QVERIFY(open.filters.at(0).contains("*.sht") && open.filters.at(0).contains("*.zar"));

@@ -454,7 +454,7 @@ void TestFormImage::openCommandDialog()
     const Prompts::FileRequest &r = prompts_->fileRequests.first();
     QCOMPARE(r.title, QStringLiteral("フォームファイルを開く"));
     QCOMPARE(r.folder, dir_->path() + "/forms/");
-    QCOMPARE(r.filters, QStringList({"Form (*.PNG;*JPG;*.BMP;*.PDF) (*.png *.jpg *.jpeg *.jpe *.bmp *.pdf)",
+    QCOMPARE(r.filters, QStringList({"Form (*.PNG;*.JPG;*.BMP;*.PDF) (*.png *.jpg *.jpeg *.jpe *.bmp *.pdf)",
                                      "Form(*.PNG) (*.png)", "Form(*.JPG) (*.jpg *.jpeg *.jpe)", "Form(*.BMP) (*.bmp)",
                                      "Form(*.PDF) (*.pdf)"}));
     QCOMPARE(settings_->startup("PicPath"), dir_->path() + "/forms/");

@@ -465,7 +465,7 @@ private slots:
         QTEST(rig.ws.printRun.PrintFormFlag, "formFlag");
         if (answer >= 0) {
             QCOMPARE(rig.prompts.asked.size(), 1);
-            QCOMPARE(rig.prompts.asked[0].title, QStringLiteral("Ful Printing"));
+            QCOMPARE(rig.prompts.asked[0].title, QStringLiteral("Full Printing"));
             QCOMPARE(rig.prompts.asked[0].text, QStringLiteral("Formもまるごと印刷されます。\r\n続けますか？"));
             QCOMPARE(rig.prompts.asked[0].buttons, Prompts::Buttons::YesNo);
             QCOMPARE(rig.prompts.asked[0].icon, Prompts::Icon::Warning);

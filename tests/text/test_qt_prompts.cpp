@@ -236,7 +236,7 @@ private slots:
         QTest::addColumn<QStringList>("filters");
         QTest::addColumn<QStringList>("shown");
         QTest::newRow("form open") << false << FormOpenFilters()
-                                   << QStringList{"Form (*.PNG;*JPG;*.BMP;*.PDF)", "Form(*.PNG)", "Form(*.JPG)",
+                                   << QStringList{"Form (*.PNG;*.JPG;*.BMP;*.PDF)", "Form(*.PNG)", "Form(*.JPG)",
                                                   "Form(*.BMP)", "Form(*.PDF)"};
         QTest::newRow("form save") << true << FormSaveFilters()
                                    << QStringList{"フォームファイル(*.PNG)", "フォームファイル(*.JPG)",
