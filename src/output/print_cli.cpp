@@ -6,7 +6,6 @@
 #include "overlay_file.h"
 #include "paper_names.h"
 #include "pdf_page_render.h"
-#include "picture_stream.h"
 #include "print_job.h"
 #include "print_shift.h"
 #include "settings.h"
@@ -160,18 +159,6 @@ QStringList commandFirst(QStringList args)
     return args;
 }
 
-// Whether the picture reads whole through the readers the page is printed
-// with; a header alone says nothing of a file cut short.
-bool readsWhole(const QString &path)
-{
-    struct Discard : imaging::RowSink {
-        bool begin(const imaging::PictureHeader &) override { return true; }
-        bool rows(int, int, const uchar *, qsizetype) override { return true; }
-        bool end() override { return true; }
-    } sink;
-    return imaging::StreamPicture(path, sink);
-}
-
 }  // namespace
 
 int PrintFromArguments(const QStringList &args, QTextStream &out, QTextStream &err, const QString &settingsPath)
@@ -205,10 +192,6 @@ int PrintFromArguments(const QStringList &args, QTextStream &out, QTextStream &e
     } else if (!req.form.isEmpty() && !QFileInfo(form.path).isFile()) {
         err << "pelorin: cannot read the form image " << form.path << ": no such file\n";
         return 1;
-    } else if (!req.form.isEmpty() && !readsWhole(form.path)) {
-        err << "pelorin: cannot read the form image " << form.path
-            << ": not a PNG, JPEG, BMP or GIF picture, or cut short or damaged\n";
-        return 1;
     }
 
     const std::unique_ptr<Settings> settings =
@@ -240,9 +223,17 @@ int PrintFromArguments(const QStringList &args, QTextStream &out, QTextStream &e
     ws.formImage.path = formPicture;
     ws.printRun.PrintFormFlag = req.withForm;
 
-    const PrintPage page = PrintPageFor(ws, queue ? &*queue : nullptr);
+    PrintPage page = PrintPageFor(ws, queue ? &*queue : nullptr);
+    page.formRequired = req.withForm;
+    const QString formUnreadable = QStringLiteral("pelorin: cannot read the form image %1: not a PNG, JPEG, BMP "
+                                                  "or GIF picture, or cut short or damaged\n")
+                                       .arg(form.path);
     if (!req.toQueue) {
         const PrintResult r = WritePrintPdf(ws.doc, page, req.target);
+        if (r.status == PrintResult::Status::FormUnreadable) {
+            err << formUnreadable;
+            return 1;
+        }
         if (!r.ok()) {
             err << "pelorin: cannot write " << req.target << ": "
                 << (r.status == PrintResult::Status::NoPageBitmap ? QStringLiteral("not enough memory for the page")
@@ -259,6 +250,10 @@ int PrintFromArguments(const QStringList &args, QTextStream &out, QTextStream &e
         return 1;
     }
     const PrintRunResult run = PrintToQueue(ws.doc, page, *queue, ps, work.path());
+    if (run.render.status == PrintResult::Status::FormUnreadable) {
+        err << formUnreadable;
+        return 1;
+    }
     if (!run.printed) {
         err << "pelorin: " << req.target << " did not take the job: " << run.error << '\n';
         return 1;

@@ -257,6 +257,12 @@ PrintResult WritePrintPdf(const Document &doc, const PrintPage &page, const QStr
             file.cancelWriting();
             return drawn;
         }
+        if (page.formRequired && drawn.formUnreadable) {
+            file.cancelWriting();
+            result = drawn;
+            result.status = PrintResult::Status::FormUnreadable;
+            return result;
+        }
         result = drawn;
     }
     if (!file.commit()) {

@@ -23,6 +23,9 @@ struct PrintPage {
     int shiftYtw = 0;
     QString formPath;                // the form image's file; empty: no form loaded
     bool withForm = false;           // print the form image under the items
+    // Without its form the page is not wanted (the command line): an
+    // unreadable form fails the page instead of printing the items alone.
+    bool formRequired = false;
     PrintPath path = PrintPath::Vector;
     // The page bitmap of the raster path may not take more than this.
     qint64 rasterBudgetBytes = qint64(256) << 20;
@@ -44,6 +47,7 @@ struct PrintResult {
         Written,
         CannotWrite,      // the PDF file could not be made
         NoPageBitmap,     // no page bitmap fits the memory budget
+        FormUnreadable,   // the form was required and its file could not be read
     };
     Status status = Status::Written;
     QString error;   // the system's reason when it gave one
