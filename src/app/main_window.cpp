@@ -44,6 +44,9 @@
 namespace {
 
 constexpr int kCentred = 100000;
+// The stored window size when no real one is known (640 x 449 pixels).
+constexpr int kStandInWidthTw = 9600;
+constexpr int kStandInHeightTw = 6735;
 const QString kMsgCloseSaveForm = QStringLiteral("閉じる前に表示中のフォームを保存しますか？");
 const QString kMsgCloseSaveData = QStringLiteral("閉じる前に文字（図形・画像）データの変更を保存しますか？");
 const QString kTitleClose = QStringLiteral("終了！");
@@ -240,14 +243,22 @@ void MainWindow::endBySignal()
 void MainWindow::placeWindow()
 {
     const auto &s = ws_.scale;
-    const int widthTw = settings_.startupInt("FormWidth");
-    const int heightTw = settings_.startupInt("FormHeight");
+    int widthTw = settings_.startupInt("FormWidth");
+    int heightTw = settings_.startupInt("FormHeight");
     const QScreen *screen = QGuiApplication::primaryScreen();
     const QSize screenPx = screen ? screen->geometry().size() : QSize(1920, 1080);
     const int screenWTw = screenPx.width() * s.tppX;
     const int screenHTw = screenPx.height() * s.tppY;
     int leftTw = settings_.startupInt("FormLeft");
     int topTw = settings_.startupInt("FormTop");
+    // Behind a maximised start, the stand-in size would un-maximise to a
+    // window too small to work in: take three quarters of the screen instead.
+    if (settings_.startupInt("FormState") == 2 && widthTw == kStandInWidthTw && heightTw == kStandInHeightTw) {
+        const QSize freePx = screen ? screen->availableGeometry().size() : screenPx;
+        widthTw = std::max(widthTw, freePx.width() * 3 / 4 * s.tppX);
+        heightTw = std::max(heightTw, freePx.height() * 3 / 4 * s.tppY);
+        leftTw = topTw = kCentred;
+    }
     if (leftTw == kCentred)
         leftTw = (screenWTw - widthTw) / 2;
     if (topTw == kCentred)
@@ -520,15 +531,22 @@ void MainWindow::storeWindowSettings()
     const bool minimised = isMinimized();
     const bool maximised = isMaximized();
     settings_.setStartup("FormState", QString::number(maximised && !minimised ? 2 : 0));
-    if (!minimised && !maximised) {
+    // A maximised or minimised window keeps the place it returns to.
+    // (The stored corner is the frame's, as move() takes it.)
+    QRect normal(pos(), size());
+    if (minimised || maximised) {
+        normal = normalGeometry();
+        normal.translate(pos() - geometry().topLeft());
+    }
+    if (normal.isValid()) {
         const auto &s = ws_.scale;
-        settings_.setStartup("FormWidth", QString::number(width() * s.tppX));
-        settings_.setStartup("Formheight", QString::number(height() * s.tppY));
-        settings_.setStartup("Formleft", QString::number(x() * s.tppX));
-        settings_.setStartup("Formtop", QString::number(y() * s.tppY));
+        settings_.setStartup("FormWidth", QString::number(normal.width() * s.tppX));
+        settings_.setStartup("Formheight", QString::number(normal.height() * s.tppY));
+        settings_.setStartup("Formleft", QString::number(normal.x() * s.tppX));
+        settings_.setStartup("Formtop", QString::number(normal.y() * s.tppY));
     } else {
-        settings_.setStartup("FormWidth", "9600");
-        settings_.setStartup("Formheight", "6735");
+        settings_.setStartup("FormWidth", QString::number(kStandInWidthTw));
+        settings_.setStartup("Formheight", QString::number(kStandInHeightTw));
         settings_.setStartup("Formleft", QString::number(kCentred));
         settings_.setStartup("Formtop", QString::number(kCentred));
     }

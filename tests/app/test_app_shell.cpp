@@ -278,10 +278,13 @@ void TestAppShell::firstStartIsMaximisedAndCentred()
     w.showAsStored();
     QVERIFY(w.isMaximized());
     QCOMPARE(w.objectName(), QStringLiteral("Form1"));
-    // The normal size behind the maximised window is the centred default.
+    // Un-maximised, the window is three quarters of the screen, centred
+    // (not the 640 x 449 stand-in, too small to work in).
     w.showNormal();
-    QCOMPARE(w.width(), 640);
-    QCOMPARE(w.height(), 449);
+    const QRect free = w.screen()->availableGeometry();
+    QCOMPARE(w.width(), qMax(640, free.width() * 3 / 4));
+    QCOMPARE(w.height(), qMax(449, free.height() * 3 / 4));
+    QVERIFY(qAbs(w.frameGeometry().center().x() - free.center().x()) <= 4);  // give or take the frame
     QCOMPARE(w.workspace().doc.printDocName, QStringLiteral("名称未設定"));
     QVERIFY(!w.workspace().formImage.shown);
     QVERIFY(w.workspace().tempDir.endsWith('/'));
@@ -310,16 +313,20 @@ void TestAppShell::closeStoresWindowValues()
         MainWindow w(s, prompts);
         w.load({"pelorin"});
         w.show();
+        w.resize(700, 500);
+        w.move(120, 90);  // the frame's corner
         w.setWindowState(Qt::WindowStates(state));
         QVERIFY(w.queryClose());
         QVERIFY(prompts.asked.isEmpty());
     }
+    // The place the window returns to is kept, not a 640 x 449 stand-in.
     Settings s(ini);
+    const int tpp = 15;
     QCOMPARE(s.startup("FormState"), formState);
-    QCOMPARE(s.startup("FormWidth"), QStringLiteral("9600"));
-    QCOMPARE(s.startup("FormHeight"), QStringLiteral("6735"));
-    QCOMPARE(s.startup("FormLeft"), QStringLiteral("100000"));
-    QCOMPARE(s.startup("FormTop"), QStringLiteral("100000"));
+    QCOMPARE(s.startupInt("FormWidth"), 700 * tpp);
+    QCOMPARE(s.startupInt("FormHeight"), 500 * tpp);
+    QCOMPARE(s.startupInt("FormLeft"), 120 * tpp);
+    QCOMPARE(s.startupInt("FormTop"), 90 * tpp);
     QCOMPARE(s.startup("WinSizeW"), QStringLiteral("10980"));
 }
 
