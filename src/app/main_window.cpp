@@ -101,7 +101,7 @@ MainWindow::MainWindow(Settings &settings, Prompts &prompts, QWidget *parent)
     tools_->setShapeStyle([this](int kind) { return style_->resolve(kind); });
     shapes_ = new ShapePalette(*tools_, *style_, this);
     shapes_->setSealManager([this] { notAvailableYet(); });
-    moveAll_ = new MoveAllWindow(ws_, this);
+    moveAll_ = new MoveAllWindow(ws_, *this, this);
     tools_->setMoveAllWindow(moveAll_);
     document_ = std::make_unique<DocumentCommands>(ws_, *this, prompts_, *form_, *overlay_, text_->entryWindow());
     overlay_->setAfterRead([this] { text_->entryWindow().ResetInputFont(); });

@@ -2,6 +2,7 @@
 
 #include "button_bevel.h"
 #include "move_all.h"
+#include "status_line.h"
 #include "workspace.h"
 
 #include <QGuiApplication>
@@ -21,8 +22,8 @@ constexpr std::array<const char *, 4> kArrowTips{"上へ0.5mm移動", "左へ0.5
 
 }  // namespace
 
-MoveAllWindow::MoveAllWindow(Workspace &ws, QWidget *owner)
-    : ToolWindow(owner), ws_(ws)
+MoveAllWindow::MoveAllWindow(Workspace &ws, ToolHost &host, QWidget *owner)
+    : ToolWindow(owner), ws_(ws), host_(host)
 {
     setObjectName(QStringLiteral("frmIdou"));
     setWindowTitle(QStringLiteral("全データ移動"));
@@ -57,7 +58,18 @@ MoveAllWindow::MoveAllWindow(Workspace &ws, QWidget *owner)
     connect(command7_, &QPushButton::clicked, this, &QWidget::hide);
 }
 
-void MoveAllWindow::click(int direction) { MoveEverything(ws_, direction); }
+void MoveAllWindow::click(int direction)
+{
+    // The text box the start point readout names moves too: it follows.
+    StatusLine status(host_);
+    int described = -1;
+    for (int i = 0; i < ws_.doc.textBoxes.size() && described < 0; ++i)
+        if (status.describes(ws_.doc.textBoxes.at(i)))
+            described = i;
+    MoveEverything(ws_, direction);
+    if (described >= 0)
+        status.describeBox(ws_.doc.textBoxes.at(described));
+}
 
 void MoveAllWindow::showWindow()
 {

@@ -12,13 +12,14 @@ class PictureButton;
 class QLabel;
 class QPushButton;
 struct Workspace;
+class ToolHost;
 
 class MoveAllWindow : public ToolWindow {
 public:
     // The client area, in pixels.
     static constexpr int kSizePx = 191;
 
-    MoveAllWindow(Workspace &ws, QWidget *owner);
+    MoveAllWindow(Workspace &ws, ToolHost &host, QWidget *owner);
 
     // picMig(direction): 0 up, 1 left, 2 down, 3 right.
     PictureButton *arrow(int direction) const { return picMig_.at(std::size_t(direction)); }
@@ -36,6 +37,7 @@ private:
     void click(int direction);
 
     Workspace &ws_;
+    ToolHost &host_;
     std::array<PictureButton *, 4> picMig_{};
     QLabel *label5_ = nullptr;
     QPushButton *command7_ = nullptr;

@@ -6,6 +6,7 @@
 #include "command_host.h"
 #include "outline.h"
 #include "shape_snap.h"
+#include "status_line.h"
 #include "tool_host.h"
 #include "tool_switch.h"
 #include "workspace.h"
@@ -39,6 +40,7 @@ void ShapeTool::press(const PagePointer &p)
         return;
     row_ = row;
     start_ = end_ = QPoint(ws_.doc.items.X1(row), ws_.doc.items.Y1(row));
+    StatusLine(host_).describePoint(start_.x(), start_.y());
     moved_ = false;
     centreLatched_ = false;
     commands_.EnableDataCommands();
@@ -97,6 +99,7 @@ void ShapeTool::move(const PagePointer &p)
         host_.SetCanvasOutline(FrameSegments(start_, end_));
     moved_ = true;
     host_.SetStatusText(StatusReadout::Pointer, units::PositionText(end_.x(), end_.y()));
+    StatusLine(host_).describePoint(start_.x(), start_.y());  // Ctrl draws from the centre: the corner moves
 }
 
 void ShapeTool::endDrag()

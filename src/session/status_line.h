@@ -18,11 +18,15 @@ public:
     void setStartPoint(const QString &text) { host_.SetStatusText(StatusReadout::StartPoint, text); }
     // The readouts of an empty layout: no owner, no point, the caption "始点".
     void clearStartPoint();
+    // A start point that belongs to no text box (a shape being drawn).
+    void describePoint(int xTw, int yTw);
     // Names a text box: "｛" + its first five characters, then "････｝の始点".
     void describeText(const QString &caption);
     // Names a text box and shows its start point: the corner of an upright
     // box, the middle of the first line's height of a turned one.
     void describeBox(const TextBox &box);
+    // Whether the readouts name `box` at its start point.
+    bool describes(const TextBox &box) const;
 
 private:
     ToolHost &host_;

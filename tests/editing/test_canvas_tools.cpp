@@ -8,6 +8,7 @@
 #include "scripted_prompts.h"
 #include "settings.h"
 #include "shape_snap.h"
+#include "status_line.h"
 #include "style_palette.h"
 #include "text_fixture.h"
 #include "text_items.h"
@@ -317,6 +318,23 @@ private slots:
         f.choose(ToolState(4));
         f.drag({500, 500}, {1500, 1000}, Qt::ControlModifier);
         QCOMPARE(f.corners(0), (Corners{0, 0, 1500, 1000}));
+    }
+
+    // While a shape is drawn the start readout is its first corner, not the
+    // text box it named before; drawn from the centre, the corner moves.
+    void startReadoutIsTheShapesCorner()
+    {
+        CanvasFixture f;
+        f.addBox("named", 4000, 4000);
+        StatusLine(f.shell).describeBox(f.ws.doc.textBoxes.at(0));
+        f.choose(ToolState(4));
+        f.press(1000, 2000);
+        QCOMPARE(f.shell.StatusText(StatusReadout::StartPointOwner), QString());
+        QCOMPARE(f.shell.StatusText(StatusReadout::StartCaption), QStringLiteral("始点"));
+        QCOMPARE(f.shell.StatusText(StatusReadout::StartPoint), units::PositionText(1000, 2000));
+        f.moveTo(1500, 2500, Qt::ControlModifier);
+        QCOMPARE(f.shell.StatusText(StatusReadout::StartPoint), units::PositionText(500, 1500));
+        f.release(1500, 2500, Qt::ControlModifier);
     }
 
     // Where the view cannot scroll further it pins the point to the page's

@@ -4,6 +4,7 @@
 #include "canvas_tools.h"
 #include "move_all.h"
 #include "move_all_window.h"
+#include "status_line.h"
 #include "text_align.h"
 #include "text_fixture.h"
 
@@ -43,7 +44,7 @@ UndoGroupEntry entryOf(const Workspace &ws, int i)
 
 // A window of arrows as the main window owns it, handed to the tools.
 struct MoveAllFixture : TextFixture {
-    MoveAllWindow idou{ws, &window};
+    MoveAllWindow idou{ws, shell, &window};
 
     MoveAllFixture() { tools->setMoveAllWindow(&idou); }
     PictureButton *arrow(int direction) const { return idou.arrow(direction); }
@@ -138,6 +139,26 @@ private slots:
 
         QCOMPARE(f.ws.undo.lastOperation, UndoOp::None);
         QVERIFY(f.ws.doc.modified);
+    }
+
+    // The start point readout names a box: after a click it shows where the
+    // box went, and a readout naming no box stays as it was.
+    void readoutFollowsTheNamedBox()
+    {
+        MoveAllFixture f;
+        f.addBox("first", 1000, 1000);
+        f.addBox("second", 3000, 1000, 12, 90);
+        StatusLine status(f.shell);
+        status.describeBox(f.ws.doc.textBoxes.at(1));
+        QTest::mouseClick(f.arrow(move_all::Down), Qt::LeftButton);
+        QCOMPARE(f.startOwner(), QStringLiteral("｛secon"));  // the first five characters
+        QCOMPARE(f.startPoint(), units::PositionText(3000, 1028 + 120));  // a turned box: the first line's middle
+        QVERIFY(status.describes(f.ws.doc.textBoxes.at(1)));
+
+        status.describePoint(500, 500);
+        QTest::mouseClick(f.arrow(move_all::Right), Qt::LeftButton);
+        QCOMPARE(f.startPoint(), units::PositionText(500, 500));
+        QCOMPARE(f.startOwner(), QString());
     }
 
     void emptyOverlayIsLeftAlone()

@@ -11,6 +11,7 @@
 #include "scripted_prompts.h"
 #include "settings.h"
 #include "text_items.h"
+#include "units.h"
 #include "workspace.h"
 
 #include <QApplication>
@@ -42,7 +43,13 @@ public:
     void ResetTools() override { calls << "ResetTools"; }
     void ClosePalettes() override { calls << "ClosePalettes"; }
     void ClearStatusReadouts() override { SetStatusText(StatusReadout::StartCaption, QStringLiteral("始点")); }
-    void ShowPoint(int l, int t) override { calls << QStringLiteral("ShowPoint %1 %2").arg(l).arg(t); }
+    // As the main window does: the start point shown, the move distance cleared.
+    void ShowPoint(int l, int t) override
+    {
+        calls << QStringLiteral("ShowPoint %1 %2").arg(l).arg(t);
+        SetStatusText(StatusReadout::StartPoint, units::PositionText(l, t));
+        SetStatusText(StatusReadout::Moved, QString());
+    }
     void PopupTextBoxMenu(QPoint) override
     {
         calls << "PopupTextBoxMenu";
