@@ -1,7 +1,5 @@
 #include "bmp_file.h"
 
-#include "image_rows.h"
-
 #include <QFile>
 #include <QtEndian>
 
@@ -15,9 +13,12 @@ namespace imaging {
 namespace {
 
 constexpr qint64 kFileHeaderBytes = 14;
-// The most a parser looks at: file header, the largest info header, four
-// masks and a 256-colour palette.
-constexpr qint64 kHeadBytes = kFileHeaderBytes + 124 + 16 + 256 * 4;
+// The longest info header whose fields are read; a longer one is read that
+// far and its remaining bytes skipped.
+constexpr qint64 kKnownInfoBytes = 124;
+// What may follow the info header before the rows: four masks and a
+// 256-colour palette.
+constexpr qint64 kAfterInfoBytes = 16 + 256 * 4;
 // Source bytes mapped and handed on at a time.
 constexpr qint64 kBandBytes = qint64(1) << 20;
 
@@ -83,47 +84,81 @@ struct Layout {
     bool indexed() const { return facts.bitsPerPixel <= 8; }
 };
 
-enum class Verdict { Ours, LeftToQt, Refused };
+// The bytes a parser looks at, by their offsets in the file: the file
+// header with as much of the info header as is read, and what follows the
+// info header (masks, palette), however long the header is.
+struct Head {
+    qint64 fileSize = 0;
+    std::vector<uchar> front;  // file bytes [0, front.size())
+    qint64 backAt = 0;
+    std::vector<uchar> back;   // file bytes [backAt, backAt + back.size())
 
-Verdict parse(const uchar *d, qint64 have, qint64 fileSize, Layout &out)
+    // The bytes [offset, offset + length), or null when they were not read.
+    const uchar *at(qint64 offset, qint64 length) const
+    {
+        if (offset < 0 || length < 0)
+            return nullptr;
+        if (offset + length <= qint64(front.size()))
+            return front.data() + offset;
+        if (offset >= backAt && offset + length <= backAt + qint64(back.size()))
+            return back.data() + (offset - backAt);
+        return nullptr;
+    }
+};
+
+bool parse(const Head &head, Layout &out)
 {
-    if (have < kFileHeaderBytes + 12 || d[0] != 'B' || d[1] != 'M')
-        return Verdict::Refused;
+    const uchar *d = head.at(0, kFileHeaderBytes + 12);
+    if (!d || d[0] != 'B' || d[1] != 'M')
+        return false;
+    const qint64 fileSize = head.fileSize;
     const quint32 offBits = qFromLittleEndian<quint32>(d + 10);
     const quint32 infoBytes = qFromLittleEndian<quint32>(d + 14);
-    const uchar *info = d + kFileHeaderBytes;
     BmpFacts &f = out.facts;
     qint64 width = 0, height = 0;
     int planes = 0;
     quint32 coloursUsed = 0;
+    quint32 windowsMasks[4] = {0, 0, 0, 0};
     int paletteEntryBytes = 4;
     if (infoBytes == 12) {
         // OS/2 1.x: 16-bit sizes, three-byte palette entries, rows bottom-up.
+        const uchar *info = d + kFileHeaderBytes;
         width = qFromLittleEndian<quint16>(info + 4);
         height = qFromLittleEndian<quint16>(info + 6);
         planes = qFromLittleEndian<quint16>(info + 8);
         f.bitsPerPixel = qFromLittleEndian<quint16>(info + 10);
         paletteEntryBytes = 3;
         if (f.bitsPerPixel != 1 && f.bitsPerPixel != 4 && f.bitsPerPixel != 8 && f.bitsPerPixel != 24)
-            return Verdict::Refused;
-    } else if ((infoBytes >= 16 && infoBytes <= 64) || infoBytes == 108 || infoBytes == 124) {
-        // Windows' 40, 108 and 124 bytes, Adobe's 52 and 56 (with masks), and
-        // OS/2 2.x, whose header stops anywhere from 16 to 64 bytes: the
-        // fields it leaves out are 0.
-        if (have < kFileHeaderBytes + qint64(infoBytes))
-            return Verdict::Refused;
-        const auto field = [&](int at) { return at + 4 <= int(infoBytes) ? qFromLittleEndian<quint32>(info + at) : 0u; };
+            return false;
+    } else if (infoBytes >= 16) {
+        // Windows' 40, 108 and 124 bytes, Adobe's 52 and 56 (with masks),
+        // OS/2 2.x, whose header stops anywhere from 16 to 64 bytes (the
+        // fields it leaves out are 0), and any longer header, as other
+        // readers take it: its first 124 bytes read, the rest skipped.
+        // A header of no known length must end before the rows.
+        const bool known = infoBytes <= 64 || infoBytes == 108 || infoBytes == 124;
+        if (kFileHeaderBytes + qint64(infoBytes) > fileSize
+            || (!known && kFileHeaderBytes + qint64(infoBytes) > qint64(offBits)))
+            return false;
+        const int readBytes = int(std::min<qint64>(infoBytes, kKnownInfoBytes));
+        const uchar *info = head.at(kFileHeaderBytes, readBytes);
+        if (!info)
+            return false;
+        const auto field = [&](int at) { return at + 4 <= readBytes ? qFromLittleEndian<quint32>(info + at) : 0u; };
         width = qint32(field(4));
         height = qint32(field(8));
         planes = qFromLittleEndian<quint16>(info + 12);
         f.bitsPerPixel = qFromLittleEndian<quint16>(info + 14);
         f.compression = int(std::min<quint32>(field(16), 255));
-        f.dpiX = WholeDpi(qint32(field(24)) * 0.0254);
-        f.dpiY = WholeDpi(qint32(field(28)) * 0.0254);
+        const Dpi dpi = StatedDpi(qint32(field(24)) * 0.0254, qint32(field(28)) * 0.0254);
+        f.dpiX = dpi.x;
+        f.dpiY = dpi.y;
         coloursUsed = field(32);
+        // The masks of the longer Windows headers.
+        for (int i = 0; i < 4; ++i)
+            windowsMasks[i] = field(40 + 4 * i);
     } else {
-        // Longer or odd headers no writer makes: Qt reads them as it can.
-        return Verdict::LeftToQt;
+        return false;
     }
     const bool os2 = infoBytes != 40 && infoBytes != 52 && infoBytes != 56 && infoBytes <= 64;
 
@@ -134,11 +169,11 @@ Verdict parse(const uchar *d, qint64 have, qint64 fileSize, Layout &out)
         // OS/2 2.x gives 3 and 4 other meanings (Huffman, 24-bit runs); no form comes that way.
         || ((comp == kBitFields || comp == kAlphaBitFields) && (bits == 16 || bits == 32) && !os2);
     if (!kindOk || planes != 1 || width <= 0 || height == 0 || height == INT_MIN)
-        return Verdict::Refused;
+        return false;
     f.topDown = height < 0;
     height = std::abs(height);
     if (width > kMaxSidePx || height > kMaxSidePx || width * height > kMaxPixels)
-        return Verdict::Refused;
+        return false;
     f.widthPx = int(width);
     f.heightPx = int(height);
 
@@ -146,14 +181,14 @@ Verdict parse(const uchar *d, qint64 have, qint64 fileSize, Layout &out)
     qint64 pos = kFileHeaderBytes + infoBytes;
     quint32 masks[4] = {0, 0, 0, 0};
     if (infoBytes >= 52 && !os2) {
-        for (int i = 0; i < (infoBytes >= 56 ? 4 : 3); ++i)
-            masks[i] = qFromLittleEndian<quint32>(info + 40 + 4 * i);
+        std::copy(windowsMasks, windowsMasks + 4, masks);
     } else if (infoBytes == 40 && (comp == kBitFields || comp == kAlphaBitFields)) {
         const int n = comp == kAlphaBitFields ? 4 : 3;
-        if (pos + 4 * n > have)
-            return Verdict::Refused;
+        const uchar *after = head.at(pos, 4 * n);
+        if (!after)
+            return false;
         for (int i = 0; i < n; ++i)
-            masks[i] = qFromLittleEndian<quint32>(d + pos + 4 * i);
+            masks[i] = qFromLittleEndian<quint32>(after + 4 * i);
         pos += 4 * n;
     }
     if (comp == kBitFields || comp == kAlphaBitFields) {
@@ -181,12 +216,13 @@ Verdict parse(const uchar *d, qint64 have, qint64 fileSize, Layout &out)
         qint64 entries = coloursUsed ? std::min<qint64>(coloursUsed, qint64(1) << bits) : qint64(1) << bits;
         if (offBits > pos)
             entries = std::min<qint64>(entries, (offBits - pos) / paletteEntryBytes);
-        if (pos + entries * paletteEntryBytes > have)
-            return Verdict::Refused;
+        const uchar *table = head.at(pos, entries * paletteEntryBytes);
+        if (!table)
+            return false;
         out.paletteEntries = int(entries);
         bool grey = entries > 0;
         for (int i = 0; i < entries; ++i) {
-            const uchar *e = d + pos + qint64(i) * paletteEntryBytes;
+            const uchar *e = table + qint64(i) * paletteEntryBytes;
             out.palette[3 * i] = e[2];
             out.palette[3 * i + 1] = e[1];
             out.palette[3 * i + 2] = e[0];
@@ -199,17 +235,17 @@ Verdict parse(const uchar *d, qint64 have, qint64 fileSize, Layout &out)
     out.dataOffset = offBits >= paletteEnd ? qint64(offBits) : paletteEnd;
     out.fileSize = fileSize;
     if (out.dataOffset > fileSize)
-        return Verdict::Refused;
+        return false;
     if (!out.rle()) {
         out.stride = ((width * bits + 31) / 32) * 4;
         if (out.dataOffset + out.stride * height > fileSize)
-            return Verdict::Refused;
+            return false;
     } else if (width * height > (fileSize - out.dataOffset) * kRlePixelsPerByte + width) {
         // A few bytes of codes cannot make a picture of millions of pixels
         // that anyone drew: the work it would cost is bounded by the file.
-        return Verdict::Refused;
+        return false;
     }
-    return Verdict::Ours;
+    return true;
 }
 
 // The file read a window at a time into one reused buffer. (A memory map
@@ -238,13 +274,29 @@ private:
     std::vector<uchar> buffer_;
 };
 
-Verdict openLayout(FileWindows &file, const QString &path, Layout &layout)
+bool openLayout(FileWindows &file, const QString &path, Layout &layout)
 {
     if (!file.open(path))
-        return Verdict::Refused;
-    const qint64 have = std::min(file.size(), kHeadBytes);
-    const uchar *head = file.window(0, have);
-    return head ? parse(head, have, file.size(), layout) : Verdict::Refused;
+        return false;
+    Head head;
+    head.fileSize = file.size();
+    const uchar *start = file.window(0, std::min<qint64>(head.fileSize, kFileHeaderBytes + 4));
+    if (!start || head.fileSize < kFileHeaderBytes + 4)
+        return false;
+    const qint64 infoBytes = qFromLittleEndian<quint32>(start + 14);
+    const qint64 frontBytes = std::min(head.fileSize, kFileHeaderBytes + std::min(infoBytes, kKnownInfoBytes));
+    const uchar *front = file.window(0, frontBytes);
+    if (!front)
+        return false;
+    head.front.assign(front, front + frontBytes);
+    head.backAt = kFileHeaderBytes + infoBytes;
+    if (const qint64 backBytes = std::min(head.fileSize - head.backAt, kAfterInfoBytes); backBytes > 0) {
+        const uchar *back = file.window(head.backAt, backBytes);
+        if (!back)
+            return false;
+        head.back.assign(back, back + backBytes);
+    }
+    return parse(head, layout);
 }
 
 // Run-length codes: where each stored row's codes begin. A row the codes
@@ -254,9 +306,11 @@ struct RleRowStart {
     int x = 0;       // the column its first code writes
 };
 
-// Walks the codes to the end-of-bitmap mark, noting where each row begins.
-// False when the codes run out first: the file was cut short (codes past
-// the last row draw nothing, but the mark must still come).
+// Walks the codes, noting where each row begins, to the end-of-bitmap mark
+// or to the end of the codes. A picture whose codes stop without the mark
+// is whole once its last row is coded to its last pixel (writers end with
+// an end of line, or nothing, as often as with the mark); false when the
+// codes stop before that: the file was cut short.
 bool walkRle(const uchar *d, qint64 end, const Layout &l, std::vector<RleRowStart> &starts)
 {
     const int w = l.facts.widthPx, h = l.facts.heightPx;
@@ -270,9 +324,10 @@ bool walkRle(const uchar *d, qint64 end, const Layout &l, std::vector<RleRowStar
         if (row < h)
             starts[std::size_t(row)] = {pos, column};
     };
+    const auto lastRowCoded = [&] { return row == h || (row == h - 1 && x == w); };
     for (;;) {
         if (pos + 2 > end)
-            return false;
+            return lastRowCoded();
         const int count = d[pos], code = d[pos + 1];
         pos += 2;
         if (count > 0) {
@@ -284,7 +339,7 @@ bool walkRle(const uchar *d, qint64 end, const Layout &l, std::vector<RleRowStar
             return true;
         } else if (code == 2) {  // move right and down
             if (pos + 2 > end)
-                return false;
+                return lastRowCoded();
             x = std::min(x + d[pos], w);
             const int down = d[pos + 1];
             pos += 2;
@@ -293,7 +348,7 @@ bool walkRle(const uchar *d, qint64 end, const Layout &l, std::vector<RleRowStar
         } else {  // `code` literal pixels, padded to whole 16-bit words
             const qint64 bytes = rle4 ? (code + 1) / 2 : code;
             if (pos + bytes > end)
-                return false;
+                return lastRowCoded();
             pos += bytes + (bytes & 1);
             x = std::min(x + code, w);
         }
@@ -471,7 +526,7 @@ std::optional<BmpFacts> ReadBmpFacts(const QString &path)
 {
     FileWindows file;
     Layout layout;
-    if (openLayout(file, path, layout) != Verdict::Ours)
+    if (!openLayout(file, path, layout))
         return std::nullopt;
     return layout.facts;
 }
@@ -480,14 +535,8 @@ bool StreamBmp(const QString &path, RowSink &sink)
 {
     FileWindows file;
     Layout l;
-    switch (openLayout(file, path, l)) {
-    case Verdict::Refused: return false;
-    case Verdict::LeftToQt: {
-        const DecodedImage decoded = LoadImageFile(path, FileKind::Bmp);
-        return !decoded.isNull() && StreamImage(decoded, sink);
-    }
-    case Verdict::Ours: break;
-    }
+    if (!openLayout(file, path, l))
+        return false;
     RowReader reader(file, l);
     if (!reader.prepare())
         return false;
@@ -512,15 +561,12 @@ bool StreamBmp(const QString &path, RowSink &sink)
     return sink.end();
 }
 
-std::optional<QImage> LoadBmpImage(const QString &path, BmpFacts *facts)
+QImage LoadBmpImage(const QString &path, BmpFacts *facts)
 {
     FileWindows file;
     Layout l;
-    switch (openLayout(file, path, l)) {
-    case Verdict::Refused: return QImage();
-    case Verdict::LeftToQt: return std::nullopt;
-    case Verdict::Ours: break;
-    }
+    if (!openLayout(file, path, l))
+        return QImage();
     RowReader reader(file, l);
     if (!reader.prepare())
         return QImage();

@@ -124,11 +124,10 @@ ExifFacts ReadExif(const uchar *data, qsizetype size)
         }
     }
     const double perInch = unit == 2 ? 1.0 : unit == 3 ? 2.54 : 0.0;
-    if (perInch > 0 && x > 0 && y > 0) {
-        facts.dpiX = WholeDpi(x * perInch);
-        facts.dpiY = WholeDpi(y * perInch);
-        if (facts.dpiX <= 0 || facts.dpiY <= 0)
-            facts.dpiX = facts.dpiY = 0;
+    if (perInch > 0) {
+        const Dpi dpi = StatedDpi(x * perInch, y * perInch);
+        facts.dpiX = dpi.x;
+        facts.dpiY = dpi.y;
     }
     return facts;
 }

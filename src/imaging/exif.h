@@ -18,8 +18,9 @@ struct ExifFacts {
     // show it, 8: a quarter counter-clockwise). 1 when absent or unknown.
     int orientation = 1;
     // Dots per inch from XResolution / YResolution in the ResolutionUnit
-    // (inches when the unit is missing, centimetres converted); 0 when the
-    // block states none, or states them without a unit.
+    // (inches when the unit is missing, centimetres converted), taken as
+    // StatedDpi takes them; 0 when the block states none, or states them
+    // without a unit.
     double dpiX = 0;
     double dpiY = 0;
 };

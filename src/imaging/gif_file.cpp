@@ -155,7 +155,7 @@ GifInfo ReadGifInfo(const QString &path)
     return info;
 }
 
-bool GifReachesTrailer(const QString &path)
+bool GifIsWhole(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() < 14)
@@ -198,9 +198,10 @@ bool GifReachesTrailer(const QString &path)
                 sawImage = true;
                 break;
             }
-            case 0x3B:
+            case 0x3B:  // the trailer
+            case -1:    // the end of the bytes, between two blocks
                 return sawImage;
-            default:  // the end of the bytes, or garbage
+            default:    // garbage
                 return false;
             }
         }

@@ -22,9 +22,11 @@ struct GifInfo {
 GifInfo ReadGifInfo(const QString &path);
 
 // Walks every block of the file, each checked against the bytes present,
-// and says whether it reaches the trailer after at least one whole image:
-// a cut file (which Qt would show with black rows) does not.
-bool GifReachesTrailer(const QString &path);
+// and says whether it holds at least one whole image and ends at its
+// trailer, or without one right after a whole block (writers do drop the
+// trailer). A file cut inside a block, which Qt would show with black
+// rows, is not whole.
+bool GifIsWhole(const QString &path);
 
 // Writes `image` as a single-image GIF89a in which every pixel of the
 // colour `transparent` (RGB) is transparent. More than 256 colours are

@@ -16,30 +16,12 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <cmath>
 #include <cstring>
 #include <mutex>
 
 namespace imaging {
 namespace {
-
-constexpr qint64 kHeaderBytes = 256 * 1024;
-
-FileKind kindOfFormat(const QByteArray &format)
-{
-    if (format == "png") return FileKind::Png;
-    if (format == "bmp") return FileKind::Bmp;
-    if (format == "jpeg" || format == "jpg") return FileKind::Jpeg;
-    if (format == "gif") return FileKind::Gif;
-    return FileKind::Any;
-}
-
-struct HeaderFacts {
-    double dpiX = 0, dpiY = 0;
-    int bitsPerPixel = 0;   // from the file header, 0 when not read
-    bool complete = true;   // false when the file is evidently cut short
-};
 
 // The most pixels a byte of a GIF stands for (4096-pixel strings in 12-bit codes, with room to spare).
 constexpr qint64 kGifPixelsPerByte = 4096;
@@ -54,50 +36,6 @@ QSize gifScreenSize(QFile &file)
         return {};
     const auto *h = reinterpret_cast<const uchar *>(head.constData());
     return QSize(qFromLittleEndian<quint16>(h + 6), qFromLittleEndian<quint16>(h + 8));
-}
-
-void readBmpHeader(const QByteArray &head, qint64 fileSize, HeaderFacts &f)
-{
-    if (head.size() < 54)
-        return;
-    const auto *d = reinterpret_cast<const uchar *>(head.constData());
-    const quint32 offBits = quint32(qFromLittleEndian<qint32>(d + 10));
-    const qint32 infoSize = qFromLittleEndian<qint32>(d + 14);
-    if (infoSize < 40)
-        return;
-    const qint64 width = qFromLittleEndian<qint32>(d + 18);
-    const qint64 height = std::abs(qint64(qFromLittleEndian<qint32>(d + 22)));
-    const int bits = qFromLittleEndian<quint16>(d + 28);
-    const int compression = qFromLittleEndian<qint32>(d + 30);
-    f.bitsPerPixel = bits;
-    f.dpiX = WholeDpi(qFromLittleEndian<qint32>(d + 38) * 0.0254);
-    f.dpiY = WholeDpi(qFromLittleEndian<qint32>(d + 42) * 0.0254);
-    // Uncompressed rows must all be present.
-    if ((compression == 0 || compression == 3) && width > 0 && bits > 0) {
-        const qint64 stride = ((width * bits + 31) / 32) * 4;
-        f.complete = qint64(offBits) + stride * height <= fileSize;
-    }
-}
-
-HeaderFacts readHeaderFacts(QFile &file, FileKind kind)
-{
-    HeaderFacts f;
-    const qint64 size = file.size();
-    file.seek(0);
-    const QByteArray head = file.read(kHeaderBytes);
-    file.seek(0);
-    switch (kind) {
-    case FileKind::Bmp: readBmpHeader(head, size, f); break;
-    case FileKind::Gif:
-        f.bitsPerPixel = 8;
-        // Qt shows a cut GIF's missing rows black; a whole one reaches its trailer.
-        f.complete = GifReachesTrailer(file.fileName());
-        break;
-    case FileKind::Png:   // PNG and JPEG are read by our own decoders
-    case FileKind::Jpeg:
-    case FileKind::Any: break;
-    }
-    return f;
 }
 
 bool allGrey(const QList<QRgb> &table)
@@ -295,69 +233,49 @@ DecodedImage LoadImageFile(const QString &path, FileKind only)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
         return result;
-    // PNG and JPEG go through our own decoders (picture_stream.h).
-    if (const FileKind own = PictureKindOf(path); own == FileKind::Png || own == FileKind::Jpeg)
-        return only == FileKind::Any || only == own ? DecodeWhole(path, own) : result;
-
-    QImageReader reader(&file);
-    reader.setDecideFormatFromContent(true);
-    const FileKind kind = kindOfFormat(reader.format());
+    const FileKind kind = PictureKindOf(path);
     if (kind == FileKind::Any || (only != FileKind::Any && kind != only))
         return result;
-    if (kind == FileKind::Bmp) {
-        // Our own reader; the few header kinds it leaves to Qt go on below.
+    // PNG and JPEG go through our own decoders (picture_stream.h).
+    if (kind == FileKind::Png || kind == FileKind::Jpeg)
+        return DecodeWhole(path, kind);
+    if (kind == FileKind::Bmp) {  // our own reader
         BmpFacts bmp;
-        if (std::optional<QImage> image = LoadBmpImage(path, &bmp)) {
-            if (image->isNull())
-                return result;
-            result.dpiX = bmp.dpiX;
-            result.dpiY = bmp.dpiY;
-            result.type = ImageTypeOf(*image);
-            result.type.bitsPerPixel = std::min(result.type.bitsPerPixel, bmp.bitsPerPixel);
-            result.image = std::move(*image);
+        QImage image = LoadBmpImage(path, &bmp);
+        if (image.isNull())
             return result;
-        }
+        result.dpiX = bmp.dpiX;
+        result.dpiY = bmp.dpiY;
+        result.type = ImageTypeOf(image);
+        result.type.bitsPerPixel = std::min(result.type.bitsPerPixel, bmp.bitsPerPixel);
+        result.image = std::move(image);
+        return result;
     }
-    QSize size = reader.size();
-    if (kind == FileKind::Gif) {
-        size = size.expandedTo(gifScreenSize(file));
-        // A string of LZW codes stands for at most 4096 pixels, 12 bits a
-        // code: a few bytes declaring a huge screen drew none of it.
-        if (qint64(size.width()) * size.height() > file.size() * kGifPixelsPerByte)
-            return result;
-    }
-    // A top-down BMP states its height as negative.
-    if (kind == FileKind::Bmp && size.height() < 0 && size.height() > INT_MIN)
-        size.setHeight(-size.height());
+
+    // A GIF, which Qt decodes. It reports the first frame's size but paints
+    // the whole logical screen.
+    QImageReader reader(&file, "gif");
+    const QSize size = reader.size().expandedTo(gifScreenSize(file));
+    // A string of LZW codes stands for at most 4096 pixels, 12 bits a
+    // code: a few bytes declaring a huge screen drew none of it.
+    if (qint64(size.width()) * size.height() > file.size() * kGifPixelsPerByte)
+        return result;
     if (!size.isValid() || size.width() > kMaxSidePx || size.height() > kMaxSidePx
         || qint64(size.width()) * size.height() > kMaxPixels)
         return result;
-
-    const HeaderFacts facts = readHeaderFacts(file, kind);
-    if (!facts.complete)
+    // Qt shows a cut GIF's missing rows black.
+    if (!GifIsWhole(path))
         return result;
 
-    // The header reads above moved the device; a fresh reader starts clean.
-    QImageReader pixels(&file, reader.format());
+    // The header read above moved the device; a fresh reader starts clean.
+    file.seek(0);
+    QImageReader pixels(&file, "gif");
     QImage image;
     if (!pixels.read(&image) || image.isNull() || image.width() > kMaxSidePx || image.height() > kMaxSidePx
         || qint64(image.width()) * image.height() > kMaxPixels)
         return result;
-
-    result.dpiX = facts.dpiX;
-    result.dpiY = facts.dpiY;
-    if (result.dpiX > 0 && result.dpiY > 0)
-        SetDpi(image, result.dpiX, result.dpiY);
-    // Qt wraps a density too large for an int into a negative one: such a
-    // picture states no resolution, and carries the default.
-    if (image.dotsPerMeterX() <= 0 || image.dotsPerMeterY() <= 0) {
-        const QImage plain(1, 1, QImage::Format_RGB32);
-        image.setDotsPerMeterX(plain.dotsPerMeterX());
-        image.setDotsPerMeterY(plain.dotsPerMeterY());
-    }
     result.type = ImageTypeOf(image);
-    if (facts.bitsPerPixel > 0 && facts.bitsPerPixel < result.type.bitsPerPixel)
-        result.type.bitsPerPixel = facts.bitsPerPixel;
+    result.type.bitsPerPixel = std::min(result.type.bitsPerPixel, 8);
     result.image = std::move(image);
     return result;
 }
@@ -395,6 +313,16 @@ double WholeDpi(double dpi)
 {
     const double whole = dpi > 0 ? std::round(dpi) : 0;
     return whole / 0.0254 < 2147483647.0 ? whole : 0;
+}
+
+Dpi StatedDpi(double dpiX, double dpiY)
+{
+    const auto kept = [](double dpi) {
+        const double whole = std::round(dpi);
+        return whole >= kMinStatedDpi && whole <= kMaxStatedDpi ? whole : 0.0;  // NaN fails both
+    };
+    const double x = kept(dpiX), y = kept(dpiY);
+    return {x > 0 ? x : y, y > 0 ? y : x};
 }
 
 double DpiX(const QImage &image) { return WholeDpi(image.dotsPerMeterX() * 0.0254); }

@@ -48,6 +48,23 @@ ImageType ImageTypeOf(const QImage &image);
 // and for one too fine for QImage's dots per metre (an int).
 double WholeDpi(double dpi);
 
+// The resolutions a file may state. Outside them a stated value is a
+// writer's slip (an aspect ratio of 1 : 1 marked as inches, a stray field)
+// and counts as none.
+inline constexpr double kMinStatedDpi = 10;
+inline constexpr double kMaxStatedDpi = 100'000;
+
+struct Dpi {
+    double x = 0;  // whole dots per inch; both 0 when none is stated
+    double y = 0;
+};
+
+// The resolution every reader here takes from what its file states (each
+// axis already in dots per inch, any value): each axis rounded to whole
+// dots and kept only inside kMinStatedDpi..kMaxStatedDpi; one kept axis
+// stands for both; none kept gives {0, 0}, and the caller's default applies.
+Dpi StatedDpi(double dpiX, double dpiY);
+
 // Resolution carried by the image (dots per inch, from dotsPerMeter).
 double DpiX(const QImage &image);
 double DpiY(const QImage &image);

@@ -47,13 +47,18 @@ void emitMessage(j_common_ptr cinfo, int level)
         err->damaged = true;
 }
 
-// Reads the file in blocks. At the end of the file the decoder has not
-// reached its end-of-image marker (it stops reading there): the file was
-// cut short, which is fatal here rather than the grey fill libjpeg offers.
+// Reads the file in blocks. A file may end without its end-of-image
+// marker once the scans have begun: the decoder is then handed that marker
+// once, and whether the scans it read cover the picture is judged when the
+// rows are out (scansCoverPicture). Any other end of the file is fatal here,
+// never the grey fill libjpeg offers: in the headers, a second time, or in
+// arithmetic-coded data, which gives no sign of being cut short.
 struct Source {
     jpeg_source_mgr pub;
     QFile *file = nullptr;
     std::vector<JOCTET> buffer;
+    bool scanning = false;       // the headers are read; the scans follow
+    bool endMarkAdded = false;   // the file ended where the decoder wanted more
 };
 
 void initSource(j_decompress_ptr) {}
@@ -63,8 +68,16 @@ boolean fillInput(j_decompress_ptr cinfo)
 {
     auto *src = reinterpret_cast<Source *>(cinfo->src);
     const qint64 n = src->file->read(reinterpret_cast<char *>(src->buffer.data()), qint64(src->buffer.size()));
-    if (n <= 0)
-        ERREXIT(cinfo, JERR_INPUT_EOF);
+    if (n <= 0) {
+        if (!src->scanning || src->endMarkAdded || cinfo->arith_code)
+            ERREXIT(cinfo, JERR_INPUT_EOF);
+        src->endMarkAdded = true;
+        src->buffer[0] = 0xFF;
+        src->buffer[1] = JPEG_EOI;
+        src->pub.next_input_byte = src->buffer.data();
+        src->pub.bytes_in_buffer = 2;
+        return TRUE;
+    }
     src->pub.next_input_byte = src->buffer.data();
     src->pub.bytes_in_buffer = size_t(n);
     return TRUE;
@@ -113,29 +126,43 @@ ExifFacts exifOf(const jpeg_decompress_struct &cinfo)
     return {};
 }
 
-// JFIF density wins unless it is missing, only an aspect ratio, or the
-// 72 dpi many writers put there by default while EXIF has the real one.
+// JFIF density wins unless it is missing, only an aspect ratio, out of
+// range, or the 72 dpi many writers put there by default while EXIF has the
+// real one.
 void resolutionOf(const jpeg_decompress_struct &cinfo, const ExifFacts &exif, PictureHeader &header)
 {
-    double x = 0, y = 0;
-    if (cinfo.saw_JFIF_marker && cinfo.X_density > 0 && cinfo.Y_density > 0) {
-        if (cinfo.density_unit == 1) {
-            x = cinfo.X_density;
-            y = cinfo.Y_density;
-        } else if (cinfo.density_unit == 2) {
-            x = WholeDpi(cinfo.X_density * 2.54);
-            y = WholeDpi(cinfo.Y_density * 2.54);
-        }
-    }
-    const bool jfif = x > 0 && y > 0;
-    const bool placeholder = jfif && x == 72 && y == 72;
-    if (exif.dpiX > 0 && exif.dpiY > 0 && (!jfif || placeholder)) {
+    Dpi jfif;
+    if (cinfo.saw_JFIF_marker && cinfo.density_unit == 1)
+        jfif = StatedDpi(cinfo.X_density, cinfo.Y_density);
+    else if (cinfo.saw_JFIF_marker && cinfo.density_unit == 2)
+        jfif = StatedDpi(cinfo.X_density * 2.54, cinfo.Y_density * 2.54);
+    const bool placeholder = jfif.x == 72 && jfif.y == 72;
+    if (exif.dpiX > 0 && (jfif.x == 0 || placeholder)) {
         header.dpiX = exif.dpiX;
         header.dpiY = exif.dpiY;
-    } else if (jfif) {
-        header.dpiX = x;
-        header.dpiY = y;
+    } else {
+        header.dpiX = jfif.x;
+        header.dpiY = jfif.y;
     }
+}
+
+// Whether the scans read so far code the whole picture, for a file whose
+// end-of-image marker is missing: a file cut between two scans decodes
+// without a warning, as a coarser (progressive) or colourless picture.
+// Progressive scans must have brought every coefficient of every component
+// to its last bit; sequential ones must each have named every component.
+// Read before jpeg_finish_decompress, which frees the progression state.
+bool scansCoverPicture(const jpeg_decompress_struct &cinfo)
+{
+    for (int c = 0; c < cinfo.num_components; ++c) {
+        if (cinfo.comp_info[c].quant_table == nullptr)  // latched by the first scan of the component
+            return false;
+        if (cinfo.progressive_mode && cinfo.coef_bits)
+            for (int k = 0; k < DCTSIZE2; ++k)
+                if (cinfo.coef_bits[c][k] != 0)
+                    return false;
+    }
+    return true;
 }
 
 // Adobe's CMYK is stored inverted (255 = no ink): red is then C * K / 255.
@@ -182,6 +209,7 @@ bool StreamJpeg(const QString &path, RowSink &target)
 
     if (jpeg_read_header(&cinfo, TRUE) != JPEG_HEADER_OK)
         return false;
+    d->src.scanning = true;
     const qint64 width = cinfo.image_width, height = cinfo.image_height;
     if (width < 1 || height < 1 || width > kMaxSidePx || height > kMaxSidePx || width * height > kMaxPixels)
         return false;
@@ -245,6 +273,9 @@ bool StreamJpeg(const QString &path, RowSink &target)
         if (!sink.rows(top, got, d->band.data(), rowBytes))
             return false;
     }
+    // A file of several scans was read to its end before the first row.
+    if (d->src.endMarkAdded && !scansCoverPicture(cinfo))
+        return false;
     // Reads on to the end-of-image marker.
     jpeg_finish_decompress(&cinfo);
     if (d->err.damaged)

@@ -15,13 +15,17 @@ namespace imaging {
 //
 // The resolution is the EXIF block's when the JFIF header states none,
 // gives only an aspect ratio, or says 72 dpi (the value many writers put
-// there by default); else the JFIF density.
+// there by default); else the JFIF density. Both are taken as StatedDpi
+// takes them.
 //
-// The file is whole when the decoder reaches its end-of-image marker; bytes
-// after it are ignored. False, without the sink's end(), when the file is
-// not a JPEG, ends before that marker, has a scan cut short ("premature
-// end of data segment"), cannot be decoded, is over kMaxSidePx / kMaxPixels
-// or claims more blocks than its bytes could code; or when the sink stops.
+// The file is whole when every row is decoded from the bytes present:
+// bytes after the end-of-image marker are ignored, and a file that stops
+// right where that marker belongs is whole too. False, without the sink's
+// end(), when the file is not a JPEG, ends inside its headers or in the
+// middle of a scan ("premature end of data segment"), lacks scans that its
+// picture needs, is arithmetic-coded and lacks its end marker, cannot be
+// decoded, is over kMaxSidePx / kMaxPixels or claims more blocks than its
+// bytes could code; or when the sink stops.
 bool StreamJpeg(const QString &path, RowSink &sink);
 
 }  // namespace imaging

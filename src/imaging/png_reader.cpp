@@ -264,16 +264,15 @@ bool StreamPng(const QString &path, RowSink &target)
     spng_exif exifChunk{};
     if (spng_get_exif(ctx, &exifChunk) == 0)
         exif = ReadExif(reinterpret_cast<const uchar *>(exifChunk.data), qsizetype(exifChunk.length));
+    // pHYs in dots per metre wins; without a usable one, the eXIf block's.
     spng_phys phys{};
+    Dpi dpi{exif.dpiX, exif.dpiY};
     if (spng_get_phys(ctx, &phys) == 0 && phys.unit_specifier == 1) {
-        header.dpiX = WholeDpi(phys.ppu_x * 0.0254);
-        header.dpiY = WholeDpi(phys.ppu_y * 0.0254);
-    } else {
-        header.dpiX = exif.dpiX;
-        header.dpiY = exif.dpiY;
+        if (const Dpi stated = StatedDpi(phys.ppu_x * 0.0254, phys.ppu_y * 0.0254); stated.x > 0)
+            dpi = stated;
     }
-    if (header.dpiX <= 0 || header.dpiY <= 0)
-        header.dpiX = header.dpiY = 0;
+    header.dpiX = dpi.x;
+    header.dpiY = dpi.y;
 
     // Palette pictures come as their indices and 16-bit ones as 16-bit
     // samples, turned into 8-bit RGB(A) here; the rest come as they go out.

@@ -86,8 +86,8 @@ struct Bmp {
 
     QByteArray bytes() const
     {
-        // Filled as the longest header, then cut to its length.
-        QByteArray info(124, '\0');
+        // Filled as the longest known header, then cut to its length.
+        QByteArray info(std::max(124, infoBytes), '\0');
         put32(info, 0, quint32(infoBytes));
         if (infoBytes == 12) {
             put16(info, 4, quint32(width));
@@ -288,8 +288,8 @@ private slots:
     void kindsMatchImageMagick();
     void kindsBuiltByHand_data();
     void kindsBuiltByHand();
-    void everyCutIsRefused_data();
-    void everyCutIsRefused();
+    void everyCutRefusedUnlessWhole_data();
+    void everyCutRefusedUnlessWhole();
     void hostileHeadersRefused_data();
     void hostileHeadersRefused();
     void longRunsOfAPageRead();
@@ -517,6 +517,30 @@ void TestBmpFile::kindsBuiltByHand_data()
         << QList<QRgb>{qRgb(10, 20, 30), qRgb(200, 100, 50), qRgb(1, 2, 3), qRgb(1, 2, 3), qRgb(200, 100, 50), qRgb(10, 20, 30)}
         << false;
 
+    // Headers of no known length: the first 40 bytes (and masks from 40 on,
+    // as in every longer Windows header) read, the rest skipped.
+    b = Bmp();
+    b.infoBytes = 80;
+    b.width = 2;
+    b.pixels = storedRows({QByteArray::fromHex("102030" "FFFFFF")});
+    QTest::newRow("24-bit, 80-byte header") << b.bytes() << QSize(2, 1) << QList<QRgb>{qRgb(0x30, 0x20, 0x10), white}
+                                           << false;
+    b.bits = 16;
+    b.compression = 3;
+    b.masks = {0xF800, 0x07E0, 0x001F};
+    b.pixels = storedRows({le16s({0xF800, 0x001F})});
+    QTest::newRow("16-bit 5-6-5 masks inside an 80-byte header")
+        << b.bytes() << QSize(2, 1) << QList<QRgb>{qRgb(255, 0, 0), qRgb(0, 0, 255)} << false;
+    b = Bmp();
+    b.infoBytes = 300;
+    b.bits = 8;
+    b.width = 3;
+    b.palette = {qRgb(10, 20, 30), qRgb(200, 100, 50), qRgb(1, 2, 3)};
+    b.coloursUsed = 3;
+    b.pixels = storedRows({QByteArray::fromHex("020001")});
+    QTest::newRow("8-bit, 300-byte header: palette and rows after it")
+        << b.bytes() << QSize(3, 1) << QList<QRgb>{qRgb(1, 2, 3), qRgb(10, 20, 30), qRgb(200, 100, 50)} << false;
+
     b = Bmp();
     b.infoBytes = 12;
     b.bits = 1;
@@ -553,9 +577,13 @@ void TestBmpFile::kindsBuiltByHand()
     }
 }
 
-void TestBmpFile::everyCutIsRefused_data()
+// A file cut anywhere is refused unless every pixel is still coded: then it
+// reads as the whole file. A run-length picture may lack the codes after its
+// last pixel (`optionalTail` bytes), as files in the wild do.
+void TestBmpFile::everyCutRefusedUnlessWhole_data()
 {
     QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("optionalTail");
     const auto made = [this](const QStringList &args) {
         const QString source = path(QStringLiteral("cut-source.png"));
         sourcePicture(false).copy(0, 0, 13, 9).save(source, "PNG");
@@ -563,26 +591,35 @@ void TestBmpFile::everyCutIsRefused_data()
         all.last() += path(QStringLiteral("cut-made.bmp"));
         return run(tool("convert"), all) ? readAll(path(QStringLiteral("cut-made.bmp"))) : QByteArray();
     };
-    QTest::newRow("24-bit") << made({"-type", "TrueColor", "bmp3:"});
-    QTest::newRow("16-bit, 124-byte header") << made({"-type", "TrueColor", "-define", "bmp:subtype=RGB565", "bmp:"});
-    QTest::newRow("1-bit") << made({"-colors", "2", "-type", "palette", "bmp3:"});
-    QTest::newRow("8-bit run-length") << made({"-colors", "200", "-type", "palette", "-compress", "RLE", "bmp3:"});
-    QTest::newRow("4-bit run-length") << rle4Picture().bytes();
-    QTest::newRow("8-bit run-length, end mark after the last line") << rle8Picture().bytes();
+    QTest::newRow("24-bit") << made({"-type", "TrueColor", "bmp3:"}) << 0;
+    QTest::newRow("16-bit, 124-byte header") << made({"-type", "TrueColor", "-define", "bmp:subtype=RGB565", "bmp:"}) << 0;
+    QTest::newRow("1-bit") << made({"-colors", "2", "-type", "palette", "bmp3:"}) << 0;
+    QTest::newRow("8-bit run-length: the end mark may go")
+        << made({"-colors", "200", "-type", "palette", "-compress", "RLE", "bmp3:"}) << 2;
+    QTest::newRow("4-bit run-length: the end mark may go") << rle4Picture().bytes() << 2;
+    QTest::newRow("8-bit run-length: the last line's end and the end mark may go") << rle8Picture().bytes() << 4;
 }
 
-void TestBmpFile::everyCutIsRefused()
+void TestBmpFile::everyCutRefusedUnlessWhole()
 {
     QFETCH(QByteArray, file);
+    QFETCH(int, optionalTail);
     QVERIFY(file.size() > 54);
     const QString whole = path(QStringLiteral("whole.bmp")), cut = path(QStringLiteral("cut.bmp"));
     QVERIFY(writeAll(whole, file));
-    QVERIFY(!streamed(whole).image.isNull());
+    const QImage expected = streamed(whole).image;
+    QVERIFY(!expected.isNull());
     for (qsizetype n = 0; n < file.size(); ++n) {
         QVERIFY(writeAll(cut, file.left(n)));
         const Collector rows = streamed(cut);
-        if (rows.ended || !rows.image.isNull() || !LoadImageFile(cut).isNull())
-            QFAIL(qPrintable(QStringLiteral("a file cut to %1 of %2 bytes was read").arg(n).arg(file.size())));
+        const DecodedImage decoded = LoadImageFile(cut);
+        QCOMPARE(bool(rows.ended), !rows.image.isNull());
+        QCOMPARE(decoded.isNull(), rows.image.isNull());
+        const QString what = QStringLiteral("cut to %1 of %2 bytes").arg(n).arg(file.size());
+        if (!rows.image.isNull() && (rows.image != expected || rgbaOf(decoded.image) != expected))
+            QFAIL(qPrintable(what + QStringLiteral(", it was read with pixels missing")));
+        if (rows.image.isNull() && n >= file.size() - optionalTail)
+            QFAIL(qPrintable(what + QStringLiteral(", it was refused though every pixel is there")));
     }
 }
 
@@ -614,6 +651,9 @@ void TestBmpFile::hostileHeadersRefused_data()
     QTest::newRow("pixel offset past the end") << patched(10, 0x7FFFFFF0);
     QTest::newRow("pixel offset leaving too few rows") << patched(10, quint32(good.size() - 10));
     QTest::newRow("info header past the end") << patched(14, 124);
+    QTest::newRow("info header of 100000 bytes") << patched(14, 100000);
+    QTest::newRow("80-byte info header running into the rows") << patched(14, 80);
+    QTest::newRow("info header of 13 bytes") << patched(14, 13);
     QTest::newRow("no bytes after the file header") << good.left(14);
 
     Bmp fields;
@@ -636,10 +676,14 @@ void TestBmpFile::hostileHeadersRefused_data()
     QTest::newRow("run-length claiming 30000 x 30000") << rle.bytes();
     // Inside the pixel limit, but far more than a few bytes of codes can
     // have drawn: decoding them would cost seconds and hundreds of MB.
-    for (const QSize size : {QSize(16640, 8451), QSize(11526, 3585)}) {
+    const QByteArray kilobyte = QByteArray::fromHex("FF01").repeated(511) + QByteArray::fromHex("0001");
+    for (const auto &[size, codes] : {std::pair{QSize(16640, 8451), rle8Picture().pixels},
+                                      std::pair{QSize(11526, 3585), rle8Picture().pixels},
+                                      std::pair{QSize(12640, 12640), kilobyte}}) {
         Bmp few = rle8Picture();
         few.width = size.width();
         few.height = size.height();
+        few.pixels = codes;
         QTest::addRow("run-length of %d x %d in %d bytes of codes", size.width(), size.height(),
                       int(few.pixels.size()))
             << few.bytes();

@@ -24,7 +24,11 @@
 #include <QtEndian>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
 
+#include <jpeglib.h>
 #include <zlib.h>
 
 using namespace imaging;
@@ -166,13 +170,68 @@ QByteArray buildPng(int w, int h, int depth, int colourType, const QByteArray &r
         + pngChunk("IDAT", qCompress(raw).mid(4)) + pngChunk("IEND", {});
 }
 
-QByteArray physChunk(int dotsPerMetre)
+QByteArray physChunk(quint32 dotsPerMetreX, std::optional<quint32> dotsPerMetreY = {})
 {
     QByteArray data(9, '\0');
-    qToBigEndian<quint32>(quint32(dotsPerMetre), data.data());
-    qToBigEndian<quint32>(quint32(dotsPerMetre), data.data() + 4);
+    qToBigEndian<quint32>(dotsPerMetreX, data.data());
+    qToBigEndian<quint32>(dotsPerMetreY.value_or(dotsPerMetreX), data.data() + 4);
     data[8] = 1;
     return pngChunk("pHYs", data);
+}
+
+// A colour JPEG in three sequential scans, one a component, as some
+// scanners write them. Cut between two scans it decodes without a warning,
+// a component short.
+QByteArray threeScanJpeg(const QImage &image)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr err{};
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_compress(&cinfo);
+    unsigned char *out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &out, &size);
+    cinfo.image_width = JDIMENSION(rgb.width());
+    cinfo.image_height = JDIMENSION(rgb.height());
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    static const jpeg_scan_info scans[] = {{1, {0}, 0, 63, 0, 0}, {1, {1}, 0, 63, 0, 0}, {1, {2}, 0, 63, 0, 0}};
+    cinfo.scan_info = scans;
+    cinfo.num_scans = 3;
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW row = const_cast<uchar *>(rgb.constScanLine(int(cinfo.next_scanline)));
+        jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    const QByteArray bytes(reinterpret_cast<const char *>(out), qsizetype(size));
+    std::free(out);
+    return bytes;
+}
+
+// Where each marker after the first scan's header begins: the later scans'
+// headers and the tables between them. The end-of-image marker is left out.
+QList<qsizetype> markersAfterFirstScan(const QByteArray &jpeg)
+{
+    QList<qsizetype> at;
+    bool scanning = false;
+    for (qsizetype i = 2; i + 3 < jpeg.size();) {
+        const uchar m = uchar(jpeg[i + 1]);
+        if (uchar(jpeg[i]) != 0xFF || m == 0 || m == 0xFF || (m >= 0xD0 && m <= 0xD7)) {
+            ++i;  // coded data, a stuffed byte, fill or a restart marker
+            continue;
+        }
+        if (m == 0xD9)
+            break;
+        if (scanning)
+            at.append(i);
+        scanning = scanning || m == 0xDA;
+        i += 2 + qFromBigEndian<quint16>(jpeg.constData() + i + 2);
+    }
+    return at;
 }
 
 // An EXIF block (TIFF structure) holding IFD0 with the given tags. A
@@ -252,6 +311,15 @@ QByteArray encode(const QImage &image, const char *format, int quality = 95)
     QImageWriter writer(&buffer, format);
     writer.setQuality(quality);
     return writer.write(image) ? bytes : QByteArray();
+}
+
+// A 24-bit BMP whose header states these pixels per metre.
+QByteArray bmpWithDensity(const QImage &image, quint32 perMetreX, quint32 perMetreY)
+{
+    QByteArray bmp = encode(image, "bmp");
+    qToLittleEndian<quint32>(perMetreX, bmp.data() + 38);
+    qToLittleEndian<quint32>(perMetreY, bmp.data() + 42);
+    return bmp;
 }
 
 // A landscape picture of a portrait page as a phone stores it: the page's
@@ -556,6 +624,38 @@ void TestImageCorpus::resolution_data()
     QTest::newRow("PNG: pHYs before eXIf")
         << write("both.png", buildPng(8, 6, 8, 2, raw, physChunk(11811) + pngChunk("eXIf", exif600))) << 300.0
         << 300.0;
+
+    // Every format by one rule: under 10 or over 100,000 dpi is no
+    // resolution, one stated axis stands for both, none leaves the default.
+    const QByteArray exifAbsurd = tiffBlock({{0x011A, 19'000'000, 1}, {0x011B, 19'000'000, 1}}, false);
+    const QByteArray exifXOnly = tiffBlock({{0x011A, 400, 1}, {0x0128, 2}}, true);
+    QTest::newRow("JPEG: JFIF 1 x 1 dpi") << write("jfif1.jpg", withJfifDensity(jfif72, 1, 1, 1)) << 0.0 << 0.0;
+    QTest::newRow("JPEG: JFIF 1 x 1 dpi, EXIF 600")
+        << write("jfif1exif.jpg", withExif(withJfifDensity(jfif72, 1, 1, 1), exif600)) << 600.0 << 600.0;
+    QTest::newRow("JPEG: JFIF 300 x 0 dpi") << write("jfif300x0.jpg", withJfifDensity(jfif72, 1, 300, 0)) << 300.0
+                                           << 300.0;
+    QTest::newRow("JPEG: JFIF 9 x 10 dpi, the least kept")
+        << write("jfif9x10.jpg", withJfifDensity(jfif72, 1, 9, 10)) << 10.0 << 10.0;
+    QTest::newRow("JPEG: JFIF 65535 dots per cm")
+        << write("jfifdense.jpg", withJfifDensity(jfif72, 2, 65535, 65535)) << 0.0 << 0.0;
+    QTest::newRow("JPEG: EXIF 19 million dpi") << write("exifabsurd.jpg", withExif(jfif72, exifAbsurd, false)) << 0.0
+                                              << 0.0;
+    QTest::newRow("JPEG: EXIF with XResolution only")
+        << write("exifx.jpg", withExif(jfif72, exifXOnly, false)) << 400.0 << 400.0;
+    QTest::newRow("PNG: pHYs of 19 million dpi")
+        << write("physabsurd.png", buildPng(8, 6, 8, 2, raw, physChunk(748'031'496))) << 0.0 << 0.0;
+    QTest::newRow("PNG: pHYs of 1 dpi, eXIf 600")
+        << write("phys1.png", buildPng(8, 6, 8, 2, raw, physChunk(39) + pngChunk("eXIf", exif600))) << 600.0 << 600.0;
+    QTest::newRow("PNG: pHYs 0 x 300 dpi") << write("phys0x300.png", buildPng(8, 6, 8, 2, raw, physChunk(0, 11811)))
+                                          << 300.0 << 300.0;
+    QTest::newRow("PNG: pHYs of 100,000 dpi, the most kept")
+        << write("physmost.png", buildPng(8, 6, 8, 2, raw, physChunk(3'937'008))) << 100'000.0 << 100'000.0;
+    QTest::newRow("BMP: 0 x 300 dpi") << write("0x300.bmp", bmpWithDensity(img, 0, 11811)) << 300.0 << 300.0;
+    QTest::newRow("BMP: 19 million dpi") << write("absurd.bmp", bmpWithDensity(img, 748'031'496, 748'031'496)) << 0.0
+                                         << 0.0;
+    QTest::newRow("BMP: 9 x 9 dpi") << write("9.bmp", bmpWithDensity(img, 354, 354)) << 0.0 << 0.0;
+    QTest::newRow("BMP: 100,001 x 600 dpi") << write("100001.bmp", bmpWithDensity(img, 3'937'047, 23622)) << 600.0
+                                            << 600.0;
 }
 
 void TestImageCorpus::resolution()
@@ -636,39 +736,63 @@ void TestImageCorpus::bytesAfterTheEndIgnored()
 }
 
 // A file cut anywhere before its end is refused, never shown partly grey
-// or black, and never crashes the reader.
+// or black, and never crashes the reader. Only a JPEG's end-of-image marker
+// may go (`optionalTail` bytes): writers in the wild drop it, and the file
+// then reads as the whole one. A cut between two scans loses no rows but
+// a component or the finer coefficients, and is refused too.
 void TestImageCorpus::everyCutRefused_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("step");
-    QTest::newRow("16-bit RGBA PNG") << kGoPng + QStringLiteral("/pngsuite/basn6a16.png") << 1;
-    QTest::newRow("interlaced palette PNG") << kGoPng + QStringLiteral("/pngsuite/basn3p04-31i.png") << 1;
-    QTest::newRow("PNG in many IDAT chunks") << kGoPng + QStringLiteral("/benchRGB-interlace.png") << 13;
-    QTest::newRow("baseline JPEG") << kGoImages + QStringLiteral("/video-001.jpeg") << 7;
-    QTest::newRow("progressive JPEG") << kGoImages + QStringLiteral("/video-001.progressive.jpeg") << 7;
-    QTest::newRow("CMYK JPEG") << kGoImages + QStringLiteral("/video-001.cmyk.jpeg") << 11;
-    QTest::newRow("phone photo turned by EXIF") << kPixbuf + QStringLiteral("/bug725582-testrotate.jpg") << 97;
+    QTest::addColumn<int>("optionalTail");
+    QTest::newRow("16-bit RGBA PNG") << kGoPng + QStringLiteral("/pngsuite/basn6a16.png") << 1 << 0;
+    QTest::newRow("interlaced palette PNG") << kGoPng + QStringLiteral("/pngsuite/basn3p04-31i.png") << 1 << 0;
+    QTest::newRow("PNG in many IDAT chunks") << kGoPng + QStringLiteral("/benchRGB-interlace.png") << 13 << 0;
+    QTest::newRow("baseline JPEG") << kGoImages + QStringLiteral("/video-001.jpeg") << 7 << 2;
+    QTest::newRow("progressive JPEG") << kGoImages + QStringLiteral("/video-001.progressive.jpeg") << 7 << 2;
+    QTest::newRow("CMYK JPEG") << kGoImages + QStringLiteral("/video-001.cmyk.jpeg") << 11 << 2;
+    QTest::newRow("phone photo turned by EXIF") << kPixbuf + QStringLiteral("/bug725582-testrotate.jpg") << 97 << 2;
+    QTest::newRow("JPEG in three sequential scans")
+        << write(QStringLiteral("three-scans.jpg"), threeScanJpeg(quarters(64, 48))) << 5 << 2;
 }
 
 void TestImageCorpus::everyCutRefused()
 {
     QFETCH(QString, file);
     QFETCH(int, step);
+    QFETCH(int, optionalTail);
     const QByteArray whole = readAll(file);
     QVERIFY(!whole.isEmpty());
+    CollectingSink original;
+    QVERIFY(StreamPicture(file, original));
+    QList<qsizetype> cuts;
+    for (qsizetype n = 0; n < whole.size(); n += step)
+        cuts.append(n);
+    // The last bytes matter too, and the ends of whole scans.
+    cuts << whole.size() - 3 << whole.size() - 2 << whole.size() - 1;
+    const QList<qsizetype> scanEnds = markersAfterFirstScan(whole);
+    if (file.endsWith(QLatin1String("progressive.jpeg")) || file.endsWith(QLatin1String("three-scans.jpg")))
+        QVERIFY(scanEnds.size() >= 2);
+    cuts += scanEnds;
+
     const QString cutPath = path(QStringLiteral("cut") + file.mid(file.lastIndexOf(QLatin1Char('.'))));
-    for (qsizetype n = 0; n < whole.size(); n += step) {
+    for (const qsizetype n : cuts) {
         QVERIFY(writeAll(cutPath, whole.left(n)));
         CollectingSink sink;
-        if (StreamPicture(cutPath, sink) || sink.ended)
-            QFAIL(qPrintable(QStringLiteral("cut to %1 of %2 bytes, it was read").arg(n).arg(whole.size())));
+        const bool read = StreamPicture(cutPath, sink);
         QVERIFY(sink.inOrder);
+        QCOMPARE(sink.ended, read);
+        const bool wholeFile = n >= whole.size() - optionalTail;
+        if (read != wholeFile)
+            QFAIL(qPrintable(QStringLiteral("cut to %1 of %2 bytes, it was %3")
+                                 .arg(n)
+                                 .arg(whole.size())
+                                 .arg(read ? QStringLiteral("read") : QStringLiteral("refused"))));
+        if (read)
+            QVERIFY(sink.rgba == original.rgba);
     }
-    // The last byte matters too.
     QVERIFY(writeAll(cutPath, whole.left(whole.size() - 1)));
-    QVERIFY(LoadImageFile(cutPath).isNull());
-    QVERIFY(writeAll(cutPath, whole));
-    QVERIFY(!LoadImageFile(cutPath).isNull());
+    QCOMPARE(LoadImageFile(cutPath).isNull(), optionalTail == 0);
 }
 
 QTEST_GUILESS_MAIN(TestImageCorpus)

@@ -261,18 +261,23 @@ void TestImaging::hostileFilesRefused()
     QCOMPARE(d.type.bitsPerPixel, 0);
 }
 
+// Writers in the wild drop a JPEG's end-of-image marker and a GIF's
+// trailer: a file cut only there is whole and reads as such; one cut
+// anywhere before is refused.
 void TestImaging::everyTruncationIsRefused_data()
 {
     QTest::addColumn<QByteArray>("format");
-    QTest::newRow("png") << QByteArray("png");
-    QTest::newRow("jpeg") << QByteArray("jpeg");
-    QTest::newRow("bmp") << QByteArray("bmp");
-    QTest::newRow("gif") << QByteArray("gif");  // Qt would show a cut GIF's missing rows black
+    QTest::addColumn<int>("optionalTail");
+    QTest::newRow("png") << QByteArray("png") << 0;
+    QTest::newRow("jpeg: the end-of-image marker may go") << QByteArray("jpeg") << 2;
+    QTest::newRow("bmp") << QByteArray("bmp") << 0;
+    QTest::newRow("gif: the trailer may go") << QByteArray("gif") << 1;  // Qt would show a cut GIF's missing rows black
 }
 
 void TestImaging::everyTruncationIsRefused()
 {
     QFETCH(QByteArray, format);
+    QFETCH(int, optionalTail);
     QImage img = quarters(24, 20);
     SetDpi(img, 300, 300);
     const QString whole = path("whole." + QString::fromLatin1(format));
@@ -281,13 +286,22 @@ void TestImaging::everyTruncationIsRefused()
     else
         QVERIFY(QImageWriter(whole, format).write(img));
     const QByteArray bytes = readAll(whole);
-    QVERIFY(!LoadImageFile(whole).isNull());
-    // Every shorter file: no crash, and no picture.
+    const DecodedImage expected = LoadImageFile(whole);
+    QVERIFY(!expected.isNull());
+    // Every shorter file: no crash, and no picture unless it is the whole one.
     for (qsizetype n = 0; n < bytes.size(); ++n) {
         QVERIFY(writeAll(path("cut"), bytes.left(n)));
         const DecodedImage d = LoadImageFile(path("cut"));
-        if (!d.isNull())
-            QFAIL(qPrintable(QStringLiteral("a file cut to %1 of %2 bytes was read").arg(n).arg(bytes.size())));
+        const bool whole = n >= bytes.size() - optionalTail;
+        if (d.isNull() == whole)
+            QFAIL(qPrintable(QStringLiteral("a file cut to %1 of %2 bytes was %3")
+                                 .arg(n)
+                                 .arg(bytes.size())
+                                 .arg(whole ? QStringLiteral("refused") : QStringLiteral("read"))));
+        if (whole) {
+            QCOMPARE(d.image, expected.image);
+            QCOMPARE(d.dpiX, expected.dpiX);
+        }
         ReadPngInfo(path("cut"));
         ReadGifInfo(path("cut"));
     }
