@@ -116,7 +116,12 @@ EditView::EditView(const units::PixelScale &scale, QToolBar *toolbar1, QToolBar 
     row->addWidget(statusLabel(status_, "Label3", "移動距離"));
     lblMove_ = fixedLabel(status_, "lblMove", position);
     row->addWidget(lblMove_);
-    row->addStretch(1);
+    // Takes the free room and never asks for more: a long message is cut,
+    // the readouts keep their places (the tooltip has it whole).
+    lblMessage_ = new QLabel(status_);
+    lblMessage_->setObjectName("lblMessage");
+    lblMessage_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    row->addWidget(lblMessage_, 1);
     // The printer and paper readouts give way when the window is too narrow
     // for all: the position readouts matter while editing, and the print
     // dialog names the printer and paper anyway.
@@ -297,6 +302,12 @@ void EditView::setPrinterTexts(const QString &printer, const QString &paper)
     txtPrinter_->setCursorPosition(0);
     txtPaper_->setText(paper);
     txtPaper_->setCursorPosition(0);
+}
+
+void EditView::setMessageText(const QString &text)
+{
+    lblMessage_->setText(text);
+    lblMessage_->setToolTip(text);
 }
 
 void EditView::setOpenFileName(const QString &text) { txtOpenFileName_->setText(text); }

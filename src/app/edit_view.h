@@ -49,6 +49,8 @@ public:
     void setMoveText(const QString &text);
     void setPrinterTexts(const QString &printer, const QString &paper);
     void setOpenFileName(const QString &text);
+    // What the last command did, between the readouts and the printer's name.
+    void setMessageText(const QString &text);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -81,6 +83,7 @@ private:
     QLabel *lblEnd_;
     QLabel *label2_;
     QLabel *lblMove_;
+    QLabel *lblMessage_;
     QLineEdit *txtPrinter_;
     std::array<QWidget *, 4> printerReadouts_{};  // captions and boxes of printer and paper
     int widthForAllReadouts_ = 0;

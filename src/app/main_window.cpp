@@ -467,6 +467,8 @@ void MainWindow::ShowPrinterState()
     view_->setPrintableLinesVisible(true);
 }
 
+void MainWindow::ShowStatusMessage(const QString &text) { view_->setMessageText(text); }
+
 void MainWindow::SetCanvasOutline(const QVector<QLineF> &segmentsTw) { view_->canvas()->setOutline(segmentsTw); }
 
 QPointF MainWindow::AutoScrollAt(QPointF pointTw)

@@ -90,6 +90,7 @@ public:
     void LayoutForPage() override;
     void ScrollCanvasToOrigin() override;
     void ShowPrinterState() override;
+    void ShowStatusMessage(const QString &text) override;
 
     // ToolHost
     QString StatusText(StatusReadout which) const override;

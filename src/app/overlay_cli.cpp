@@ -44,7 +44,12 @@ constexpr char kUsage[] =
     "  --version                    show the version and exit\n"
     "\n"
     "Conversions and prints need no display. They exit with 0 on success, 1\n"
-    "when the work fails (one line on standard error) and 2 for wrong arguments.\n";
+    "when the work fails (one line on standard error) and 2 for wrong arguments.\n"
+    "--print also exits with\n"
+    "  3  the queue took the job but keeps it: it is stopped or holds new jobs\n"
+    "     (\"job N is waiting: queue Q is stopped (paused)\" on standard output)\n"
+    "  4  the queue accepts no jobs; nothing was sent\n"
+    "  5  the print server cannot be reached; nothing was sent\n";
 
 constexpr char kConversionUsage[] =
     "usage: pelorin --to-json IN.sht OUT.json\n"

@@ -8,8 +8,12 @@
 #include <cups/ppd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 // The PPD interface is marked deprecated, but it is the only one that gives
@@ -24,6 +28,8 @@ namespace {
 constexpr double kSizeTolerancePt = 3.0;
 // Hundredths of a millimetre, as CUPS gives sizes outside PPDs.
 constexpr double kPointsPerHmm = 72.0 / 2540.0;
+// How long the diagnosis of an unreachable server waits for its connection.
+constexpr int kConnectTimeoutMs = 10000;
 
 QString fromCups(const char *s) { return s ? QString::fromUtf8(s) : QString(); }
 
@@ -236,7 +242,113 @@ QString askDeviceUri(cups_dest_t *dest, const QString &name)
     return attr ? fromCups(ippGetString(attr, 0, nullptr)) : QString();
 }
 
+// Why the print server cannot be reached, in the system's words. libcups
+// reports a refused connection as "Host is down", so the socket is asked
+// itself; empty when it connects after all.
+QString whyServerUnreachable()
+{
+    const QByteArray port = QByteArray::number(ippPort());
+    http_addrlist_t *list = httpAddrGetList(cupsServer(), AF_UNSPEC, port.constData());
+    if (!list)
+        return fromCups(cupsLastErrorString());  // the name does not resolve
+    QString why;
+    for (http_addrlist_t *a = list; a; a = a->next) {
+        const int fd = ::socket(httpAddrFamily(&a->addr), SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        int error = fd < 0 ? errno : 0;
+        if (fd >= 0 && ::connect(fd, &a->addr.addr, socklen_t(httpAddrLength(&a->addr))) != 0) {
+            error = errno;
+            if (error == EINPROGRESS) {
+                pollfd p{fd, POLLOUT, 0};
+                if (::poll(&p, 1, kConnectTimeoutMs) <= 0) {
+                    error = ETIMEDOUT;
+                } else {
+                    socklen_t length = sizeof error;
+                    if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0)
+                        error = errno;
+                }
+            }
+        }
+        if (fd >= 0)
+            ::close(fd);
+        if (error == 0) {
+            why.clear();
+            break;
+        }
+        why = QString::fromLocal8Bit(std::strerror(error));
+    }
+    httpAddrFreeList(list);
+    return why;
+}
+
+// printer-state-reasons without their severity ending; "none" says nothing.
+QStringList stateReasons(ipp_attribute_t *attr)
+{
+    QStringList reasons;
+    const int n = attr ? ippGetCount(attr) : 0;
+    for (int i = 0; i < n; ++i) {
+        QString r = fromCups(ippGetString(attr, i, nullptr));
+        for (const char *ending : {"-report", "-warning", "-error"})
+            if (r.endsWith(QLatin1String(ending)))
+                r.chop(int(std::strlen(ending)));
+        if (!r.isEmpty() && r != QLatin1String("none") && !reasons.contains(r))
+            reasons.append(r);
+    }
+    return reasons;
+}
+
 }  // namespace
+
+QString PrintServerAddress()
+{
+    const QString server = fromCups(cupsServer());
+    if (server.startsWith(QLatin1Char('/')))
+        return server;
+    return QStringLiteral("%1:%2").arg(server).arg(ippPort());
+}
+
+QueueState ReadQueueState(const QString &name)
+{
+    QueueState state;
+    ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                     name.toUtf8().constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    static const char *const wanted[] = {"printer-state", "printer-state-reasons", "printer-is-accepting-jobs",
+                                         "printer-state-message"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", int(std::size(wanted)),
+                  nullptr, wanted);
+    std::unique_ptr<ipp_t, IppDeleter> response(cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/"));
+    if (!response) {
+        state.reach = QueueState::Reach::NoServer;
+        const QString said = fromCups(cupsLastErrorString());
+        state.serverError = cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE ? whyServerUnreachable() : said;
+        if (state.serverError.isEmpty())
+            state.serverError = said;
+        return state;
+    }
+    if (name.isEmpty() || ippGetStatusCode(response.get()) == IPP_STATUS_ERROR_NOT_FOUND) {
+        state.reach = QueueState::Reach::NoQueue;
+        return state;
+    }
+    state.reach = QueueState::Reach::Answered;
+    ipp_t *r = response.get();
+    if (ipp_attribute_t *a = ippFindAttribute(r, "printer-state", IPP_TAG_ENUM))
+        state.stopped = ippGetInteger(a, 0) == IPP_PSTATE_STOPPED;
+    if (ipp_attribute_t *a = ippFindAttribute(r, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN))
+        state.accepting = ippGetBoolean(a, 0) != 0;
+    state.reasons = stateReasons(ippFindAttribute(r, "printer-state-reasons", IPP_TAG_KEYWORD));
+    if (ipp_attribute_t *a = ippFindAttribute(r, "printer-state-message", IPP_TAG_TEXT)) {
+        const QString message = fromCups(ippGetString(a, 0, nullptr)).trimmed();
+        // cupsd's own words for a state without a reason given.
+        const bool repeats = message.compare(QLatin1String("Paused"), Qt::CaseInsensitive) == 0
+                             || message.compare(QLatin1String("Rejecting Jobs"), Qt::CaseInsensitive) == 0
+                             || state.reasons.contains(message, Qt::CaseInsensitive);
+        if (!repeats)
+            state.message = message;
+    }
+    return state;
+}
 
 QStringList InstalledQueues()
 {

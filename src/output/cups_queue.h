@@ -61,6 +61,36 @@ const QueueMedia *MediaForPaper(const QueueDescription &queue, int paperCode);
 // has it), its default tray and one copy.
 PrinterSettings DefaultPrinterSettings(const QueueDescription &queue);
 
+// Where libcups sends its requests: "HOST:PORT", or the socket's path.
+QString PrintServerAddress();
+
+// A queue's state as its server gives it (printer-state,
+// printer-state-reasons, printer-is-accepting-jobs, printer-state-message).
+struct QueueState {
+    enum class Reach {
+        Answered,   // the server knows the queue
+        NoQueue,    // the server answered, without such a queue
+        NoServer,   // the server could not be reached
+    };
+    Reach reach = Reach::NoServer;
+    QString serverError;   // why the server could not be reached
+    bool stopped = false;  // printer-state 5: jobs wait until it is enabled
+    bool accepting = true; // false: new jobs are refused
+    // printer-state-reasons as keywords without their -report, -warning or
+    // -error ending, "none" left out: "paused", "hold-new-jobs", "media-empty".
+    QStringList reasons;
+    // The administrator's reason (cupsdisable -r, cupsreject -r); empty
+    // when it only repeats the state.
+    QString message;
+
+    bool holdsNewJobs() const { return reasons.contains(QLatin1String("hold-new-jobs")); }
+    // A job the queue takes now waits there instead of printing.
+    bool jobsWait() const { return reach == Reach::Answered && (stopped || holdsNewJobs()); }
+};
+
+// Asks the print server for the queue's state now.
+QueueState ReadQueueState(const QString &name);
+
 struct JobResult {
     int jobId = 0;      // > 0: the queue accepted the job
     QString error;      // CUPS's reason otherwise

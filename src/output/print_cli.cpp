@@ -136,6 +136,51 @@ QString pdfPagePicture(const FormArgument &form, const QString &folder, QString 
 
 }  // namespace
 
+namespace {
+
+// The statuses beyond 0, 1 and 2, for scripts to tell apart (see the usage text).
+constexpr int kExitWaiting = 3;   // the queue took the job, but it is stopped or holding jobs
+constexpr int kExitRefused = 4;   // the queue accepts no jobs: nothing was sent
+constexpr int kExitNoServer = 5;  // the print server did not answer: nothing was sent
+
+QString unreachable(const QueueState &state)
+{
+    QString line = QStringLiteral("cannot reach the print server at %1").arg(PrintServerAddress());
+    if (!state.serverError.isEmpty())
+        line += QStringLiteral(" (%1)").arg(state.serverError);
+    return line;
+}
+
+// " (paused: Out of paper)": the reasons and the administrator's words, as far as there are any.
+QString stateDetail(const QStringList &reasons, const QString &message)
+{
+    QString detail = reasons.join(QStringLiteral(", "));
+    if (!message.isEmpty())
+        detail += (detail.isEmpty() ? QString() : QStringLiteral(": ")) + message;
+    return detail.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(detail);
+}
+
+QString whyWaiting(const QueueState &state)
+{
+    if (state.stopped)
+        return QStringLiteral("is stopped") + stateDetail(state.reasons, state.message);
+    QStringList others = state.reasons;
+    others.removeAll(QStringLiteral("hold-new-jobs"));
+    return QStringLiteral("is holding new jobs") + stateDetail(others, state.message);
+}
+
+// "it offers A4 (--paper 9), Letter (--paper 1), Custom 1": the queue's sizes as the user may ask for them.
+QString sizesOnOffer(const QueueDescription &queue)
+{
+    QStringList sizes;
+    for (const QueueMedia &m : queue.media)
+        sizes.append(m.paperCode > 0 ? QStringLiteral("%1 (--paper %2)").arg(m.text).arg(m.paperCode) : m.text);
+    return sizes.isEmpty() ? QStringLiteral("it offers no paper sizes")
+                           : QStringLiteral("it offers ") + sizes.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
 bool IsPrintCommand(int argc, char **argv)
 {
     for (int i = 1; i < argc; ++i)
@@ -201,7 +246,13 @@ int PrintFromArguments(const QStringList &args, QTextStream &out, QTextStream &e
 
     std::optional<QueueDescription> queue;
     if (req.toQueue) {
-        queue = DescribeQueue(req.target);
+        const QueueState state = ReadQueueState(req.target);
+        if (state.reach == QueueState::Reach::NoServer) {
+            err << "pelorin: " << unreachable(state) << '\n';
+            return kExitNoServer;
+        }
+        if (state.reach == QueueState::Reach::Answered)
+            queue = DescribeQueue(req.target);
         if (!queue) {
             err << "pelorin: no printer queue named " << req.target << '\n';
             return 1;
@@ -216,7 +267,8 @@ int PrintFromArguments(const QStringList &args, QTextStream &out, QTextStream &e
     if (req.copies)
         ps.dmCopies = *req.copies;
     if (queue && !MediaForPaper(*queue, ps.dmPaperSize)) {
-        err << "pelorin: " << req.target << " has no paper for code " << ps.dmPaperSize << '\n';
+        err << "pelorin: queue " << req.target << " has no " << PaperName(ps.dmPaperSize) << " paper; "
+            << sizesOnOffer(*queue) << '\n';
         return 1;
     }
     ws.formImage.shown = !req.form.isEmpty();
@@ -254,9 +306,26 @@ int PrintFromArguments(const QStringList &args, QTextStream &out, QTextStream &e
         err << formUnreadable;
         return 1;
     }
+    if (run.serverUnreachable()) {
+        err << "pelorin: " << unreachable(run.queue) << '\n';
+        return kExitNoServer;
+    }
+    if (run.queueRefuses()) {
+        err << "pelorin: queue " << req.target << " is not accepting jobs" << stateDetail({}, run.queue.message)
+            << "; nothing was sent\n";
+        return kExitRefused;
+    }
+    if (run.queueGone()) {
+        err << "pelorin: no printer queue named " << req.target << '\n';
+        return 1;
+    }
     if (!run.printed) {
         err << "pelorin: " << req.target << " did not take the job: " << run.error << '\n';
         return 1;
+    }
+    if (run.jobWaits()) {
+        out << "job " << run.jobId << " is waiting: queue " << req.target << ' ' << whyWaiting(run.queue) << '\n';
+        return kExitWaiting;
     }
     out << "job " << run.jobId << " on " << req.target << '\n';
     return 0;

@@ -17,7 +17,11 @@ bool IsPrintCommand(int argc, char **argv);
 
 // Runs it: 0 when the page was written or the queue took the job ("job N
 // on QUEUE" on standard output), 1 when it could not be, 2 for wrong
-// arguments; one line on standard error otherwise. Makes its own (window-less) application object.
+// arguments, 3 when the queue took the job but holds it (stopped or
+// holding new jobs: "job N is waiting: queue Q is stopped (paused)" on
+// standard output), 4 when the queue accepts no jobs and 5 when the print
+// server does not answer (nothing sent for either); one line on standard
+// error for each failure. Makes its own (window-less) application object.
 int RunPrintCli(int argc, char **argv);
 
 // The work itself, once an application object exists; `settingsPath`

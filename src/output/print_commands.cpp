@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 
 namespace {
 
@@ -31,6 +32,62 @@ QString whyNotWritten(const PrintResult &render, const QString &error)
     if (render.status == PrintResult::Status::NoPageBitmap)
         return QStringLiteral("ページの画像を作るメモリが足りません。");
     return error.isEmpty() ? QStringLiteral("ページを作れませんでした。") : error;
+}
+
+const QString kCannotPrint = QStringLiteral("印刷できませんでした。");
+
+// A state reason in the user's words; one not listed here as the server names it.
+QString reasonText(const QString &reason)
+{
+    static const QHash<QString, QString> known = {
+        {QStringLiteral("paused"), QStringLiteral("一時停止")},
+        {QStringLiteral("hold-new-jobs"), QStringLiteral("新しいジョブを保留")},
+        {QStringLiteral("media-empty"), QStringLiteral("用紙切れ")},
+        {QStringLiteral("media-needed"), QStringLiteral("用紙の補給待ち")},
+        {QStringLiteral("media-jam"), QStringLiteral("紙詰まり")},
+        {QStringLiteral("toner-empty"), QStringLiteral("トナー切れ")},
+        {QStringLiteral("marker-supply-empty"), QStringLiteral("インク・トナー切れ")},
+        {QStringLiteral("cover-open"), QStringLiteral("カバーが開いています")},
+        {QStringLiteral("door-open"), QStringLiteral("扉が開いています")},
+        {QStringLiteral("offline"), QStringLiteral("オフライン")},
+    };
+    return known.value(reason, reason);
+}
+
+// "（一時停止：用紙を補給してください）": the reasons and the administrator's words.
+QString stateDetail(const QStringList &reasons, const QString &message)
+{
+    QStringList words;
+    for (const QString &r : reasons)
+        words.append(reasonText(r));
+    QString detail = words.join(QStringLiteral("、"));
+    if (!message.isEmpty())
+        detail += (detail.isEmpty() ? QString() : QStringLiteral("：")) + message;
+    return detail.isEmpty() ? QString() : QStringLiteral("（%1）").arg(detail);
+}
+
+// The status bar's line for a job the queue took.
+QString jobSentText(const PrintRunResult &run, const QString &queueName)
+{
+    QString text = QStringLiteral("印刷ジョブ %1 を %2 に送りました。").arg(run.jobId).arg(queueName);
+    if (!run.jobWaits())
+        return text;
+    const QueueState &q = run.queue;
+    if (q.stopped)
+        return text + QStringLiteral("プリンタが停止中のため、再開されるまで印刷されません")
+               + stateDetail(q.reasons, q.message) + QStringLiteral("。");
+    QStringList others = q.reasons;
+    others.removeAll(QStringLiteral("hold-new-jobs"));
+    return text + QStringLiteral("プリンタが新しいジョブを保留中のため、解除されるまで印刷されません")
+           + stateDetail(others, q.message) + QStringLiteral("。");
+}
+
+QString serverUnreachableText(const QueueState &state)
+{
+    QString text = QStringLiteral("印刷サーバー（%1）に接続できません。").arg(PrintServerAddress());
+    if (!state.serverError.isEmpty())
+        text += QStringLiteral("\n") + state.serverError;
+    return text;
 }
 
 }  // namespace
@@ -179,7 +236,15 @@ bool PrintCommands::printPage(bool forceRaster)
     const QueueDescription *queue = setup_.description();
     if (!queue) {
         ws_.printRun.PrintFormFlag = false;
-        prompts_.message(kTitlePrint, PrintDialog::kMsgNoPrinter, Prompts::Icon::Warning);
+        host_.ShowStatusMessage(QString());
+        // A queue chosen before its server went away is no missing printer.
+        const QueueState state =
+            ws_.printer.name.isEmpty() ? QueueState{} : ReadQueueState(ws_.printer.name);
+        if (!ws_.printer.name.isEmpty() && state.reach == QueueState::Reach::NoServer)
+            prompts_.message(kTitlePrint, kCannotPrint + QStringLiteral("\n") + serverUnreachableText(state),
+                             Prompts::Icon::Critical);
+        else
+            prompts_.message(kTitlePrint, PrintDialog::kMsgNoPrinter, Prompts::Icon::Warning);
         return false;
     }
     PrintRunResult run;
@@ -194,10 +259,21 @@ bool PrintCommands::printPage(bool forceRaster)
     if (run.printed)
         lastJobId_ = run.jobId;
     if (!run.printed) {
-        prompts_.message(kTitlePrint, QStringLiteral("印刷できませんでした。\n%1").arg(whyNotWritten(run.render, run.error)),
-                         Prompts::Icon::Critical);
+        host_.ShowStatusMessage(QString());
+        QString why;
+        if (run.serverUnreachable())
+            why = serverUnreachableText(run.queue);
+        else if (run.queueRefuses())
+            why = QStringLiteral("プリンタ「%1」はジョブを受け付けていません。").arg(queue->name)
+                  + (run.queue.message.isEmpty() ? QString() : QStringLiteral("\n") + run.queue.message);
+        else if (run.queueGone())
+            why = QStringLiteral("プリンタ「%1」が見つかりません。").arg(queue->name);
+        else
+            why = whyNotWritten(run.render, run.error);
+        prompts_.message(kTitlePrint, kCannotPrint + QStringLiteral("\n") + why, Prompts::Icon::Critical);
         return false;
     }
+    host_.ShowStatusMessage(jobSentText(run, queue->name));
     if (run.render.formUnreadable)
         prompts_.message(kTitlePrint, QStringLiteral("Formの画像が読めないため、挿入データのみ印刷しました。"),
                          Prompts::Icon::Warning);

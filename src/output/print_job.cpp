@@ -31,6 +31,11 @@ PrintRunResult PrintToQueue(const Document &doc, const PrintPage &page, const Qu
                             const PrinterSettings &settings, const QString &workDir)
 {
     PrintRunResult run;
+    run.queue = ReadQueueState(queue.name);
+    if (run.queue.reach != QueueState::Reach::Answered || !run.queue.accepting) {
+        run.error = run.queue.serverError;
+        return run;
+    }
     // A fresh name in the private work folder for each job: CUPS may still
     // be reading an earlier one.
     QTemporaryFile pdf(QDir(workDir).filePath(QStringLiteral("print-XXXXXX.pdf")));
@@ -49,5 +54,10 @@ PrintRunResult PrintToQueue(const Document &doc, const PrintPage &page, const Qu
     run.printed = job.ok();
     if (!job.ok())
         run.error = job.error;
+    // As it is now: stopped or holding after the job came, or the reason
+    // it was refused (the queue or its server may have gone meanwhile).
+    const QueueState after = ReadQueueState(queue.name);
+    if (run.printed || after.reach != QueueState::Reach::Answered || !after.accepting)
+        run.queue = after;
     return run;
 }

@@ -19,9 +19,20 @@ struct PrintRunResult {
     int jobId = 0;
     PrintResult render;
     QString error;            // what went wrong, for the user
+    // The queue right after it took the job, or when it was found unable to.
+    QueueState queue;
+
+    // Nothing was sent: the server did not answer, or the queue refuses jobs.
+    bool serverUnreachable() const { return !printed && queue.reach == QueueState::Reach::NoServer; }
+    bool queueGone() const { return !printed && queue.reach == QueueState::Reach::NoQueue; }
+    bool queueRefuses() const { return !printed && queue.reach == QueueState::Reach::Answered && !queue.accepting; }
+    // The job was taken but waits in a stopped or holding queue.
+    bool jobWaits() const { return printed && queue.jobsWait(); }
 };
 
-// Renders into workDir and submits to the queue with the settings' paper,
-// tray, copies and options.
+// Checks that the queue's server answers and that the queue takes jobs,
+// renders into workDir and submits with the settings' paper, tray, copies
+// and options; then reads the queue's state again. A server that does not
+// answer, a missing queue or one that refuses jobs gets no page rendered.
 PrintRunResult PrintToQueue(const Document &doc, const PrintPage &page, const QueueDescription &queue,
                             const PrinterSettings &settings, const QString &workDir);

@@ -43,4 +43,7 @@ public:
     // name and ws.printer.paperText, and the printable-area lines are drawn
     // from ws.printer.metrics and shown (the "表示" entry checked).
     virtual void ShowPrinterState() = 0;
+    // A line in the status bar telling what a command did (a print sent,
+    // and to which queue); empty clears it.
+    virtual void ShowStatusMessage(const QString &text) = 0;
 };

@@ -23,6 +23,9 @@ public:
     void LayoutForPage() override {}
     void ScrollCanvasToOrigin() override {}
     void ShowPrinterState() override {}
+    // Kept, so that a test can read what the window would show.
+    void ShowStatusMessage(const QString &text) override { statusMessage = text; }
+    QString statusMessage;
 };
 
 class NullToolHost : public ToolHost {

@@ -2,6 +2,10 @@
 # Starts a private CUPS server on a loopback port with two queues:
 #   PelorinPDF    cups-pdf; PDFs land in $PELORIN_CUPS_PDF_OUT
 #   PelorinTrays  keeps each job in $PELORIN_CUPS_CAPTURE (see capture-backend)
+# and three that never print, in the states a printer can be left in:
+#   PelorinStopped    disabled ("Out of paper"): takes jobs and keeps them
+#   PelorinWaiting    holds new jobs: takes jobs and keeps them
+#   PelorinRejecting  refuses jobs ("Spool full")
 # and prints the export lines for it on standard output (also kept in
 # $PELORIN_CUPS_ROOT/env):
 #   eval "$(tests/cups/start.sh)"   ...   tests/cups/stop.sh
@@ -23,7 +27,7 @@ fail() { echo "cups/start.sh: $*" >&2; on_failure; exit 1; }
 trap on_failure ERR
 
 [ "$(id -u)" -eq 0 ] || fail "needs root (cupsd runs its backends only as root or lp)"
-for tool in cupsd lpadmin lpstat unshare ss flock; do
+for tool in cupsd lpadmin lpstat cupsdisable cupsreject unshare ss flock; do
   command -v "$tool" >/dev/null || fail "$tool not found (scripts/setup.sh installs cups)"
 done
 [ -x /usr/lib/cups/backend/cups-pdf ] || fail "no cups-pdf backend (package printer-driver-cups-pdf)"
@@ -167,6 +171,14 @@ for queue in PelorinPDF PelorinTrays; do
   lpstat -h "$server" -a "$queue" 2>/dev/null | grep -q "accepting requests" ||
     fail "queue $queue does not accept jobs"
 done
+# Their names sort after PelorinPDF, which stays the first queue a fresh
+# printer setup picks.
+for queue in PelorinStopped PelorinWaiting PelorinRejecting; do
+  add_queue "$queue" "pelorin-capture:$root/capture" "$ppd_trays"
+done
+cupsdisable -h "$server" -r "Out of paper" PelorinStopped || fail "could not stop PelorinStopped"
+cupsdisable -h "$server" --hold PelorinWaiting || fail "could not hold PelorinWaiting"
+cupsreject -h "$server" -r "Spool full" PelorinRejecting || fail "could not make PelorinRejecting refuse jobs"
 trap - ERR
 
 cat >"$root/env" <<ENV

@@ -15,7 +15,11 @@
 #include <QProcess>
 #include <QThread>
 #include <QTransform>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <optional>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace printfx {
 
@@ -70,6 +74,24 @@ inline QSizeF pageSizePt(const QString &pdf)
 }
 
 inline bool haveCups() { return !qEnvironmentVariableIsEmpty("CUPS_SERVER"); }
+
+// "127.0.0.1:PORT" of a loopback port that was free a moment ago: a print
+// server address where nothing answers.
+inline QString unusedLoopbackServer()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof addr;
+    int port = 0;
+    if (fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0
+        && ::getsockname(fd, reinterpret_cast<sockaddr *>(&addr), &length) == 0)
+        port = ntohs(addr.sin_port);
+    if (fd >= 0)
+        ::close(fd);
+    return QStringLiteral("127.0.0.1:%1").arg(port);
+}
 
 // The PDF cups-pdf made of a job, once it is there.
 inline QString cupsPdfOf(int jobId, int timeoutMs = 30000)

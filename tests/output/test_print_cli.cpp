@@ -9,6 +9,7 @@
 #include "settings.h"
 
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,11 +23,16 @@ struct Ran {
     QString out;
 };
 
-// The program with its settings in `configHome`, no display at all.
-Ran pelorin(const QStringList &args, const QString &configHome)
+// The program with its settings in `configHome`, no display at all;
+// `printServer` other than empty names the print server it uses.
+Ran pelorin(const QStringList &args, const QString &configHome, const QString &printServer = {})
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!printServer.isEmpty())
+        env.insert(QStringLiteral("CUPS_SERVER"), printServer);
+    // The system's words (a refused connection) in English.
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
@@ -209,6 +215,62 @@ private slots:
             QVERIFY(!markAt(printed, m.x(), m.y()).found);
     }
 
+    // What became of the job, in one line: on standard output when the
+    // queue took it, with status 3 when it waits there; on standard error,
+    // each with its own status, when nothing was sent.
+    void queueStatesSaidInOneLine_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("server");   // empty: the tests' own
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("out");      // a pattern
+        QTest::addColumn<QString>("err");
+        QTest::newRow("ready") << QStringList{"--print", "PelorinTrays", "LAYOUT"} << "" << 0
+                               << "job \\d+ on PelorinTrays" << "";
+        QTest::newRow("stopped") << QStringList{"--print", "PelorinStopped", "LAYOUT"} << "" << 3
+                                 << "job \\d+ is waiting: queue PelorinStopped is stopped \\(paused: Out of paper\\)"
+                                 << "";
+        QTest::newRow("holding new jobs") << QStringList{"--print", "PelorinWaiting", "LAYOUT"} << "" << 3
+                                          << "job \\d+ is waiting: queue PelorinWaiting is holding new jobs" << "";
+        QTest::newRow("rejecting") << QStringList{"--print", "PelorinRejecting", "LAYOUT"} << "" << 4 << ""
+                                   << "queue PelorinRejecting is not accepting jobs (Spool full); nothing was sent";
+        QTest::newRow("no such queue") << QStringList{"--print", "NoSuchQueue", "LAYOUT"} << "" << 1 << ""
+                                       << "no printer queue named NoSuchQueue";
+        QTest::newRow("nothing listens") << QStringList{"--print", "PelorinTrays", "LAYOUT"} << "UNUSED" << 5 << ""
+                                         << "cannot reach the print server at UNUSED (Connection refused)";
+        QTest::newRow("no server socket") << QStringList{"--print", "PelorinTrays", "LAYOUT"} << "/nonexistent/cups.sock"
+                                          << 5 << ""
+                                          << "cannot reach the print server at /nonexistent/cups.sock "
+                                             "(No such file or directory)";
+        QTest::newRow("paper the queue lacks")
+            << QStringList{"--print", "PelorinTrays", "--paper", "11", "LAYOUT"} << "" << 1 << ""
+            << QStringLiteral("queue PelorinTrays has no A5 148×210 mm paper; it offers A4 (--paper 9), US Letter "
+                              "(--paper 1), B5 (JIS) (--paper 13), Hagaki (--paper 43), A3 (--paper 8)");
+    }
+
+    void queueStatesSaidInOneLine()
+    {
+        if (!haveCups())
+            QSKIP("no private CUPS server");
+        QFETCH(QStringList, args);
+        QFETCH(QString, server);
+        QFETCH(int, status);
+        QFETCH(QString, out);
+        QFETCH(QString, err);
+        args.replaceInStrings(QStringLiteral("LAYOUT"), layout_);
+        if (server == QLatin1String("UNUSED")) {
+            server = unusedLoopbackServer();
+            err.replace(QStringLiteral("UNUSED"), server);
+        }
+        const Ran r = pelorin(args, config_, server);
+        QVERIFY2(r.status == status, qPrintable(r.out + r.err));
+        QCOMPARE(r.err, err.isEmpty() ? QString() : QStringLiteral("pelorin: ") + err + QLatin1Char('\n'));
+        if (out.isEmpty())
+            QCOMPARE(r.out, QString());
+        else
+            QVERIFY2(QRegularExpression(QStringLiteral("^%1\n$").arg(out)).match(r.out).hasMatch(), qPrintable(r.out));
+    }
+
     void failuresSayWhyInOneLine_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -239,7 +301,6 @@ private slots:
         for (const char *damaged : {"CUT.png", "CUT.bmp", "FORM.ppm"})
             QTest::addRow("form %s", damaged) << QStringList{"--pdf", "x.pdf", "--with-form", "--form", damaged, "LAYOUT"}
                                               << 1 << "cannot read the form image";
-        QTest::newRow("no such queue") << QStringList{"--print", "NoSuchQueue", "LAYOUT"} << 1 << "NoSuchQueue";
         QTest::newRow("unwritable output") << QStringList{"--pdf", "/proc/out.pdf", "LAYOUT"} << 1 << "cannot write";
     }
 

@@ -17,6 +17,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cups/cups.h>
+#include <optional>
+
 using namespace printfx;
 
 namespace {
@@ -54,7 +57,29 @@ struct PrintRig {
 // Where the form's square lies on the paper, with room around it.
 const QRectF kMarkerMm(17, 27, 16, 16);
 
+// How the queue is found at print time.
+enum class Reach { Server, QueueRemoved, ServerGone, ServerGoneUndescribed };
+
+bool lpadmin(const QStringList &args)
+{
+    QProcess p;
+    p.start(QStringLiteral("lpadmin"), args);
+    return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// libcups talks to another server in this thread until the override ends,
+// then again to the one CUPS_SERVER names.
+struct PrintServerOverride {
+    explicit PrintServerOverride(const QString &address) : server(address) { cupsSetServer(address.toUtf8().constData()); }
+    ~PrintServerOverride() { cupsSetServer(nullptr); }
+    PrintServerOverride(const PrintServerOverride &) = delete;
+    PrintServerOverride &operator=(const PrintServerOverride &) = delete;
+    QString server;
+};
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Reach)
 
 class TestPrintCommands : public QObject {
     Q_OBJECT
@@ -212,34 +237,81 @@ private slots:
         QCOMPARE(prompts.lastText(), PrintDialog::kMsgNoPrinter);
     }
 
-    // A queue that refuses the job: the user is told, the page is not
-    // counted as printed.
-    void refusedJobIsSaid()
+    // What the user is told of the queue after a print: the job sent, to
+    // which queue, and why it waits there; or, with a Prompts message, why
+    // nothing was sent. The page counts as printed only when the queue took it.
+    void queueStateIsSaid_data()
+    {
+        QTest::addColumn<QString>("queue");
+        QTest::addColumn<Reach>("reach");
+        QTest::addColumn<bool>("printed");
+        QTest::addColumn<QString>("status");   // JOB: the job's number
+        QTest::addColumn<QString>("message");  // the start of the message, none when empty
+        const QString sent = QStringLiteral("印刷ジョブ JOB を %1 に送りました。");
+        QTest::newRow("ready") << "PelorinTrays" << Reach::Server << true << sent.arg("PelorinTrays") << "";
+        QTest::newRow("stopped")
+            << "PelorinStopped" << Reach::Server << true
+            << sent.arg("PelorinStopped")
+                   + QStringLiteral("プリンタが停止中のため、再開されるまで印刷されません（一時停止：Out of paper）。")
+            << "";
+        QTest::newRow("holding new jobs")
+            << "PelorinWaiting" << Reach::Server << true
+            << sent.arg("PelorinWaiting") + QStringLiteral("プリンタが新しいジョブを保留中のため、解除されるまで印刷されません。")
+            << "";
+        QTest::newRow("rejecting") << "PelorinRejecting" << Reach::Server << false << ""
+                                   << QStringLiteral("印刷できませんでした。\nプリンタ「PelorinRejecting」はジョブを"
+                                                     "受け付けていません。\nSpool full");
+        QTest::newRow("removed after it was chosen")
+            << "PelorinGone" << Reach::QueueRemoved << false << ""
+            << QStringLiteral("印刷できませんでした。\nプリンタ「PelorinGone」が見つかりません。");
+        const QString noServer = QStringLiteral("印刷できませんでした。\n印刷サーバー（SERVER）に接続できません。\n");
+        QTest::newRow("server gone") << "PelorinTrays" << Reach::ServerGone << false << "" << noServer;
+        QTest::newRow("server gone before the queue was read")
+            << "PelorinTrays" << Reach::ServerGoneUndescribed << false << "" << noServer;
+    }
+
+    void queueStateIsSaid()
     {
         if (!haveCups())
             QSKIP("no private CUPS server");
-        PrintRig rig(dir_.path(), QStringLiteral("refused"));
-        Workspace &ws = rig.ws;
-        ScriptedPrompts &prompts = rig.prompts;
-        PrinterSetup &setup = rig.setup;
-        PrintCommands &commands = rig.commands;
-        // A queue of its own that takes no jobs, as a full spool or an
-        // administrator leaves one; the other tests' queues keep working.
-        const QString refusing = QStringLiteral("PelorinRefusing");
-        QProcess add;
-        add.start(QStringLiteral("lpadmin"), {"-p", refusing, "-E", "-v", "pelorin-capture:" + dir_.path(), "-P",
-                                             "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"});
-        QVERIFY(add.waitForFinished(30000) && add.exitCode() == 0);
-        QCOMPARE(QProcess::execute(QStringLiteral("cupsreject"), {refusing}), 0);
-        setup.start();
-        const bool chosen = setup.choose(refusing);
-        addMark(ws.doc, 2000, 2000);
-        const bool printed = chosen && commands.printPage();
-        QProcess::execute(QStringLiteral("lpadmin"), {"-x", refusing});
-        QVERIFY(chosen);
-        QVERIFY(!printed);
-        QVERIFY(!ws.printRun.PagePrinted);
-        QVERIFY2(prompts.lastText().startsWith(QStringLiteral("印刷できませんでした。")), qPrintable(prompts.lastText()));
+        QFETCH(QString, queue);
+        QFETCH(Reach, reach);
+        QFETCH(bool, printed);
+        QFETCH(QString, status);
+        QFETCH(QString, message);
+        PrintRig rig(dir_.path(), QStringLiteral("state-") + QTest::currentDataTag());
+        addMark(rig.ws.doc, 2000, 2000);
+        rig.shell.statusMessage = QStringLiteral("an earlier print's line");
+        if (reach == Reach::QueueRemoved)
+            QVERIFY(lpadmin({"-p", queue, "-E", "-v", "pelorin-capture:" + dir_.path(), "-P",
+                             "/usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd"}));
+        if (reach == Reach::ServerGoneUndescribed)
+            rig.ws.printer.name = queue;
+        else
+            QVERIFY2(rig.setup.choose(queue), qPrintable(queue + " missing: tests/cups/start.sh makes it"));
+        if (reach == Reach::QueueRemoved)
+            QVERIFY(lpadmin({"-x", queue}));
+
+        // A port nothing listens on, for this thread only.
+        std::optional<PrintServerOverride> gone;
+        if (reach == Reach::ServerGone || reach == Reach::ServerGoneUndescribed) {
+            gone.emplace(unusedLoopbackServer());
+            message.replace(QStringLiteral("SERVER"), gone->server);
+        }
+        const bool took = rig.commands.printPage();
+        gone.reset();
+
+        QCOMPARE(took, printed);
+        QCOMPARE(rig.ws.printRun.PagePrinted, printed);
+        status.replace(QStringLiteral("JOB"), QString::number(rig.commands.lastJobId()));
+        QCOMPARE(rig.shell.statusMessage, status);
+        if (message.isEmpty()) {
+            QVERIFY2(rig.prompts.asked.isEmpty(), qPrintable(rig.prompts.lastText()));
+        } else {
+            QCOMPARE(rig.prompts.asked.size(), 1);
+            QCOMPARE(rig.prompts.asked.first().icon, Prompts::Icon::Critical);
+            QVERIFY2(rig.prompts.lastText().startsWith(message), qPrintable(rig.prompts.lastText()));
+        }
     }
 };
 
