@@ -1,6 +1,7 @@
 #include "help_window.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QKeySequence>
@@ -21,6 +22,9 @@ const QString kContentsPage = QStringLiteral("index.html");
 // Below the window it helps with, a help window keeps at least this height
 // before it may move up over that window.
 constexpr int kMinimumHeightBelow = 300;
+// Beside the window, a help window narrower than the wanted width keeps at
+// least this width before it goes below instead.
+constexpr int kMinimumWidthBeside = 480;
 
 QToolButton *navigationButton(QWidget *parent, const char *name, QStyle::StandardPixmap icon, const QString &tip,
                               Qt::ToolButtonStyle style, const QString &text = {})
@@ -113,6 +117,14 @@ QRect HelpWindow::placeBeside(const QRect &anchorFrame, QSize size, const QRect 
         return {QPoint(anchorFrame.right() + 1, topBeside), size};
     if (anchorFrame.left() - size.width() >= screen.left())
         return {QPoint(anchorFrame.left() - size.width(), topBeside), size};
+    // Narrower beside it, while a page still reads well at that width.
+    const int roomRight = screen.right() - anchorFrame.right();
+    const int roomLeft = anchorFrame.left() - screen.left();
+    if (std::max(roomRight, roomLeft) >= kMinimumWidthBeside) {
+        const QSize narrow(std::max(roomRight, roomLeft), size.height());
+        const int left = roomRight >= roomLeft ? anchorFrame.right() + 1 : screen.left();
+        return {QPoint(left, topBeside), narrow};
+    }
 
     // Below: as high as the anchor's bottom edge allows, shortened down to
     // kMinimumHeightBelow, and only then moved up over the anchor.
@@ -140,11 +152,117 @@ void HelpWindow::placeBeside(const QWidget *anchor)
     move(place.topLeft());
 }
 
+void HelpWindow::keepOnScreen()
+{
+    const QScreen *on = screen();
+    if (!on)
+        return;
+    const QRect free = on->availableGeometry();
+    const QRect frame = frameGeometry();
+    if (free.contains(frame))
+        return;
+    const QSize extra = frame.size() - size();
+    const QSize fits = frame.size().boundedTo(free.size());
+    if (fits != frame.size())
+        resize(fits - extra);
+    move(std::clamp(frame.left(), free.left(), free.right() + 1 - fits.width()),
+         std::clamp(frame.top(), free.top(), free.bottom() + 1 - fits.height()));
+}
+
+void HelpWindow::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted() && onClosing)
+        onClosing(size());
+}
+
+void HelpWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    framePending_ = true;
+    keepOnScreen();
+}
+
+// The window manager reports where it put the frame with a move: only then
+// is the frame's real size known.
+void HelpWindow::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (framePending_ && isVisible() && frameGeometry().size() != size()) {
+        framePending_ = false;
+        keepOnScreen();
+    }
+}
+
+void HelpService::setWindowSize(QSize size)
+{
+    // Nothing stored (0) or too small to read in: keep what there is.
+    if (size.width() >= 200 && size.height() >= 150)
+        *size_ = size;
+}
+
+namespace {
+
+// While a modal dialog is open the help window is its child window, else
+// the dialog's modality would block it (and window managers keep a
+// parentless window under the dialog's main window). When the dialog goes
+// away, the window becomes a window of its own again, where it was.
+class ModalOwner : public QObject {
+public:
+    ModalOwner(HelpWindow *help, QWidget *modal) : QObject(help), help_(help), modal_(modal)
+    {
+        modal->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == modal_ && (event->type() == QEvent::Hide || event->type() == QEvent::Destroy)) {
+            modal_->removeEventFilter(this);
+            const bool shown = help_->isVisible();
+            const QRect frame = help_->frameGeometry();
+            const QSize inner = help_->size();
+            help_->setParent(nullptr, Qt::Window);
+            help_->resize(inner);
+            help_->move(frame.topLeft());
+            if (shown)
+                help_->show();
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    HelpWindow *help_;
+    QPointer<QWidget> modal_;
+};
+
+}  // namespace
+
+void HelpService::belongTo(QWidget *modal)
+{
+    const bool shown = window_->isVisible();
+    const QRect frame = window_->frameGeometry();
+    const QSize inner = window_->size();
+    window_->setParent(modal, Qt::Window);
+    window_->resize(inner);
+    if (shown)
+        window_->move(frame.topLeft());
+    new ModalOwner(window_, modal);
+}
+
 void HelpService::showContext(int context, QWidget *beside)
 {
     if (!window_) {
         window_ = new HelpWindow;
         window_->setAttribute(Qt::WA_DeleteOnClose);
+        window_->resize(*size_);
+        window_->onClosing = [size = size_](QSize at) { *size = at; };
+    }
+    QWidget *modal = QApplication::activeModalWidget();
+    if (modal && modal != window_ && !window_->isAncestorOf(modal) && modal != window_->parentWidget()) {
+        belongTo(modal);
+        beside = modal;
     }
     window_->showPage(HelpWindow::pageForContext(context));
     if (!window_->isVisible()) {

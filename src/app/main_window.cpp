@@ -111,6 +111,8 @@ MainWindow::MainWindow(Settings &settings, Prompts &prompts, QWidget *parent)
     previewView_ = new PreviewView(ws_.scale, view_);
     previewView_->setZoomCursorShape(ProgramCursor(cursor::PreviewZoom));
     preview_ = std::make_unique<PreviewCommands>(ws_, *this, *this, *previewView_, *print_);
+    help_.setWindowSize({ws_.scale.pxFromTwX(settings_.startupInt("HelpWidth")),
+                         ws_.scale.pxFromTwY(settings_.startupInt("HelpHeight"))});
     print_->onHelp = [this] {
         ws_.helpOpen = true;
         help_.showContext(52, this);
@@ -553,6 +555,9 @@ void MainWindow::storeWindowSettings()
         settings_.setStartup("Formtop", QString::number(kCentred));
     }
 
+    const QSize helpSize = help_.window() ? help_.window()->size() : help_.windowSize();
+    settings_.setStartup("HelpWidth", QString::number(helpSize.width() * ws_.scale.tppX));
+    settings_.setStartup("HelpHeight", QString::number(helpSize.height() * ws_.scale.tppY));
     StoreWorkspaceSettings(ws_, settings_);
     printer_->SavePrinterSettings();
     settings_.setStartupBool("picShape", false);

@@ -1,6 +1,11 @@
 #include "help_window.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QTimer>
+#include <QWindow>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 #include <QTextBrowser>
@@ -13,6 +18,8 @@ private slots:
     void placement_data();
     void placement();
     void opensBesideTheWindowItHelps();
+    void reopensAtTheSizeItWasClosedAt();
+    void fromADialogItIsAboveTheDialogAndUsable();
     void titleIsThePageTitle();
     void navigation();
     void buttonsAreNamed();
@@ -30,6 +37,8 @@ void TestHelpWindow::placement_data()
     QTest::newRow("room to the left only") << QRect(1000, 50, 800, 600) << fullHd << QRect(240, 50, 760, 640);
     QTest::newRow("right, moved up to stay on screen")
         << QRect(100, 700, 800, 300) << fullHd << QRect(900, 440, 760, 640);
+    QTest::newRow("a centred dialog: narrower on the roomier side")
+        << QRect(540, 320, 505, 300) << QRect(0, 0, 1600, 900) << QRect(1045, 260, 555, 640);
     QTest::newRow("below, shortened to the screen")
         << QRect(200, 100, 1500, 400) << fullHd << QRect(200, 500, 760, 580);
     QTest::newRow("maximised: low on the screen, clear of the menu")
@@ -70,6 +79,55 @@ void TestHelpWindow::opensBesideTheWindowItHelps()
     help.showContext(20, &main);
     QCOMPARE(w->pos(), moved);
     QCOMPARE(w->currentPage(), QStringLiteral("scanner.html"));
+    help.closeAll();
+}
+
+void TestHelpWindow::reopensAtTheSizeItWasClosedAt()
+{
+    HelpService help;
+    help.setWindowSize({500, 400});
+    help.showContext(0);
+    QVERIFY(QTest::qWaitForWindowExposed(help.window()));
+    QCOMPARE(help.window()->size(), QSize(500, 400));
+    help.window()->resize(620, 450);
+    help.closeAll();
+    QTRY_VERIFY_WITH_TIMEOUT(!help.window(), 30000);
+    QCOMPARE(help.windowSize(), QSize(620, 450));
+    help.showContext(0);
+    QCOMPARE(help.window()->size(), QSize(620, 450));
+    help.closeAll();
+}
+
+// Help asked from a modal dialog (the print dialog's ヘルプ) is above that
+// dialog and takes clicks while the dialog is open; when the dialog closes
+// the window stays open, a window of its own, where it was.
+void TestHelpWindow::fromADialogItIsAboveTheDialogAndUsable()
+{
+    QWidget main;
+    main.resize(400, 300);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&main));
+    HelpService help;
+    QDialog dialog(&main);
+    dialog.resize(300, 200);
+    bool ranInDialog = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        const auto closeDialog = qScopeGuard([&] { dialog.accept(); });  // also when a check fails
+        help.showContext(52, &main);
+        HelpWindow *w = help.window();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCOMPARE(w->parentWidget(), &dialog);
+        QCOMPARE(w->windowHandle()->transientParent(), dialog.windowHandle());
+        QTest::mouseClick(w->findChild<QToolButton *>("helpContents"), Qt::LeftButton);
+        QCOMPARE(w->currentPage(), QStringLiteral("index.html"));  // not blocked by the dialog
+        ranInDialog = true;
+    });
+    dialog.exec();
+    QVERIFY(ranInDialog);
+    HelpWindow *w = help.window();
+    QVERIFY(w);
+    QTRY_VERIFY_WITH_TIMEOUT(w->isVisible() && !w->parentWidget(), 30000);
+    QCOMPARE(w->currentPage(), QStringLiteral("index.html"));
     help.closeAll();
 }
 
