@@ -31,8 +31,11 @@ PrintRunResult PrintToQueue(const Document &doc, const PrintPage &page, const Qu
                             const PrinterSettings &settings, const QString &workDir)
 {
     PrintRunResult run;
+    // A queue its server does not list may still be one libcups sets up as
+    // the job comes (a printer found on the network): only the submission
+    // tells whether it is gone.
     run.queue = ReadQueueState(queue.name);
-    if (run.queue.reach != QueueState::Reach::Answered || !run.queue.accepting) {
+    if (run.queueRefuses() || run.serverUnreachable()) {
         run.error = run.queue.serverError;
         return run;
     }

@@ -33,6 +33,6 @@ struct PrintRunResult {
 // Checks that the queue's server answers and that the queue takes jobs,
 // renders into workDir and submits with the settings' paper, tray, copies
 // and options; then reads the queue's state again. A server that does not
-// answer, a missing queue or one that refuses jobs gets no page rendered.
+// answer or a queue that refuses jobs gets no page rendered.
 PrintRunResult PrintToQueue(const Document &doc, const PrintPage &page, const QueueDescription &queue,
                             const PrinterSettings &settings, const QString &workDir);
