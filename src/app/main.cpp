@@ -82,12 +82,28 @@ int main(int argc, char **argv)
 
     QtPrompts prompts;
     Settings settings;
-    StartResult started = StartProgram(settings, prompts, QCoreApplication::arguments());
+    // A signal during the start (a question asked, a file being opened)
+    // ends it as a signal ends the running window: nothing is lost and the
+    // work folder goes. Until the window exists it is only noted.
+    MainWindow *window = nullptr;
+    bool endAsked = false;
+    InstallEndSignals([&window, &endAsked] {
+        endAsked = true;
+        if (window)
+            window->endBySignal();
+    });
+    StartResult started =
+        StartProgram(settings, prompts, QCoreApplication::arguments(), SingleInstance::defaultLockPath(),
+                     [&window, &endAsked](MainWindow *made) {
+                         window = made;
+                         if (endAsked)
+                             made->endBySignal();
+                     });
     if (!started.window)
         return 1;
+    if (started.window->endingBySignal())
+        return 0;
     prompts.setParentWindow(started.window.get());
-    MainWindow *window = started.window.get();
-    InstallEndSignals([window] { window->endBySignal(); });
     reportWhenShown(started.window.get());
     return app.exec();
 }

@@ -170,6 +170,8 @@ MainWindow::~MainWindow()
 
 void MainWindow::load(const QStringList &arguments)
 {
+    if (endingBySignal_)
+        return;
     // The wheel is watched on the top-level window, before any child sees it.
     winId();
     if (QWindow *w = windowHandle()) {
@@ -187,6 +189,7 @@ void MainWindow::load(const QStringList &arguments)
 
     placeWindow();
     LoadWorkspaceSettings(settings_, ws_);
+    placed_ = true;
     text_->entryCommands().showChecks();
 
     view_->setPrinterTexts(QStringLiteral("Printer: not found"), QString());
@@ -200,6 +203,8 @@ void MainWindow::load(const QStringList &arguments)
     ws_.doc.printDocName = kDocNameUntitled;
 
     offerRecovery();
+    if (endingBySignal_)  // ended while asking: open nothing more
+        return;
     document_->openPaths(CommandLinePaths(arguments));
     refreshCanvas();
 }
@@ -209,8 +214,11 @@ void MainWindow::offerRecovery()
     const QString path = RecoveryFilePath();
     if (!QFileInfo(path).isFile())
         return;
-    if (prompts_.ask(kTitleRecovery, kMsgOfferRecovery, Prompts::Buttons::YesNo, Prompts::Icon::Question)
-        == Prompts::Answer::No) {
+    const Prompts::Answer answer =
+        prompts_.ask(kTitleRecovery, kMsgOfferRecovery, Prompts::Buttons::YesNo, Prompts::Icon::Question);
+    if (endingBySignal_)  // not answered: the file stays for the next start
+        return;
+    if (answer == Prompts::Answer::No) {
         QFile::remove(path);
         return;
     }
@@ -229,7 +237,9 @@ void MainWindow::offerRecovery()
 
 void MainWindow::endBySignal()
 {
-    storeWindowSettings();
+    // Before the stored place was applied there is nothing of this run to keep.
+    if (placed_)
+        storeWindowSettings();
     // No window may ask anything now: a layout that cannot be kept is at least said on stderr.
     if (ws_.doc.modified && ws_.doc.hasOverlayItems() && !WriteRecoveryFile(ws_.doc))
         std::fprintf(stderr, "pelorin: the unsaved layout could not be kept in %s\n",

@@ -55,6 +55,7 @@ public:
     // questions; an unsaved layout is kept as the recovery file; the event
     // loop ends, and the work folder and the lock go with the window.
     void endBySignal();
+    bool endingBySignal() const { return endingBySignal_; }
 
     Workspace &workspace() { return ws_; }
     CommandSet &commands() { return *commands_; }
@@ -141,6 +142,7 @@ private:
     EditView *view_ = nullptr;
     bool wheelHookInstalled_ = false;
     bool endingBySignal_ = false;
+    bool placed_ = false;  // the stored place and settings are applied
     HelpService help_;
     std::unique_ptr<FormImageCommands> form_;
     std::unique_ptr<OverlayCommands> overlay_;

@@ -53,7 +53,8 @@ SingleInstance::SingleInstance(const QString &lockPath) : lock_(std::make_unique
     acquired_ = lock_->tryLock(0);
 }
 
-StartResult StartProgram(Settings &settings, Prompts &prompts, const QStringList &arguments, const QString &lockPath)
+StartResult StartProgram(Settings &settings, Prompts &prompts, const QStringList &arguments, const QString &lockPath,
+                         const std::function<void(MainWindow *)> &onWindow)
 {
     StartResult result;
     result.instance = std::make_unique<SingleInstance>(lockPath);
@@ -69,9 +70,12 @@ StartResult StartProgram(Settings &settings, Prompts &prompts, const QStringList
     QApplication::processEvents();
 
     result.window = std::make_unique<MainWindow>(settings, prompts);
+    if (onWindow)
+        onWindow(result.window.get());
     result.window->load(arguments);
     splash.close();
     QApplication::processEvents();
-    result.window->showAsStored();
+    if (!result.window->endingBySignal())
+        result.window->showAsStored();
     return result;
 }

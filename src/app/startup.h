@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 class MainWindow;
@@ -41,5 +42,9 @@ struct StartResult {
 };
 
 // Runs the start sequence; a refused second instance has been told so.
+// onWindow learns of the main window as soon as it exists, before it opens
+// anything (an ending signal may come meanwhile); a window that was ended
+// while starting is returned unshown.
 StartResult StartProgram(Settings &settings, Prompts &prompts, const QStringList &arguments,
-                         const QString &lockPath = SingleInstance::defaultLockPath());
+                         const QString &lockPath = SingleInstance::defaultLockPath(),
+                         const std::function<void(MainWindow *)> &onWindow = {});

@@ -2,7 +2,9 @@
 # The real program under Xvfb, driven with xdotool: a text box is typed in
 # and not saved; SIGTERM ends the program at once (status 0, work folder and
 # lock gone) and keeps the layout; the next start offers it, and Yes shows
-# it again as an unsaved layout, which a second SIGTERM keeps once more.
+# it again as an unsaved layout, which a second SIGTERM keeps once more; a
+# SIGTERM while a form given on the command line is being opened ends the
+# start cleanly.
 # Usage: ending_test.sh PELORIN_BINARY
 set -uo pipefail
 bin="$1"
@@ -78,4 +80,14 @@ wait_shown "$w/log2" "$pid" || fail "the window did not show after the offer"
 [ ! -e "$recovery" ] || fail "the offered file was not taken away"
 end_by_signal "$pid"
 "$bin" --to-json "$recovery" - | grep -q '"caption": "ABC"' || fail "the recovered box was not shown as unsaved"
+# 3. SIGTERM while the start is still opening a large form given on the
+# command line: the start is ended like a running window (status 0), and
+# its work folder with the form's work copy goes too.
+convert -size 4961x7016 xc:white -fill none -stroke black -draw "rectangle 200,200 4700,6800" "$w/form600.png"
+rm -f "$recovery"
+"$bin" "$w/form600.png" > "$w/log3" 2>&1 &
+pid=$!
+for _ in $(seq 1 1200); do [ -n "$(ls -A "$w/tmp")" ] && break; kill -0 "$pid" 2>/dev/null || break; sleep 0.01; done
+grep -q PELORIN_SHOWN "$w/log3" && echo "note: the window was already shown when the signal came"
+end_by_signal "$pid"
 echo "PASS"
