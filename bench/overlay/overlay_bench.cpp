@@ -1,9 +1,14 @@
 // Writing a large layout to an overlay file and reading it back: 5,000 text
-// boxes, 5,000 items and 50 pictures of 500 x 500 pixels. The median of the
-// repetitions is the figure to watch (target: under 300 ms for both).
+// boxes, 5,000 items and 50 pictures of 500 x 500 pixels (a 38 MB file).
+// The median of the repetitions is the figure to watch (target: under 60 ms
+// for both). The splits: Write and Read alone; Write/tmpfs writes to a
+// folder in memory, where the sync to the disk costs nothing, so
+// Write minus Write/tmpfs is the wait for the disk.
+#include "memory_reuse.h"
 #include "overlay_file.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -48,11 +53,18 @@ Document largeLayout()
 }
 
 // The folder the files go to: PELORIN_BENCH_DIR (e.g. /dev/shm to leave the
-// disk out of the figure), else the system's temporary folder.
+// disk out of every figure), else the system's temporary folder.
 QString benchFolder()
 {
     const QString dir = qEnvironmentVariable("PELORIN_BENCH_DIR");
     return (dir.isEmpty() ? QDir::tempPath() : dir) + QStringLiteral("/pelorin-bench-XXXXXX");
+}
+
+constexpr const char *kMemoryFolder = "/dev/shm";
+
+void countBytes(benchmark::State &state, const QString &path)
+{
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * QFileInfo(path).size());
 }
 
 const Document &layout()
@@ -74,15 +86,31 @@ void WriteAndReadBack(benchmark::State &state)
             state.SkipWithError("read failed");
         benchmark::DoNotOptimize(back.pictures.data());
     }
+    countBytes(state, path);
 }
 
-void Write(benchmark::State &state)
+void writeTo(benchmark::State &state, const QString &folderTemplate)
 {
-    QTemporaryDir dir(benchFolder());
+    QTemporaryDir dir(folderTemplate);
     const QString path = dir.filePath("large.sht");
     for (auto _ : state)
         if (!overlay::WriteOverlayFile(path, layout()).ok())
             state.SkipWithError("write failed");
+    countBytes(state, path);
+}
+
+void Write(benchmark::State &state)
+{
+    writeTo(state, benchFolder());
+}
+
+void Write_tmpfs(benchmark::State &state)
+{
+    if (!QFileInfo(QString::fromLatin1(kMemoryFolder)).isDir()) {
+        state.SkipWithError("no /dev/shm");
+        return;
+    }
+    writeTo(state, QString::fromLatin1(kMemoryFolder) + QStringLiteral("/pelorin-bench-XXXXXX"));
 }
 
 void Read(benchmark::State &state)
@@ -96,12 +124,27 @@ void Read(benchmark::State &state)
             state.SkipWithError("read failed");
         benchmark::DoNotOptimize(back.pictures.data());
     }
+    countBytes(state, path);
 }
 
 }  // namespace
 
 BENCHMARK(WriteAndReadBack)->Unit(benchmark::kMillisecond)->Repetitions(10)->ReportAggregatesOnly(true)->UseRealTime();
 BENCHMARK(Write)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(Write_tmpfs)->Name("Write/tmpfs")->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
 BENCHMARK(Read)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    // The pictures of one round reuse the memory of the last. Left to
+    // itself, the allocator may hand that memory back between rounds, and
+    // Read then measures the page faults of fresh memory (100 ms and more
+    // on a virtual machine) rather than the reading.
+    KeepFreedMemoryForReuse();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -3,7 +3,9 @@
 #include <QList>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
+#include <cstring>
 #include <iconv.h>
 #include <vector>
 
@@ -58,16 +60,29 @@ private:
     iconv_t cd_;
 };
 
+// The text travels as UTF-16 in QString's own byte order: no pass through UCS-4.
+constexpr const char *kUtf16 = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
+
 Converter &decoder()
 {
-    thread_local Converter c("UTF-32LE", "CP932");
+    thread_local Converter c(kUtf16, "CP932");
     return c;
 }
 
 Converter &encoder()
 {
-    thread_local Converter c("CP932", "UTF-32LE");
+    thread_local Converter c("CP932", kUtf16);
     return c;
+}
+
+// Output memory kept from one conversion to the next (captions come by the
+// thousand when a layout is read or saved).
+std::vector<char> &scratch(size_t atLeast)
+{
+    thread_local std::vector<char> buffer;
+    if (buffer.size() < atLeast)
+        buffer.resize(atLeast);
+    return buffer;
 }
 
 }  // namespace
@@ -81,24 +96,24 @@ QString decode(const QByteArray &bytes)
         return QString::fromLatin1(bytes);
     c.reset();
 
-    std::vector<char> out(size_t(bytes.size()) * 4 + 64);
+    // One UTF-16 unit at most per byte, replacements included.
+    std::vector<char> &out = scratch(size_t(bytes.size()) * 2 + 64);
     size_t used = 0;
-    QByteArray copy = bytes;  // iconv takes a non-const input pointer
-    char *in = copy.data();
-    size_t inLeft = size_t(copy.size());
-    static const char kReplacement[4] = {char(0xFD), char(0xFF), 0, 0};  // U+FFFD
+    char *in = const_cast<char *>(bytes.constData());  // iconv only reads its input
+    size_t inLeft = size_t(bytes.size());
+    const char16_t replacement = QChar::ReplacementCharacter;
     while (!c.run(in, inLeft, out, used)) {
-        if (out.size() - used < 4)
+        if (out.size() - used < 2)
             out.resize(out.size() + 64);
-        std::copy(kReplacement, kReplacement + 4, out.data() + used);
-        used += 4;
+        std::memcpy(out.data() + used, &replacement, 2);
+        used += 2;
         if (errno == EINVAL)
             break;  // cut-off sequence at the end
         ++in;
         --inLeft;
         c.reset();
     }
-    return QString::fromUcs4(reinterpret_cast<const char32_t *>(out.data()), qsizetype(used / 4));
+    return QString(reinterpret_cast<const QChar *>(out.data()), qsizetype(used / 2));
 }
 
 QString unencodable(const QString &text)
@@ -136,26 +151,27 @@ QByteArray encode(const QString &text, bool *lossless)
         return text.toLatin1();
 
     Converter &c = encoder();
-    QList<uint> ucs4 = text.toUcs4();
     if (!c.valid()) {
         if (lossless)
             *lossless = false;
         return text.toLatin1();
     }
     c.reset();
-    std::vector<char> out(size_t(ucs4.size()) * 2 + 64);
+    std::vector<char> &out = scratch(size_t(text.size()) * 2 + 64);
     size_t used = 0;
-    char *in = reinterpret_cast<char *>(ucs4.data());
-    size_t inLeft = size_t(ucs4.size()) * 4;
+    char *in = reinterpret_cast<char *>(const_cast<QChar *>(text.constData()));  // only read
+    size_t inLeft = size_t(text.size()) * 2;
     while (!c.run(in, inLeft, out, used)) {
         if (lossless)
             *lossless = false;
         if (out.size() - used < 1)
             out.resize(out.size() + 64);
         out[used++] = '?';
-        const size_t skip = std::min<size_t>(4, inLeft);
-        in += skip;
-        inLeft -= skip;
+        // One character is skipped: a surrogate pair whole, else one unit.
+        const auto *unit = reinterpret_cast<const char16_t *>(in);
+        const size_t skip = inLeft >= 4 && QChar::isHighSurrogate(unit[0]) && QChar::isLowSurrogate(unit[1]) ? 4 : 2;
+        in += std::min(skip, inLeft);
+        inLeft -= std::min(skip, inLeft);
         c.reset();
     }
     return QByteArray(out.data(), qsizetype(used));

@@ -2,8 +2,13 @@
 
 #include "units.h"
 
-#include <QPainter>
+#include <algorithm>
+#include <bit>
 #include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 int ItemTable::append()
 {
@@ -21,6 +26,49 @@ void ItemTable::remove(int row)
     cells_.erase(first, first + kItemColumns);
 }
 
+namespace {
+
+// Pixel conversions between the stored rows (blue, green, red) and
+// Format_RGB32 (blue, green, red, alpha in memory on little-endian
+// machines). x86 processors since 2006 shuffle 16 bytes at a time.
+#if defined(__x86_64__) || defined(__i386__)
+#define PELORIN_SHUFFLE_PIXELS 1
+
+// Converts the first pixels of a row and returns how many it did: groups of
+// four whose 16-byte loads and stores stay within their rows.
+__attribute__((target("ssse3"))) int storedFromRgb32Ssse3(const QRgb *in, int widthPx, char *out)
+{
+    const __m128i pick = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+    int x = 0;
+    // 16 bytes stored for 12: two pixels beyond the group must still be in the row.
+    for (; x + 6 <= widthPx; x += 4, out += 12) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out), _mm_shuffle_epi8(v, pick));
+    }
+    return x;
+}
+
+__attribute__((target("ssse3"))) int rgb32FromStoredSsse3(const uchar *row, qint64 rowBytes, int widthPx, QRgb *out)
+{
+    const __m128i spread = _mm_setr_epi8(0, 1, 2, -1, 3, 4, 5, -1, 6, 7, 8, -1, 9, 10, 11, -1);
+    const __m128i alpha = _mm_set1_epi32(int(0xFF000000u));
+    int x = 0;
+    for (; x + 4 <= widthPx && 3 * qint64(x) + 16 <= rowBytes; x += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(row + 3 * x));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + x), _mm_or_si128(_mm_shuffle_epi8(v, spread), alpha));
+    }
+    return x;
+}
+
+bool canShuffle()
+{
+    static const bool ssse3 = __builtin_cpu_supports("ssse3");
+    return ssse3;
+}
+#endif
+
+}  // namespace
+
 PictureRecord CapturePicture(const QImage &buffer)
 {
     PictureRecord rec;
@@ -29,27 +77,42 @@ PictureRecord CapturePicture(const QImage &buffer)
     rec.widthPx = buffer.width();
     rec.heightPx = buffer.height();
     rec.rowPx = units::RowPx(rec.widthPx);
+    rec.bits.resize(qsizetype(rec.rowPx) * rec.heightPx * 3);
+    CapturePictureRows(buffer.convertToFormat(QImage::Format_RGB32), rec.rowPx, 0, rec.heightPx, rec.bits.data());
+    return rec;
+}
 
+void CapturePictureRows(const QImage &picture, int rowPx, int firstRow, int rowCount, char *out)
+{
+    const int widthPx = picture.width();
     // The padding columns right of the picture are white, like the empty
     // part of a picture buffer.
-    QImage row24(rec.rowPx, rec.heightPx, QImage::Format_RGB888);
-    row24.fill(Qt::white);
-    {
-        QPainter p(&row24);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        p.drawImage(0, 0, buffer.convertToFormat(QImage::Format_RGB32));
-    }
-    rec.bits.resize(qsizetype(rec.rowPx) * rec.heightPx * 3);
-    char *out = rec.bits.data();
-    for (int y = 0; y < rec.heightPx; ++y) {
-        const uchar *in = row24.constScanLine(y);
-        for (int x = 0; x < rec.rowPx; ++x) {
-            *out++ = char(in[3 * x + 2]);  // blue
-            *out++ = char(in[3 * x + 1]);  // green
-            *out++ = char(in[3 * x]);      // red
+    const std::size_t padding = std::size_t(rowPx - widthPx) * 3;
+    for (int y = firstRow; y < firstRow + rowCount; ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(picture.constScanLine(y));
+        int x = 0;
+#ifdef PELORIN_SHUFFLE_PIXELS
+        if (canShuffle()) {
+            x = storedFromRgb32Ssse3(in, widthPx, out);
+            out += std::size_t(x) * 3;
         }
+#endif
+        if constexpr (std::endian::native == std::endian::little) {
+            // A pixel in memory is blue, green, red, alpha: its first three
+            // bytes are the stored ones. The fourth lands where the next
+            // pixel (or the padding, at least one pixel wide) goes.
+            for (; x < widthPx; ++x, out += 3)
+                std::memcpy(out, in + x, 4);
+        } else {
+            for (; x < widthPx; ++x, out += 3) {
+                out[0] = char(qBlue(in[x]));
+                out[1] = char(qGreen(in[x]));
+                out[2] = char(qRed(in[x]));
+            }
+        }
+        std::memset(out, 0xFF, padding);
+        out += padding;
     }
-    return rec;
 }
 
 QImage RestorePicture(const PictureRecord &rec)
@@ -64,10 +127,25 @@ QImage RestorePicture(const PictureRecord &rec)
     if (img.isNull())
         return {};
     const uchar *in = reinterpret_cast<const uchar *>(rec.bits.constData());
+    uchar *const first = img.bits();
+    const qsizetype stride = img.bytesPerLine();
     for (int y = 0; y < rec.heightPx; ++y) {
-        const uchar *row = in + qint64(y) * rec.rowPx * 3;
-        auto *dst = reinterpret_cast<QRgb *>(img.scanLine(y));
-        for (int x = 0; x < rec.widthPx; ++x)
+        const uchar *row = in + qint64(y) * rowBytes;
+        auto *dst = reinterpret_cast<QRgb *>(first + y * stride);
+        int x = 0;
+#ifdef PELORIN_SHUFFLE_PIXELS
+        if (canShuffle())
+            x = rgb32FromStoredSsse3(row, rowBytes, rec.widthPx, dst);
+#endif
+        if constexpr (std::endian::native == std::endian::little) {
+            // Four bytes at a time while the fourth still lies in the row.
+            for (const int whole = int(std::min<qint64>(rec.widthPx, (rowBytes - 1) / 3)); x < whole; ++x) {
+                std::uint32_t bgr;
+                std::memcpy(&bgr, row + 3 * x, 4);
+                dst[x] = bgr | 0xFF000000u;
+            }
+        }
+        for (; x < rec.widthPx; ++x)
             dst[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
     }
     return img;

@@ -93,6 +93,10 @@ struct PictureRecord {
 };
 
 PictureRecord CapturePicture(const QImage &buffer);
+// Rows firstRow .. firstRow + rowCount - 1 of that stored form, rowPx * 3
+// bytes each, written to out: what CapturePicture holds, without holding
+// it all at once. picture is in Format_RGB32; rowPx exceeds its width.
+void CapturePictureRows(const QImage &picture, int rowPx, int firstRow, int rowCount, char *out);
 // Null image when the record is zero or inconsistent with its own sizes.
 QImage RestorePicture(const PictureRecord &record);
 

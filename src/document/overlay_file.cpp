@@ -4,10 +4,10 @@
 #include "codepage.h"
 #include "overlay_text_reader.h"
 #include "units.h"
+#include "whole_file.h"
 
 #include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <optional>
@@ -55,13 +55,38 @@ ReadResult fromParse(ParseStatus s, bool older)
     return r;
 }
 
+// The font name is mostly the same from box to box: converted once, it is
+// shared by the boxes that follow.
+template <typename From, typename To, typename Convert>
+class RepeatMemo {
+public:
+    explicit RepeatMemo(Convert convert) : convert_(convert) {}
+    const To &operator()(const From &from)
+    {
+        if (!valid_ || from != from_) {
+            from_ = from;
+            to_ = convert_(from);
+            valid_ = true;
+        }
+        return to_;
+    }
+
+private:
+    Convert convert_;
+    From from_;
+    To to_;
+    bool valid_ = false;
+};
+
 void applyTextAndItems(const OverlayRecords &records, Document &doc)
 {
     doc.textBoxes.reserve(doc.textBoxes.size() + records.textBoxes.size());
+    auto decode = [](const QByteArray &b) { return cp932::decode(b); };
+    RepeatMemo<QByteArray, QString, decltype(decode)> fontName(decode);
     for (const TextBoxRecord &t : records.textBoxes) {
         TextBox box;
         box.caption = cp932::decode(t.caption);
-        box.fontName = cp932::decode(t.fontName);
+        box.fontName = fontName(t.fontName);
         box.fontSize = t.fontSize;
         box.bold = t.fontBold != 0;
         box.italic = t.fontItalic != 0;
@@ -124,9 +149,10 @@ struct RestoredSlots {
     }
 };
 
+// The parser buffers for itself.
 bool openForReading(QFile &file, QString *error)
 {
-    if (file.open(QIODevice::ReadOnly))
+    if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return true;
     *error = file.errorString();
     return false;
@@ -187,19 +213,41 @@ ReadResult readDevice(QIODevice &device, Document &doc, const QString &path)
     return fromParse(s, records.olderVersion);
 }
 
-}  // namespace
+// The picture buffers a save takes its bits from (shared copies in
+// Format_RGB32), by record index.
+struct PictureSources {
+    QVector<QImage> pictures;
+    QVector<QImage> masks;
+};
 
-WriteStatus BuildRecords(const Document &doc, OverlayRecords *out)
+// The record of one buffer: captured whole, or (with sources) its sizes
+// only, the buffer kept to give its rows when they are written.
+PictureRecord pictureRecord(const QImage &buffer, QVector<QImage> *sources, int index)
+{
+    if (!sources || buffer.isNull())
+        return CapturePicture(buffer);
+    PictureRecord rec;
+    rec.widthPx = buffer.width();
+    rec.heightPx = buffer.height();
+    rec.rowPx = units::RowPx(rec.widthPx);
+    sources->resize(std::max<qsizetype>(sources->size(), index + 1));
+    (*sources)[index] = buffer.convertToFormat(QImage::Format_RGB32);
+    return rec;
+}
+
+WriteStatus buildRecords(const Document &doc, OverlayRecords *out, PictureSources *sources)
 {
     *out = OverlayRecords{};
     if (doc.textBoxes.size() > kMaxSavedTextBoxes)
         return WriteStatus::TooManyTextBoxes;
 
     out->textBoxes.reserve(doc.textBoxes.size());
+    auto encode = [](const QString &s) { return cp932::encode(s); };
+    RepeatMemo<QString, QByteArray, decltype(encode)> fontName(encode);
     for (const TextBox &box : doc.textBoxes) {
         TextBoxRecord t;
         t.caption = cp932::encode(box.caption);
-        t.fontName = cp932::encode(box.fontName);
+        t.fontName = fontName(box.fontName);
         if (!units::toInt16(box.fontSize, &t.fontSize) || !units::toInt16(box.leftTw, &t.left)
             || !units::toInt16(box.topTw, &t.top)
             || !units::toInt16(units::EncodeRotationCode(box.rotationAngle), &t.rotationCode))
@@ -232,18 +280,46 @@ WriteStatus BuildRecords(const Document &doc, OverlayRecords *out)
         // a file, whose check-mark buffers are not restored, saves it again.
         const bool builtIn = kind == 14;
         if (slot >= 0 && slot < p && (builtIn || slot < doc.pictures.size()) && !pictureDone[std::size_t(slot)]) {
-            out->pictures[slot] = CapturePicture(builtIn ? CheckMarkPicture() : doc.pictures.at(slot));
+            out->pictures[slot] = pictureRecord(builtIn ? CheckMarkPicture() : doc.pictures.at(slot),
+                                                sources ? &sources->pictures : nullptr, slot);
             pictureDone[std::size_t(slot)] = true;
         }
         if (kind != 51)
             continue;
         const int mask = items.ColorOrKey(row);
         if (mask >= 0 && mask < q && mask < doc.masks.size() && !maskDone[std::size_t(mask)]) {
-            out->masks[mask] = CapturePicture(doc.masks.at(mask));
+            out->masks[mask] = pictureRecord(doc.masks.at(mask), sources ? &sources->masks : nullptr, mask);
             maskDone[std::size_t(mask)] = true;
         }
     }
     return WriteStatus::Saved;
+}
+
+WriteResult checkCounts(const OverlayRecords &records)
+{
+    WriteResult r;
+    if (records.textBoxes.size() > kMaxSavedTextBoxes)
+        r.status = WriteStatus::TooManyTextBoxes;
+    else if (!CountsFit(records))
+        r.status = WriteStatus::ValueOutOfRange;
+    return r;
+}
+
+WriteResult writeFile(const QString &path, const OverlayRecords &records, const PictureSource &source = {})
+{
+    WriteResult r = checkCounts(records);
+    if (!r.ok())
+        return r;
+    if (!WriteWholeFile(path, [&](QIODevice &file) { return SerializeBinary(records, file, source); }, &r.error))
+        r.status = WriteStatus::CannotWrite;
+    return r;
+}
+
+}  // namespace
+
+WriteStatus BuildRecords(const Document &doc, OverlayRecords *out)
+{
+    return buildRecords(doc, out, nullptr);
 }
 
 void ApplyRecords(const OverlayRecords &records, Document &doc)
@@ -304,33 +380,25 @@ ReadResult ReadRecordsFile(const QString &path, OverlayRecords *records)
 
 WriteResult WriteRecordsFile(const QString &path, const OverlayRecords &records)
 {
-    WriteResult r;
-    if (records.textBoxes.size() > kMaxSavedTextBoxes) {
-        r.status = WriteStatus::TooManyTextBoxes;
-        return r;
-    }
-    if (!CountsFit(records)) {
-        r.status = WriteStatus::ValueOutOfRange;
-        return r;
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !SerializeBinary(records, file) || !file.commit()) {
-        r.status = WriteStatus::CannotWrite;
-        r.error = file.errorString();
-    }
-    return r;
+    return writeFile(path, records);
 }
 
 WriteResult WriteOverlayFile(const QString &path, const Document &doc)
 {
+    // The pictures go from their buffers to the file row by row.
     OverlayRecords records;
-    const WriteStatus s = BuildRecords(doc, &records);
+    PictureSources sources;
+    const WriteStatus s = buildRecords(doc, &records, &sources);
     if (s != WriteStatus::Saved) {
         WriteResult r;
         r.status = s;
         return r;
     }
-    return WriteRecordsFile(path, records);
+    return writeFile(path, records, [&](bool mask, int index, int firstRow, int rowCount, char *out) {
+        const PictureRecord &rec = mask ? records.masks.at(index) : records.pictures.at(index);
+        const QImage &buffer = mask ? sources.masks.at(index) : sources.pictures.at(index);
+        CapturePictureRows(buffer, rec.rowPx, firstRow, rowCount, out);
+    });
 }
 
 }  // namespace overlay

@@ -2,18 +2,27 @@
 
 #include <QBuffer>
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
+#include <utility>
 
 namespace overlay {
 namespace {
 
 // Reads little-endian fields from a device whose size is known (a file or
 // a buffer); nothing is allocated beyond the bytes the device still holds.
+// Small fields come from a buffer of its own, so the thousands of fields of
+// the text boxes cost no device call each; long runs go straight to the
+// caller's memory.
 class Reader {
 public:
-    explicit Reader(QIODevice &device) : device_(device) {}
+    explicit Reader(QIODevice &device)
+        : device_(device), deviceLeft_(std::max<qint64>(0, device.size() - device.pos()))
+    {
+    }
 
-    qint64 left() const { return device_.size() - device_.pos(); }
+    qint64 left() const { return deviceLeft_ + (end_ - next_); }
 
     bool i16(std::int16_t *v)
     {
@@ -32,6 +41,7 @@ public:
                           | (std::uint32_t(b[3]) << 24));
         return true;
     }
+    // Keeps out's memory when it is large enough and not shared.
     bool bytes(qint64 n, QByteArray *out)
     {
         if (n < 0 || n > left())
@@ -42,9 +52,52 @@ public:
     bool raw(void *dst, qint64 n) { return n >= 0 && n <= left() && take(dst, n); }
 
 private:
-    bool take(void *dst, qint64 n) { return device_.read(static_cast<char *>(dst), n) == n; }
+    static constexpr qint64 kBufferBytes = 64 * 1024;
+
+    bool take(void *dst, qint64 n)
+    {
+        auto *out = static_cast<char *>(dst);
+        if (n <= end_ - next_) {
+            std::memcpy(out, next_, std::size_t(n));
+            next_ += n;
+            return true;
+        }
+        const qint64 buffered = end_ - next_;
+        std::memcpy(out, next_, std::size_t(buffered));
+        next_ = end_;
+        out += buffered;
+        n -= buffered;
+        if (n >= kBufferBytes)
+            return fromDevice(out, n) == n;
+        if (!refill())
+            return false;
+        if (n > end_ - next_)
+            return false;
+        std::memcpy(out, next_, std::size_t(n));
+        next_ += n;
+        return true;
+    }
+    qint64 fromDevice(char *dst, qint64 n)
+    {
+        const qint64 got = device_.read(dst, n);
+        if (got > 0)
+            deviceLeft_ = std::max<qint64>(0, deviceLeft_ - got);
+        return got;
+    }
+    bool refill()
+    {
+        buffer_.resize(std::size_t(kBufferBytes));
+        const qint64 got = fromDevice(buffer_.data(), std::min(kBufferBytes, deviceLeft_));
+        next_ = buffer_.data();
+        end_ = next_ + std::max<qint64>(0, got);
+        return got > 0;
+    }
 
     QIODevice &device_;
+    qint64 deviceLeft_;
+    std::vector<char> buffer_;
+    const char *next_ = nullptr;
+    const char *end_ = nullptr;
 };
 
 // Counted block: Int16 dimension count (0: nothing follows; 1: Int32 length,
@@ -54,9 +107,10 @@ ParseStatus block(Reader &r, QByteArray *out)
     std::int16_t dims = 0;
     if (!r.i16(&dims))
         return ParseStatus::Truncated;
-    out->clear();
-    if (dims == 0)
+    if (dims == 0) {
+        out->clear();
         return ParseStatus::Complete;
+    }
     if (dims != 1)
         return ParseStatus::Malformed;
     std::int32_t length = 0, lowerBound = 0;
@@ -104,18 +158,28 @@ ParseStatus records(Reader &r, int count, QVector<Record> *out, ReadOne readOne)
 
 ParseStatus pictureRecords(Reader &r, int count, bool mask, QVector<PictureRecord> *out, const PictureSink &sink)
 {
-    return records(r, count, out, [&](Reader &reader, PictureRecord *pic) {
-        const ParseStatus s = picture(reader, pic);
-        if (s == ParseStatus::Complete && sink && sink(mask, int(out->size()), *pic))
-            pic->bits = QByteArray();
-        return s;
-    });
+    // The bits a sink has let go of are read into again: one buffer serves
+    // every picture instead of fresh memory for each.
+    QByteArray reused;
+    for (int i = 0; i < count; ++i) {
+        PictureRecord pic;
+        pic.bits = std::move(reused);
+        const ParseStatus s = picture(r, &pic);
+        if (s != ParseStatus::Complete)
+            return s;
+        if (sink && sink(mask, int(out->size()), pic))
+            reused = std::exchange(pic.bits, QByteArray());
+        out->append(std::move(pic));
+    }
+    return ParseStatus::Complete;
 }
 
-// Writes little-endian fields to a device; remembers whether every write succeeded.
+// Writes little-endian fields to a device through a buffer of its own, so
+// the device sees a few large writes; remembers whether every write succeeded.
 class Writer {
 public:
-    explicit Writer(QIODevice &device) : device_(device) {}
+    explicit Writer(QIODevice &device) : device_(device), buffer_(kBufferBytes) {}
+
     void i16(std::int16_t v)
     {
         const auto u = std::uint16_t(v);
@@ -128,34 +192,102 @@ public:
         const char b[4] = {char(u & 0xFF), char((u >> 8) & 0xFF), char((u >> 16) & 0xFF), char(u >> 24)};
         put(b, 4);
     }
+    void blockHeader(qint64 size)
+    {
+        if (size > std::numeric_limits<std::int32_t>::max())
+            ok_ = false;  // the length field cannot say it
+        i16(1);
+        i32(std::int32_t(size));
+        i32(0);
+    }
     void block(const QByteArray &bytes)
     {
-        i16(1);
-        i32(std::int32_t(bytes.size()));
-        i32(0);
+        blockHeader(bytes.size());
         put(bytes.constData(), bytes.size());
     }
-    bool ok() const { return ok_; }
+    // Room for n bytes in the buffer, to be filled by the caller and then
+    // counted with commit(n).
+    char *room(qint64 n)
+    {
+        if (qint64(buffer_.size()) - used_ < n)
+            flush();
+        if (qint64(buffer_.size()) < n)
+            buffer_.resize(std::size_t(n));
+        return buffer_.data() + used_;
+    }
+    void commit(qint64 n) { used_ += n; }
+    qint64 roomLeft() const { return qint64(buffer_.size()) - used_; }
+
+    bool finish()
+    {
+        flush();
+        return ok_;
+    }
 
 private:
+    static constexpr qint64 kBufferBytes = 256 * 1024;
+
     void put(const char *data, qint64 n)
+    {
+        if (n <= 0)
+            return;
+        if (n <= roomLeft()) {
+            std::memcpy(buffer_.data() + used_, data, std::size_t(n));
+            used_ += n;
+            return;
+        }
+        flush();
+        if (n < qint64(buffer_.size())) {
+            std::memcpy(buffer_.data(), data, std::size_t(n));
+            used_ = n;
+        } else {
+            toDevice(data, n);
+        }
+    }
+    void flush()
+    {
+        toDevice(buffer_.data(), used_);
+        used_ = 0;
+    }
+    void toDevice(const char *data, qint64 n)
     {
         if (ok_ && n > 0)
             ok_ = device_.write(data, n) == n;
     }
+
     QIODevice &device_;
+    std::vector<char> buffer_;
+    qint64 used_ = 0;
     bool ok_ = true;
 };
 
-void writePicture(Writer &w, const PictureRecord &pic)
+// A record whose sizes are set but whose bits are left to source.
+bool deferred(const PictureRecord &pic, const PictureSource &source)
+{
+    return source && !pic.isZero() && pic.bits.isEmpty();
+}
+
+void writePicture(Writer &w, bool mask, int index, const PictureRecord &pic, const PictureSource &source)
 {
     w.i32(pic.widthPx);
     w.i32(pic.rowPx);
     w.i32(pic.heightPx);
-    if (pic.isZero() && pic.bits.isEmpty())
-        w.i16(0);  // a buffer that never held a picture
-    else
-        w.block(pic.bits);
+    if (!deferred(pic, source)) {
+        if (pic.isZero() && pic.bits.isEmpty())
+            w.i16(0);  // a buffer that never held a picture
+        else
+            w.block(pic.bits);
+        return;
+    }
+    const qint64 rowBytes = qint64(pic.rowPx) * 3;
+    w.blockHeader(rowBytes * pic.heightPx);
+    // Whole rows, as many as the buffer takes at a time.
+    for (int y = 0; y < pic.heightPx;) {
+        const int rows = int(std::clamp<qint64>(w.roomLeft() / rowBytes, 1, pic.heightPx - y));
+        source(mask, index, y, rows, w.room(rows * rowBytes));
+        w.commit(rows * rowBytes);
+        y += rows;
+    }
 }
 
 }  // namespace
@@ -250,7 +382,7 @@ QByteArray SerializeBinary(const OverlayRecords &rec)
     return bytes;
 }
 
-bool SerializeBinary(const OverlayRecords &rec, QIODevice &device)
+bool SerializeBinary(const OverlayRecords &rec, QIODevice &device, const PictureSource &source)
 {
     Writer w(device);
     w.i16(std::int16_t(rec.textBoxes.size() + kCountOffset));
@@ -271,15 +403,15 @@ bool SerializeBinary(const OverlayRecords &rec, QIODevice &device)
     for (std::int32_t v : rec.itemCells)
         w.i32(v);
     w.i16(std::int16_t(rec.pictures.size()));
-    for (const PictureRecord &pic : rec.pictures)
-        writePicture(w, pic);
+    for (int k = 0; k < rec.pictures.size(); ++k)
+        writePicture(w, false, k, rec.pictures.at(k), source);
     w.i16(std::int16_t(rec.maskCount));
     // Mask records go with picture records only.
     if (!rec.pictures.isEmpty()) {
         for (int k = 0; k < rec.maskCount; ++k)
-            writePicture(w, k < rec.masks.size() ? rec.masks.at(k) : PictureRecord{});
+            writePicture(w, true, k, k < rec.masks.size() ? rec.masks.at(k) : PictureRecord{}, source);
     }
-    return w.ok();
+    return w.finish();
 }
 
 }  // namespace overlay

@@ -65,8 +65,13 @@ ParseStatus ParseBinary(QIODevice &device, OverlayRecords *out, const PictureSin
 
 // The current version only; the caller checks the counts (see CheckCounts).
 QByteArray SerializeBinary(const OverlayRecords &records);
-// Streams the same bytes to device; false when a write failed.
-bool SerializeBinary(const OverlayRecords &records, QIODevice &device);
+// Supplies the bits of a record whose sizes are set but whose bits are
+// empty: rowCount rows from firstRow on, rowPx * 3 bytes each, into out.
+// So a picture goes from its buffer to the file without a copy of it whole.
+using PictureSource = std::function<void(bool mask, int index, int firstRow, int rowCount, char *out)>;
+// Streams the same bytes to device; false when a write failed. With a
+// source, records with sizes and no bits take their bits from it.
+bool SerializeBinary(const OverlayRecords &records, QIODevice &device, const PictureSource &source = {});
 
 // Whether every count fits its Int16 field (the text-box count with its offset).
 bool CountsFit(const OverlayRecords &records);

@@ -1,7 +1,32 @@
 #include "document.h"
 #include "units.h"
 
+#include <QPainter>
 #include <QTest>
+
+namespace {
+
+// The stored form of a picture as a painter makes it: the picture drawn
+// onto a white 24-bit canvas of whole stored rows, then blue, green, red.
+QByteArray paintedRecord(const QImage &picture)
+{
+    const int rowPx = units::RowPx(picture.width());
+    QImage canvas(rowPx, picture.height(), QImage::Format_RGB888);
+    canvas.fill(Qt::white);
+    QPainter p(&canvas);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(0, 0, picture.convertToFormat(QImage::Format_RGB32));
+    p.end();
+    QByteArray bits;
+    for (int y = 0; y < canvas.height(); ++y) {
+        const uchar *in = canvas.constScanLine(y);
+        for (int x = 0; x < rowPx; ++x)
+            bits.append(char(in[3 * x + 2])).append(char(in[3 * x + 1])).append(char(in[3 * x]));
+    }
+    return bits;
+}
+
+}  // namespace
 
 class TestDocument : public QObject {
     Q_OBJECT
@@ -16,6 +41,8 @@ private slots:
     void itemTableAppendRemove();
     void itemTableLimit();
     void pictureRoundTrip();
+    void pictureRecordOfEveryFormat_data();
+    void pictureRecordOfEveryFormat();
     void pictureRecordRejectsInconsistentSizes();
     void clearOverlayKeepsFlagsAndBufferZero();
     void pixelScale();
@@ -155,6 +182,39 @@ void TestDocument::pictureRoundTrip()
     QCOMPARE(back.size(), img.size());
     QCOMPARE(back.convertToFormat(QImage::Format_RGB32), img);
     QCOMPARE(CapturePicture(back).bits, rec.bits);
+}
+
+void TestDocument::pictureRecordOfEveryFormat_data()
+{
+    QTest::addColumn<int>("format");
+    QTest::addColumn<int>("widthPx");
+    const std::pair<const char *, QImage::Format> formats[] = {
+        {"rgb32", QImage::Format_RGB32},
+        {"argb32 half transparent", QImage::Format_ARGB32},
+        {"premultiplied", QImage::Format_ARGB32_Premultiplied},
+        {"indexed", QImage::Format_Indexed8},
+        {"rgb888", QImage::Format_RGB888},
+    };
+    // Pixels converted in groups of four, with and without a remainder.
+    for (const auto &[name, format] : formats)
+        for (int w : {1, 4, 7, 101})
+            QTest::addRow("%s, %d wide", name, w) << int(format) << w;
+}
+
+void TestDocument::pictureRecordOfEveryFormat()
+{
+    QFETCH(int, format);
+    QFETCH(int, widthPx);
+    QImage picture(widthPx, 5, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < widthPx; ++x)
+            picture.setPixel(x, y, qRgba(x * 37 % 256, y * 50, 255 - x % 256, x % 2 ? 128 : 255));
+    picture = picture.convertToFormat(QImage::Format(format));
+
+    const PictureRecord rec = CapturePicture(picture);
+    QCOMPARE(rec.rowPx, units::RowPx(widthPx));
+    QCOMPARE(rec.bits, paintedRecord(picture));
+    QCOMPARE(RestorePicture(rec), picture.convertToFormat(QImage::Format_RGB32));
 }
 
 void TestDocument::pictureRecordRejectsInconsistentSizes()

@@ -47,6 +47,7 @@ private slots:
     void textBoxRecordLayout();
     void roundTrip();
     void unusedBufferIsZeroRecord();
+    void largePicturesStreamAsRecords();
     void zeroDimensionStringIsEmpty();
     void olderBinaryVersion();
     void textFiles_data();
@@ -90,6 +91,10 @@ void TestOverlayFile::codepageBadBytes()
              QStringLiteral("a\uFFFDb\uFFFDあ\uFFFD"));
     bool lossless = true;
     QCOMPARE(cp932::encode(QStringLiteral("x😀yé"), &lossless), QByteArray("x?y?"));
+    QVERIFY(!lossless);
+    // Halves of a pair on their own, the last cut off at the end.
+    const QChar lone[] = {QChar(0xDC00), u'a', QChar(0xD800), u'b', QChar(0xD800)};
+    QCOMPARE(cp932::encode(QString(lone, 5), &lossless), QByteArray("?a?b?"));
     QVERIFY(!lossless);
 }
 
@@ -200,6 +205,39 @@ void TestOverlayFile::unusedBufferIsZeroRecord()
     QCOMPARE(fileBytes(path), OverlayBytes().i16(10000).i16(0).i16(0).i16(1).bytes());
     Document back;
     QCOMPARE(overlay::ReadOverlayFile(path, back).status, overlay::ReadStatus::Read);
+}
+
+void TestOverlayFile::largePicturesStreamAsRecords()
+{
+    // Pictures whose rows fill the writer's buffer many times over, and one
+    // whose single row is larger than that buffer, go to the file row by row;
+    // the bytes are those of their captured records.
+    Document doc = sampleLayout();
+    QImage tall(300, 700, QImage::Format_RGB32);
+    for (int y = 0; y < tall.height(); ++y)
+        for (int x = 0; x < tall.width(); ++x)
+            tall.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+    QImage wide(90001, 2, QImage::Format_ARGB32);
+    wide.fill(qRgba(200, 100, 50, 7));
+    wide.setPixel(90000, 1, qRgb(1, 2, 3));
+    doc.pictures[2] = tall;  // the masked picture
+    doc.masks[1] = wide.convertToFormat(QImage::Format_RGB32);
+    doc.pictures[5] = wide;
+
+    const QString path = dir_.filePath("large.sht");
+    QVERIFY(overlay::WriteOverlayFile(path, doc).ok());
+    overlay::OverlayRecords rec;
+    QCOMPARE(overlay::BuildRecords(doc, &rec), overlay::WriteStatus::Saved);
+    QCOMPARE(rec.pictures[2].bits.size(), 304 * 700 * 3);
+    QVERIFY(fileBytes(path) == overlay::SerializeBinary(rec));
+
+    // Read back through one reused buffer: sizes going up and down.
+    Document back;
+    QCOMPARE(overlay::ReadOverlayFile(path, back).status, overlay::ReadStatus::Read);
+    QCOMPARE(back.pictures[1], doc.pictures[1]);
+    QCOMPARE(back.pictures[2], tall);
+    QCOMPARE(back.pictures[5], wide.convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(back.masks[1], doc.masks[1]);
 }
 
 void TestOverlayFile::zeroDimensionStringIsEmpty()
