@@ -5,6 +5,7 @@
 # Removes the files of its own jobs. Run with the start.sh variables set:
 #   tests/cups/with_cups.sh tests/cups/check.sh
 set -euo pipefail
+export LC_ALL=C LANG=C  # lpstat's words are read below
 here="$(cd "$(dirname "$0")" && pwd)"
 : "${CUPS_SERVER:?start.sh was not run}" "${PELORIN_CUPS_CAPTURE:?}" "${PELORIN_CUPS_PDF_OUT:?}"
 

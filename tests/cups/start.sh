@@ -13,6 +13,8 @@
 # server and configuration are left alone. Needs root, for cupsd, for the
 # backends it runs as root and for the mount namespace of the PDF queue.
 set -euo pipefail
+# lpstat and the server answer in the user's language; the words read here are English.
+export LC_ALL=C LANG=C
 here="$(cd "$(dirname "$0")" && pwd)"
 
 root=""
@@ -122,7 +124,7 @@ CONF
     </dev/null >>"$root/log/cupsd.out" 2>&1 9>&- &
   started=$!
   state=""
-  for _ in $(seq 200); do
+  for _ in $(seq 1200); do
     if ! kill -0 "$started" 2>/dev/null; then state=died; break; fi
     if grep -q "Unable to open listen socket" "$root/log/error_log" 2>/dev/null; then
       state=taken; break
@@ -143,7 +145,7 @@ CONF
   started=""
   if [ "$state" != taken ]; then
     cat "$root/log/cupsd.out" "$root/log/error_log" >&2 2>/dev/null || true
-    fail "cupsd did not come up on 127.0.0.1:$candidate (${state:-no answer in 10 s})"
+    fail "cupsd did not come up on 127.0.0.1:$candidate (${state:-no answer in 60 s})"
   fi
   candidate=$((candidate + 1))
 done
