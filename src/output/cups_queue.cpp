@@ -487,6 +487,11 @@ JobResult SubmitPdfJob(const QueueDescription &queue, const PrinterSettings &set
         if (known)
             add(queue.trayOption, settings.dmDefaultSource);
     }
+    // A landscape page turns onto the paper by the PPD's own habit unless
+    // the job says which way: counter-clockwise (4), as every queue then
+    // does and as the page's margins are measured.
+    if (settings.landscape())
+        add(QStringLiteral("orientation-requested"), QStringLiteral("4"));
     // No copy count (0) still prints one copy.
     add(QStringLiteral("copies"), QString::number(std::clamp(settings.dmCopies, 1, 999)));
     add(QStringLiteral("print-scaling"), QStringLiteral("none"));

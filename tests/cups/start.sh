@@ -2,6 +2,7 @@
 # Starts a private CUPS server on a loopback port with two queues:
 #   PelorinPDF    cups-pdf; PDFs land in $PELORIN_CUPS_PDF_OUT
 #   PelorinTrays  keeps each job in $PELORIN_CUPS_CAPTURE (see capture-backend)
+#   PelorinTurnsRight  the same, but its PPD turns landscape pages clockwise
 # and three that never print, in the states a printer can be left in:
 #   PelorinStopped    disabled ("Out of paper"): takes jobs and keeps them
 #   PelorinWaiting    holds new jobs: takes jobs and keeps them
@@ -80,6 +81,10 @@ CONF
 
 ppd_trays="$root/PelorinTrays.ppd"
 "$here/make_trays_ppd.sh" >"$ppd_trays"
+# The same printer, but one that turns a landscape page clockwise by itself
+# (as some drivers' PPDs say), to show every queue turns it one way.
+ppd_turns_right="$root/PelorinTurnsRight.ppd"
+sed 's/^\*LandscapeOrientation: Plus90$/*LandscapeOrientation: Minus90/' "$ppd_trays" >"$ppd_turns_right"
 
 # The first free loopback port from 63100 on. Starts of this script take
 # turns (a lock), and a port counts as ours only once our cupsd listens on it.
@@ -169,6 +174,7 @@ add_queue() {
 # to $root/log/cups-pdf-PelorinPDF_log.
 add_queue PelorinPDF cups-pdf:/ "$pdf_ppd" -o Label=2 -o TitlePref=1 -o LogType=3
 add_queue PelorinTrays "pelorin-capture:$root/capture" "$ppd_trays"
+add_queue PelorinTurnsRight "pelorin-capture:$root/capture" "$ppd_turns_right"
 for queue in PelorinPDF PelorinTrays; do
   lpstat -h "$server" -a "$queue" 2>/dev/null | grep -q "accepting requests" ||
     fail "queue $queue does not accept jobs"

@@ -218,6 +218,7 @@ private slots:
     void queueWithoutThePaper();
     void submittedJobCarriesSettings_data();
     void submittedJobCarriesSettings();
+    void landscapePageTurnsAsMeasured_data();
     void landscapePageTurnsAsMeasured();
 
 private:
@@ -856,14 +857,24 @@ void TestPrinterSetup::submittedJobCarriesSettings()
     QVERIFY(got->options.contains("nofit-to-page") || got->options.value("fit-to-page") == "false");
 }
 
+void TestPrinterSetup::landscapePageTurnsAsMeasured_data()
+{
+    QTest::addColumn<QString>("queueName");
+    QTest::newRow("PPD turns counter-clockwise") << kTraysQueue;
+    QTest::newRow("PPD turns clockwise") << QStringLiteral("PelorinTurnsRight");
+}
+
+// Every queue turns a landscape page the same way, whatever its PPD's own
+// habit: counter-clockwise, as the page's margins are measured.
 void TestPrinterSetup::landscapePageTurnsAsMeasured()
 {
     REQUIRE_CUPS();
     if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
         QSKIP("pdftoppm (poppler-utils) is not installed");
+    QFETCH(QString, queueName);
     // A landscape A4 page with marks at its top left and top right, onto the
     // upright A4 paper of the capturing queue.
-    const std::optional<QueueDescription> queue = DescribeQueue(kTraysQueue);
+    const std::optional<QueueDescription> queue = DescribeQueue(queueName);
     QVERIFY(queue);
     PrinterSettings ps = DefaultPrinterSettings(*queue);
     ps.dmOrientation = 2;
