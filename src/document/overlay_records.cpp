@@ -56,17 +56,20 @@ private:
 
     bool take(void *dst, qint64 n)
     {
+        if (n <= 0)
+            return n == 0;
         auto *out = static_cast<char *>(dst);
         if (n <= end_ - next_) {
             std::memcpy(out, next_, std::size_t(n));
             next_ += n;
             return true;
         }
-        const qint64 buffered = end_ - next_;
-        std::memcpy(out, next_, std::size_t(buffered));
-        next_ = end_;
-        out += buffered;
-        n -= buffered;
+        if (const qint64 buffered = end_ - next_; buffered > 0) {
+            std::memcpy(out, next_, std::size_t(buffered));
+            next_ = end_;
+            out += buffered;
+            n -= buffered;
+        }
         if (n >= kBufferBytes)
             return fromDevice(out, n) == n;
         if (!refill())
