@@ -47,6 +47,8 @@ FormFileKind FormFileKindOf(const QString &path)
         return FormFileKind::Jpeg;
     if (suffix == QLatin1String("bmp"))
         return FormFileKind::Bmp;
+    if (suffix == QLatin1String("gif"))
+        return FormFileKind::Gif;
     if (suffix == QLatin1String("pdf"))
         return FormFileKind::Pdf;
     return FormFileKind::None;
@@ -54,11 +56,12 @@ FormFileKind FormFileKindOf(const QString &path)
 
 QStringList FormOpenFilters()
 {
-    return {filter(QStringLiteral("Form (*.PNG;*.JPG;*.BMP;*.PDF)"),
-                   QStringLiteral("*.png;*.jpg;*.jpeg;*.jpe;*.bmp;*.pdf")),
+    return {filter(QStringLiteral("Form (*.PNG;*.JPG;*.BMP;*.GIF;*.PDF)"),
+                   QStringLiteral("*.png;*.jpg;*.jpeg;*.jpe;*.bmp;*.gif;*.pdf")),
             filter(QStringLiteral("Form(*.PNG)"), QStringLiteral("*.png")),
             filter(QStringLiteral("Form(*.JPG)"), QStringLiteral("*.jpg;*.jpeg;*.jpe")),
             filter(QStringLiteral("Form(*.BMP)"), QStringLiteral("*.bmp")),
+            filter(QStringLiteral("Form(*.GIF)"), QStringLiteral("*.gif")),
             filter(QStringLiteral("Form(*.PDF)"), QStringLiteral("*.pdf"))};
 }
 

@@ -39,7 +39,7 @@ inline const QString kMsgWorkCopyFailed =
 
 // What a file name says it holds, by its ending (any case): ".jpeg" and
 // ".jpe" are JPEG as ".jpg" is.
-enum class FormFileKind { None, Png, Jpeg, Bmp, Pdf };
+enum class FormFileKind { None, Png, Jpeg, Bmp, Gif, Pdf };
 FormFileKind FormFileKindOf(const QString &path);
 
 // File dialog filters as the prompts take them: the caption the user reads,

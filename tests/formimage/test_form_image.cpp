@@ -454,9 +454,10 @@ void TestFormImage::openCommandDialog()
     const Prompts::FileRequest &r = prompts_->fileRequests.first();
     QCOMPARE(r.title, QStringLiteral("フォームファイルを開く"));
     QCOMPARE(r.folder, dir_->path() + "/forms/");
-    QCOMPARE(r.filters, QStringList({"Form (*.PNG;*.JPG;*.BMP;*.PDF) (*.png *.jpg *.jpeg *.jpe *.bmp *.pdf)",
-                                     "Form(*.PNG) (*.png)", "Form(*.JPG) (*.jpg *.jpeg *.jpe)", "Form(*.BMP) (*.bmp)",
-                                     "Form(*.PDF) (*.pdf)"}));
+    QCOMPARE(r.filters,
+             QStringList({"Form (*.PNG;*.JPG;*.BMP;*.GIF;*.PDF) (*.png *.jpg *.jpeg *.jpe *.bmp *.gif *.pdf)",
+                          "Form(*.PNG) (*.png)", "Form(*.JPG) (*.jpg *.jpeg *.jpe)", "Form(*.BMP) (*.bmp)",
+                          "Form(*.GIF) (*.gif)", "Form(*.PDF) (*.pdf)"}));
     QCOMPARE(settings_->startup("PicPath"), dir_->path() + "/forms/");
     QVERIFY(ws_->formImage.shown);
     QCOMPARE(shell_->calls.first(), QStringLiteral("ClosePalettes"));
@@ -767,6 +768,7 @@ void TestFormImage::drops_data()
     QTest::newRow("x.bmp opens") << "x.bmp" << false << 0 << true << true;
     QTest::newRow("x.jpeg opens") << "x.jpeg" << false << 0 << true << true;
     QTest::newRow("x.JPE opens") << "x.JPE" << false << 0 << true << true;
+    QTest::newRow("x.gif opens") << "x.gif" << false << 0 << true << true;
     QTest::newRow("x.zar is not ours") << "x.zar" << false << 0 << false << false;
     QTest::newRow("x.sht is not ours") << "x.sht" << false << 0 << false << false;
     QTest::newRow("modified, no: opens") << "x.png" << true << no << true << true;

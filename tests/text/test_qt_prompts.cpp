@@ -236,8 +236,8 @@ private slots:
         QTest::addColumn<QStringList>("filters");
         QTest::addColumn<QStringList>("shown");
         QTest::newRow("form open") << false << FormOpenFilters()
-                                   << QStringList{"Form (*.PNG;*.JPG;*.BMP;*.PDF)", "Form(*.PNG)", "Form(*.JPG)",
-                                                  "Form(*.BMP)", "Form(*.PDF)"};
+                                   << QStringList{"Form (*.PNG;*.JPG;*.BMP;*.GIF;*.PDF)", "Form(*.PNG)",
+                                                  "Form(*.JPG)", "Form(*.BMP)", "Form(*.GIF)", "Form(*.PDF)"};
         QTest::newRow("form save") << true << FormSaveFilters()
                                    << QStringList{"フォームファイル(*.PNG)", "フォームファイル(*.JPG)",
                                                   "フォームファイル(*.BMP)"};
