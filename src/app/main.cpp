@@ -2,6 +2,7 @@
 #include "font_substitutions.h"
 #include "input_method.h"
 #include "main_window.h"
+#include "memory_reuse.h"
 #include "overlay_cli.h"
 #include "print_cli.h"
 #include "program_icon.h"
@@ -49,6 +50,9 @@ void reportWhenShown(MainWindow *window)
 
 int main(int argc, char **argv)
 {
+    // Large pictures and rasters come and go: reuse freed memory rather
+    // than fault fresh pages in every time.
+    KeepFreedMemoryForReuse();
     // Printing from the command line opens no window.
     if (IsPrintCommand(argc, argv))
         return RunPrintCli(argc, argv);
