@@ -216,7 +216,8 @@ void TestAppShell::commandLine_data()
     QTest::newRow("pdf") << QStringList{"pelorin", "x.pdf"} << "x.pdf" << int(CommandLineTarget::FormImage);
     QTest::newRow("jpeg") << QStringList{"pelorin", "scan.jpeg"} << "scan.jpeg" << int(CommandLineTarget::FormImage);
     QTest::newRow("JPE") << QStringList{"pelorin", "scan.JPE"} << "scan.JPE" << int(CommandLineTarget::FormImage);
-    QTest::newRow("other") << QStringList{"pelorin", "x.gif"} << "x.gif" << int(CommandLineTarget::None);
+    QTest::newRow("gif") << QStringList{"pelorin", "x.gif"} << "x.gif" << int(CommandLineTarget::FormImage);
+    QTest::newRow("other") << QStringList{"pelorin", "x.txt"} << "x.txt" << int(CommandLineTarget::None);
 }
 
 void TestAppShell::commandLine()
