@@ -24,7 +24,25 @@ void CanvasWidget::setPageSizeTw(int widthTw, int heightTw)
 void CanvasWidget::setRaster(const QImage &raster)
 {
     raster_ = raster;
+    blankSize_ = {};
     update();
+}
+
+void CanvasWidget::setBlankRaster(QSize sizePx)
+{
+    raster_ = QImage();
+    blankSize_ = sizePx;
+    update();
+}
+
+QImage &CanvasWidget::materialised() const
+{
+    if (!blankSize_.isEmpty()) {
+        raster_ = QImage(blankSize_, QImage::Format_RGB32);
+        raster_.fill(Qt::white);
+        blankSize_ = {};
+    }
+    return raster_;
 }
 
 void CanvasWidget::setOutline(const QVector<QLineF> &segmentsTw)
@@ -37,7 +55,7 @@ void CanvasWidget::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
     p.fillRect(event->rect(), Qt::white);
-    if (!raster_.isNull())
+    if (blankSize_.isEmpty() && !raster_.isNull())
         p.drawImage(event->rect().topLeft(), raster_, event->rect());
     if (outline_.isEmpty())
         return;

@@ -27,9 +27,12 @@ public:
     const QImage &background() const { return background_; }
 
     // The composed page, one pixel per screen pixel.
-    const QImage &raster() const { return raster_; }
-    QImage &raster() { return raster_; }
+    const QImage &raster() const { return materialised(); }
+    QImage &raster() { return materialised(); }
     void setRaster(const QImage &raster);
+    // A page of nothing but white, `sizePx` large: painted without a raster,
+    // which is made only when asked for (its fresh memory costs the start).
+    void setBlankRaster(QSize sizePx);
     void rasterChanged(const QRect &px) { update(px); }
 
     // Segments in page twips drawn over the raster; empty shows none.
@@ -62,7 +65,10 @@ private:
     units::PixelScale scale_;
     int pageWidthTw_ = units::kA4ShortTw;
     int pageHeightTw_ = units::kA4LongTw;
+    QImage &materialised() const;
+
     QImage background_;
-    QImage raster_;
+    mutable QImage raster_;
+    mutable QSize blankSize_;  // not empty while the page is blank and raster_ not yet made
     QVector<QLineF> outline_;
 };

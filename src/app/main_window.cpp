@@ -413,7 +413,11 @@ void MainWindow::refreshCanvas() { RefreshCanvas(ws_, text_->views(), *this); }
 void MainWindow::recomposePage()
 {
     CanvasWidget *canvas = view_->canvas();
-    canvas->setRaster(ComposeCanvas(ws_.doc, canvasTarget(), canvas->size()));
+    const PageTarget target = canvasTarget();
+    if (PageIsBlank(ws_.doc, target))
+        canvas->setBlankRaster(canvas->size());
+    else
+        canvas->setRaster(ComposeCanvas(ws_.doc, target, canvas->size()));
 }
 
 void MainWindow::recomposeRect(const QRectF &rectTw)

@@ -11,6 +11,12 @@ QImage ComposeCanvas(const Document &doc, const PageTarget &target, QSize sizePx
     return raster;
 }
 
+bool PageIsBlank(const Document &doc, const PageTarget &target)
+{
+    return target.fillWhite && target.formPicture.isNull() && (!target.drawItems || doc.items.count() == 0)
+           && (target.texts == TextBoxes::None || doc.textBoxes.isEmpty());
+}
+
 QRect CanvasPixelRect(const QRectF &rectTw, const units::PixelScale &scale)
 {
     const QRectF r = rectTw.normalized();

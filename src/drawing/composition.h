@@ -13,6 +13,10 @@
 // The whole page at the target's scale, sizePx pixels large.
 QImage ComposeCanvas(const Document &doc, const PageTarget &target, QSize sizePx);
 
+// Whether the target would paint nothing but white: no form picture and
+// nothing of the document it draws.
+bool PageIsBlank(const Document &doc, const PageTarget &target);
+
 // Recomposes the pixels of one page rectangle (twips, corners in any order)
 // in place; pixels outside it are not touched.
 void RecomposeCanvasRect(QImage &raster, const Document &doc, const PageTarget &target, const QRectF &rectTw);

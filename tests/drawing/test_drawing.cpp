@@ -214,6 +214,51 @@ private slots:
         QCOMPARE(outside, outsideBefore);
     }
 
+    // A page called blank (painted without a raster) is one the composition
+    // makes all white; every page with something on it is not called blank.
+    void blankPageIsAllWhite_data()
+    {
+        QTest::addColumn<bool>("withForm");
+        QTest::addColumn<bool>("withItem");
+        QTest::addColumn<bool>("withText");
+        QTest::addColumn<bool>("textBaked");
+        QTest::addColumn<bool>("blank");
+        QTest::newRow("nothing") << false << false << false << true << true;
+        QTest::newRow("live text only") << false << false << true << false << true;
+        QTest::newRow("baked text") << false << false << true << true << false;
+        QTest::newRow("an item") << false << true << false << false << false;
+        QTest::newRow("a form") << true << false << false << false << false;
+    }
+    void blankPageIsAllWhite()
+    {
+        QFETCH(bool, withForm);
+        QFETCH(bool, withItem);
+        QFETCH(bool, withText);
+        QFETCH(bool, textBaked);
+        QFETCH(bool, blank);
+        const units::PixelScale scale;
+        Document doc = withText ? threeBoxes() : Document{};
+        if (withItem) {
+            const int r = doc.items.append();
+            doc.items.Kind(r) = 1;
+            doc.items.X1(r) = 500;
+            doc.items.Y1(r) = 500;
+            doc.items.X2(r) = 1500;
+            doc.items.Y2(r) = 500;
+            doc.items.PenWidth(r) = 3;
+        }
+        QImage form(60, 80, QImage::Format_RGB32);
+        form.fill(Qt::white);
+        form.setPixel(10, 10, qRgb(0, 0, 0));
+        PageTarget t = PageTarget::canvas(scale, withForm ? form : QImage(),
+                                          QSize(units::kA4ShortTw, units::kA4LongTw));
+        t.texts = textBaked ? TextBoxes::All : TextBoxes::None;
+        QCOMPARE(PageIsBlank(doc, t), blank);
+        QImage white(scale.pxFromTwX(units::kA4ShortTw), scale.pxFromTwY(units::kA4LongTw), QImage::Format_RGB32);
+        white.fill(Qt::white);
+        QCOMPARE(ComposeCanvas(doc, t, white.size()) == white, blank);
+    }
+
     // White areas are painted before every other item, each group in table
     // order; a picture whose mask index or key colour is 15 is no white area.
     void paintOrderPutsWhiteAreasFirst()
