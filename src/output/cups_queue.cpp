@@ -489,9 +489,9 @@ JobResult SubmitPdfJob(const QueueDescription &queue, const PrinterSettings &set
     }
     // A landscape page turns onto the paper by the PPD's own habit unless
     // the job says which way: counter-clockwise (4), as every queue then
-    // does and as the page's margins are measured.
-    if (settings.landscape())
-        add(QStringLiteral("orientation-requested"), QStringLiteral("4"));
+    // does and as the page's margins are measured. An upright page says so
+    // too (3), so that no queue turns it by a default of its own.
+    add(QStringLiteral("orientation-requested"), settings.landscape() ? QStringLiteral("4") : QStringLiteral("3"));
     // No copy count (0) still prints one copy.
     add(QStringLiteral("copies"), QString::number(std::clamp(settings.dmCopies, 1, 999)));
     add(QStringLiteral("print-scaling"), QStringLiteral("none"));

@@ -855,6 +855,7 @@ void TestPrinterSetup::submittedJobCarriesSettings()
     QVERIFY(!got->options.contains("NotAnOption"));
     QCOMPARE(got->options.value("print-scaling"), QStringLiteral("none"));
     QVERIFY(got->options.contains("nofit-to-page") || got->options.value("fit-to-page") == "false");
+    QCOMPARE(got->options.value("orientation-requested"), QStringLiteral("3"));  // upright, said
 }
 
 void TestPrinterSetup::landscapePageTurnsAsMeasured_data()
