@@ -7,6 +7,7 @@
 #include "print_cli.h"
 #include "program_icon.h"
 #include "qt_prompts.h"
+#include "runtime_folder.h"
 #include "settings.h"
 #include "startup.h"
 
@@ -53,6 +54,7 @@ int main(int argc, char **argv)
     // Large pictures and rasters come and go: reuse freed memory rather
     // than fault fresh pages in every time.
     KeepFreedMemoryForReuse();
+    EnsureRuntimeFolder();
     // Printing from the command line opens no window.
     if (IsPrintCommand(argc, argv))
         return RunPrintCli(argc, argv);

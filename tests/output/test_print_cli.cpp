@@ -25,7 +25,10 @@ struct Ran {
 
 // The program with its settings in `configHome`, no display at all;
 // `printServer` other than empty names the print server it uses.
-Ran pelorin(const QStringList &args, const QString &configHome, const QString &printServer = {})
+// `runtimeSet` false starts it as cron or ssh may: without XDG_RUNTIME_DIR,
+// its home in configHome/home.
+Ran pelorin(const QStringList &args, const QString &configHome, const QString &printServer = {},
+            bool runtimeSet = true)
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -40,6 +43,11 @@ Ran pelorin(const QStringList &args, const QString &configHome, const QString &p
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), configHome + QStringLiteral("/runtime"));
     QDir().mkpath(configHome + QStringLiteral("/runtime"));
     QFile::setPermissions(configHome + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!runtimeSet) {
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        env.remove(QStringLiteral("XDG_CACHE_HOME"));
+        env.insert(QStringLiteral("HOME"), configHome + QStringLiteral("/home"));
+    }
     p.setProcessEnvironment(env);
     p.start(QStringLiteral(PELORIN_BIN_DIR "/pelorin"), args);
     if (!p.waitForFinished(120000))
@@ -143,6 +151,25 @@ private slots:
         const Ran first = pelorin({"--shift", "0,0", "--pdf", before, layout_}, config_);
         QVERIFY2(first.status == 0, qPrintable(first.err));
         samePage(rasterise(before), rasterise(dialog));
+    }
+
+    // Started without XDG_RUNTIME_DIR (cron, ssh), a run that succeeds says
+    // nothing on standard error: the program makes its own runtime folder.
+    void quietWithoutRuntimeFolder()
+    {
+        const QString home = config_ + QStringLiteral("/home");
+        QVERIFY(QDir().mkpath(home));
+        const Ran pdf = pelorin({"--pdf", dir_.filePath(QStringLiteral("quiet.pdf")), layout_}, config_, {}, false);
+        QCOMPARE(pdf.status, 0);
+        QCOMPARE(pdf.err, QString());
+        const QFileInfo runtime(home + QStringLiteral("/.cache/pelorin/runtime"));
+        QVERIFY(runtime.isDir());
+        QCOMPARE(runtime.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther), QFile::Permissions());
+        if (!haveCups())
+            return;
+        const Ran print = pelorin({"--print", "PelorinPDF", layout_}, config_, {}, false);
+        QCOMPARE(print.status, 0);
+        QCOMPARE(print.err, QString());
     }
 
     // Paper, orientation, copies and the queue's stored tray reach the queue.
