@@ -4,8 +4,10 @@
 #include "image_transform.h"
 #include "item_kind.h"
 #include "page_render.h"
+#include "pdf_media_box.h"
 #include "shrunk_picture.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
@@ -236,8 +238,12 @@ PrintResult WritePrintPdf(const Document &doc, const PrintPage &page, const QStr
         result.error = file.errorString();
         return result;
     }
+    // Written in memory first: its page box is set to the exact paper
+    // size before it reaches the file.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
     {
-        QPdfWriter writer(&file);
+        QPdfWriter writer(&pdf);
         writer.setResolution(int(kTwipsPerInch));
         writer.setCreator(QStringLiteral("Pelorin"));
         writer.setTitle(doc.printDocName);
@@ -264,6 +270,14 @@ PrintResult WritePrintPdf(const Document &doc, const PrintPage &page, const QStr
             return result;
         }
         result = drawn;
+    }
+    QByteArray bytes = pdf.buffer();
+    SetExactMediaBox(bytes, page.landscape() ? page.paperPt.transposed() : page.paperPt);
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        result.status = PrintResult::Status::CannotWrite;
+        result.error = file.errorString();
+        return result;
     }
     if (!file.commit()) {
         result.status = PrintResult::Status::CannotWrite;

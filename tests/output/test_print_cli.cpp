@@ -153,6 +153,46 @@ private slots:
         samePage(rasterise(before), rasterise(dialog));
     }
 
+    // The page box is the paper's exact size, not Qt's whole points; the
+    // drawing keeps its top-left corner (checked against the dialog's page
+    // in pdfMatchesTheDialogsPage).
+    void pdfPageIsTheExactPaper_data()
+    {
+        QTest::addColumn<QString>("paper");
+        QTest::addColumn<bool>("landscape");
+        QTest::addColumn<QSizeF>("mm");
+        for (bool landscape : {false, true}) {
+            const char *turn = landscape ? " landscape" : "";
+            QTest::addRow("A4%s", turn) << "9" << landscape << QSizeF(210, 297);
+            QTest::addRow("JIS B5%s", turn) << "13" << landscape << QSizeF(182, 257);
+            QTest::addRow("postcard%s", turn) << "43" << landscape << QSizeF(100, 148);
+        }
+    }
+    void pdfPageIsTheExactPaper()
+    {
+        QFETCH(QString, paper);
+        QFETCH(bool, landscape);
+        QFETCH(QSizeF, mm);
+        const QString out = dir_.filePath(QStringLiteral("exact.pdf"));
+        QStringList args{"--pdf", out, "--paper", paper};
+        if (landscape)
+            args << "--landscape";
+        const Ran r = pelorin(args << layout_, config_);
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        QFile f(out);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QRegularExpression box(QStringLiteral(R"(/MediaBox \[([-0-9. ]+)\])"));
+        const QRegularExpressionMatch m = box.match(QString::fromLatin1(f.readAll()));
+        QVERIFY(m.hasMatch());
+        const QStringList n = m.captured(1).simplified().split(' ');
+        QCOMPARE(n.size(), 4);
+        const QSizeF got(n[2].toDouble() - n[0].toDouble(), n[3].toDouble() - n[1].toDouble());
+        const QSizeF pt = (landscape ? mm.transposed() : mm) * 72 / 25.4;
+        QVERIFY2(qAbs(got.width() - pt.width()) < 0.01 && qAbs(got.height() - pt.height()) < 0.01,
+                 qPrintable(QStringLiteral("%1 x %2 pt, not %3 x %4").arg(got.width()).arg(got.height())
+                                .arg(pt.width()).arg(pt.height())));
+    }
+
     // Started without XDG_RUNTIME_DIR (cron, ssh), a run that succeeds says
     // nothing on standard error: the program makes its own runtime folder.
     void quietWithoutRuntimeFolder()
