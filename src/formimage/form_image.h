@@ -69,8 +69,9 @@ public:
     // The question asked before a command replaces the form image: true to
     // go on (not modified, "No", or "Yes" and saved), false to stop.
     bool confirmSaveBefore(const QString &title);
-    // A file dropped on the canvas: png, jpg, bmp or pdf (any case) is taken
-    // as a form image and true returned; any other name is left to the caller.
+    // A file dropped on the canvas: png, jpg, bmp, gif or pdf (any case) is
+    // taken as a form image and true returned; any other name is left to the
+    // caller.
     bool dropFile(const QString &path);
 
     QString workCopyPath() const;
