@@ -4,26 +4,29 @@
 
 bool SetExactMediaBox(QByteArray &pdf, QSizeF exactPt)
 {
-    static const QRegularExpression box(
-        QStringLiteral(R"(/MediaBox \[0 0 ([0-9]+(?:\.[0-9]+)?) ([0-9]+(?:\.[0-9]+)?)\])"));
-    // Latin-1 keeps one character per byte, so offsets carry over.
-    const QString text = QString::fromLatin1(pdf);
+    static const QByteArray opening = QByteArrayLiteral("/MediaBox [0 0 ");
+    static const QRegularExpression sizes(QStringLiteral(R"(^([0-9]+(?:\.[0-9]+)?) ([0-9]+(?:\.[0-9]+)?)\]$)"));
     bool changed = false;
-    QRegularExpressionMatchIterator it = box.globalMatch(text);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
+    // The page's bytes are searched as they are: a raster page runs to
+    // megabytes, and only its few boxes are looked at as text.
+    for (qsizetype at = pdf.indexOf(opening); at >= 0; at = pdf.indexOf(opening, at + 1)) {
+        const qsizetype close = pdf.indexOf(']', at);
+        if (close < 0)
+            break;
+        const QString numbers = QString::fromLatin1(pdf.mid(at + opening.size(), close + 1 - at - opening.size()));
+        const QRegularExpressionMatch m = sizes.match(numbers);
+        if (!m.hasMatch())
+            continue;
         // The drawing's top edge is at the written height (Qt draws from it down).
         const double top = m.captured(2).toDouble();
-        const QString numbers = QStringLiteral("0 %1 %2 %3")
-                                    .arg(top - exactPt.height(), 0, 'f', 4)
-                                    .arg(exactPt.width(), 0, 'f', 4)
-                                    .arg(QString::number(top, 'g', 10));
-        const qsizetype room = m.capturedLength(0) - qsizetype(sizeof("/MediaBox []") - 1);
-        if (numbers.size() > room)
+        const QString box = QStringLiteral("0 %1 %2 %3")
+                                .arg(top - exactPt.height(), 0, 'f', 4)
+                                .arg(exactPt.width(), 0, 'f', 4)
+                                .arg(QString::number(top, 'g', 10));
+        const qsizetype room = close - (at + qsizetype(sizeof("/MediaBox [") - 1));
+        if (box.size() > room)
             return false;
-        const QByteArray replacement =
-            QByteArrayLiteral("/MediaBox [") + numbers.leftJustified(room, QLatin1Char(' ')).toLatin1() + ']';
-        pdf.replace(m.capturedStart(0), m.capturedLength(0), replacement);
+        pdf.replace(at + qsizetype(sizeof("/MediaBox [") - 1), room, box.leftJustified(room, QLatin1Char(' ')).toLatin1());
         changed = true;
     }
     return changed;
