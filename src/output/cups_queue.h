@@ -84,6 +84,15 @@ struct QueueState {
     QString message;
 
     bool holdsNewJobs() const { return reasons.contains(QLatin1String("hold-new-jobs")); }
+    // The reasons to give beside the wait: a holding queue's hold is the
+    // wait itself and is not said twice.
+    QStringList reasonsBesideTheWait() const
+    {
+        QStringList said = reasons;
+        if (!stopped)
+            said.removeAll(QStringLiteral("hold-new-jobs"));
+        return said;
+    }
     // A job the queue takes now waits there instead of printing.
     bool jobsWait() const { return reach == Reach::Answered && (stopped || holdsNewJobs()); }
 };

@@ -162,11 +162,8 @@ QString stateDetail(const QStringList &reasons, const QString &message)
 
 QString whyWaiting(const QueueState &state)
 {
-    if (state.stopped)
-        return QStringLiteral("is stopped") + stateDetail(state.reasons, state.message);
-    QStringList others = state.reasons;
-    others.removeAll(QStringLiteral("hold-new-jobs"));
-    return QStringLiteral("is holding new jobs") + stateDetail(others, state.message);
+    return (state.stopped ? QStringLiteral("is stopped") : QStringLiteral("is holding new jobs"))
+           + stateDetail(state.reasonsBesideTheWait(), state.message);
 }
 
 // "it offers A4 (--paper 9), Letter (--paper 1), Custom 1": the queue's sizes as the user may ask for them.
@@ -246,14 +243,13 @@ int PrintFromArguments(const QStringList &args, QTextStream &out, QTextStream &e
 
     std::optional<QueueDescription> queue;
     if (req.toQueue) {
-        const QueueState state = ReadQueueState(req.target);
-        if (state.reach == QueueState::Reach::NoServer) {
-            err << "pelorin: " << unreachable(state) << '\n';
-            return kExitNoServer;
-        }
-        if (state.reach == QueueState::Reach::Answered)
-            queue = DescribeQueue(req.target);
+        queue = DescribeQueue(req.target);
         if (!queue) {
+            // The server is asked only to tell a missing queue from a missing server.
+            if (const QueueState state = ReadQueueState(req.target); state.reach == QueueState::Reach::NoServer) {
+                err << "pelorin: " << unreachable(state) << '\n';
+                return kExitNoServer;
+            }
             err << "pelorin: no printer queue named " << req.target << '\n';
             return 1;
         }

@@ -73,13 +73,10 @@ QString jobSentText(const PrintRunResult &run, const QString &queueName)
     if (!run.jobWaits())
         return text;
     const QueueState &q = run.queue;
-    if (q.stopped)
-        return text + QStringLiteral("プリンタが停止中のため、再開されるまで印刷されません")
-               + stateDetail(q.reasons, q.message) + QStringLiteral("。");
-    QStringList others = q.reasons;
-    others.removeAll(QStringLiteral("hold-new-jobs"));
-    return text + QStringLiteral("プリンタが新しいジョブを保留中のため、解除されるまで印刷されません")
-           + stateDetail(others, q.message) + QStringLiteral("。");
+    return text
+           + (q.stopped ? QStringLiteral("プリンタが停止中のため、再開されるまで印刷されません")
+                        : QStringLiteral("プリンタが新しいジョブを保留中のため、解除されるまで印刷されません"))
+           + stateDetail(q.reasonsBesideTheWait(), q.message) + QStringLiteral("。");
 }
 
 QString serverUnreachableText(const QueueState &state)
