@@ -15,6 +15,8 @@ packages=(
   xvfb xauth x11-apps xdotool imagemagick
   cups printer-driver-cups-pdf libcups2-dev curl iproute2
   libbenchmark-dev
+  # The source of a Japanese locale, made by a command-line test.
+  locales
   time
   clang libclang-rt-14-dev
   fcitx5-frontend-qt6

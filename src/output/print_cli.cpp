@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <cmath>
+#include <clocale>
 #include <cstring>
 #include <memory>
 
@@ -333,6 +334,11 @@ int RunPrintCli(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // The system's and the print server's words (a refused connection, a
+    // refused job) come in the language of the messages locale; every line
+    // of this command line is English.
+    if (!std::setlocale(LC_MESSAGES, "C.UTF-8"))
+        std::setlocale(LC_MESSAGES, "C");
     InstallFontSubstitutions();
     // A 600-dpi form is over Qt's default image size limit.
     QImageReader::setAllocationLimit(1024);

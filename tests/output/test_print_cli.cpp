@@ -193,6 +193,36 @@ private slots:
                                 .arg(pt.width()).arg(pt.height())));
     }
 
+    // Under a Japanese locale the system words its errors in Japanese
+    // ("接続を拒否されました"); the command line's line stays English.
+    void systemWordsInEnglish()
+    {
+        const QString locales = dir_.filePath(QStringLiteral("locales"));
+        QDir().mkpath(locales);
+        QProcess make;
+        make.start(QStringLiteral("localedef"),
+                   {"-i", "ja_JP", "-f", "UTF-8", locales + QStringLiteral("/ja_JP.UTF-8")});
+        if (!make.waitForFinished(120000) || make.exitCode() != 0)
+            QSKIP("no Japanese locale can be made here (localedef, ja_JP source)");
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("LC_ALL"));
+        env.remove(QStringLiteral("LC_MESSAGES"));
+        env.insert(QStringLiteral("LOCPATH"), locales);
+        env.insert(QStringLiteral("LANG"), QStringLiteral("ja_JP.UTF-8"));
+        env.insert(QStringLiteral("CUPS_SERVER"), QStringLiteral("127.0.0.1:1"));  // nothing listens there
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config_);
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));  // the program makes its own
+        env.insert(QStringLiteral("HOME"), config_ + QStringLiteral("/home"));
+        env.remove(QStringLiteral("XDG_CACHE_HOME"));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(PELORIN_BIN_DIR "/pelorin"), {"--print", "PelorinPDF", layout_});
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitCode(), 5);
+        QCOMPARE(QString::fromUtf8(p.readAllStandardError()),
+                 QStringLiteral("pelorin: cannot reach the print server at 127.0.0.1:1 (Connection refused)\n"));
+    }
+
     // Started without XDG_RUNTIME_DIR (cron, ssh), a run that succeeds says
     // nothing on standard error: the program makes its own runtime folder.
     void quietWithoutRuntimeFolder()
