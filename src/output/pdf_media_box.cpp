@@ -23,10 +23,11 @@ bool SetExactMediaBox(QByteArray &pdf, QSizeF exactPt)
                                 .arg(top - exactPt.height(), 0, 'f', 4)
                                 .arg(exactPt.width(), 0, 'f', 4)
                                 .arg(QString::number(top, 'g', 10));
-        const qsizetype room = close - (at + qsizetype(sizeof("/MediaBox [") - 1));
+        const qsizetype first = at + qsizetype(sizeof("/MediaBox [") - 1);
+        const qsizetype room = close - first;
         if (box.size() > room)
             return false;
-        pdf.replace(at + qsizetype(sizeof("/MediaBox [") - 1), room, box.leftJustified(room, QLatin1Char(' ')).toLatin1());
+        pdf.replace(first, room, box.leftJustified(room, QLatin1Char(' ')).toLatin1());
         changed = true;
     }
     return changed;

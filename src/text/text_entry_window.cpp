@@ -519,7 +519,8 @@ QString describeCharacters(const QString &chars)
 {
     QStringList named;
     for (const char32_t cp : chars.toUcs4())
-        named << QStringLiteral("%1 (U+%2)").arg(QString::fromUcs4(&cp, 1), QString::number(uint(cp), 16).toUpper().rightJustified(4, QLatin1Char('0')));
+        named << QStringLiteral("%1 (U+%2)").arg(QString::fromUcs4(&cp, 1),
+                                                 QString::number(uint(cp), 16).toUpper().rightJustified(4, u'0'));
     return named.join(QStringLiteral("　"));
 }
 
