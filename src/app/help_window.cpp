@@ -217,7 +217,9 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (watched == modal_ && (event->type() == QEvent::Hide || event->type() == QEvent::Destroy)) {
+        // A dialog hides when it is closed; one deleted while still shown
+        // takes the help window with it (the service then opens a new one).
+        if (watched == modal_ && event->type() == QEvent::Hide) {
             modal_->removeEventFilter(this);
             const bool shown = help_->isVisible();
             const QRect frame = help_->frameGeometry();
