@@ -1,6 +1,7 @@
 #include "draw_item.h"
 
 #include "check_mark.h"
+#include "ink_keeping_reduction.h"
 #include "item_kind.h"
 #include "shape_styles.h"
 
@@ -339,6 +340,25 @@ void drawPicture(Shape &s, const QImage &picture, bool smooth)
     s.p.restore();
 }
 
+// A freehand drawing (or a seal) drawn smaller than its pixels keeps every
+// line: the picture is reduced to the size it takes on the device by
+// keeping ink, not by picking pixels.
+void drawKeyedKeepingInk(Shape &s, const QImage &picture, QRgb key)
+{
+    const QRect to(int(s.left()), int(s.top()), int(s.right() - s.left()), int(s.bottom() - s.top()));
+    if (to.isEmpty())
+        return;
+    const QSize device = s.p.worldTransform().mapRect(QRectF(to)).size().toSize().expandedTo(QSize(1, 1));
+    const QSize reduced = device.boundedTo(picture.size());
+    if (reduced == picture.size()) {
+        drawPicture(s, cached(picture, key, [&] { return KeyedPicture(picture, key); }), false);
+        return;
+    }
+    const quint64 salt = (quint64(key) & 0xffffff) | quint64(reduced.width()) << 24 | quint64(reduced.height()) << 44
+                         | quint64(1) << 62;
+    drawPicture(s, cached(picture, salt, [&] { return ReduceKeepingInk(picture, key, reduced); }), false);
+}
+
 QRgb rgbOfValue(std::int32_t value)  // 0x00BBGGRR
 {
     return qRgb(value & 0xff, (value >> 8) & 0xff, (value >> 16) & 0xff);
@@ -483,11 +503,14 @@ void DrawItem(QPainter &painter, const Document &doc, int row, const PageTarget 
             break;
         case ItemKind::KeyedPng:
         case ItemKind::KeyedPicture:
-        case ItemKind::Freehand:
             if (const QImage *pic = bufferAt(doc.pictures, items.StyleOrSlot(row))) {
                 const QRgb key = rgbOfValue(items.ColorOrKey(row));
                 drawPicture(s, cached(*pic, key, [&] { return KeyedPicture(*pic, key); }), false);
             }
+            break;
+        case ItemKind::Freehand:
+            if (const QImage *pic = bufferAt(doc.pictures, items.StyleOrSlot(row)))
+                drawKeyedKeepingInk(s, *pic, rgbOfValue(items.ColorOrKey(row)));
             break;
         case ItemKind::MaskedPicture: {
             const QImage *pic = bufferAt(doc.pictures, items.StyleOrSlot(row));
