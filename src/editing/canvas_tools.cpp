@@ -16,6 +16,7 @@ int ToolCursor(ToolState state)
     case ToolState::Copy: return cursor::Copy;
     case ToolState::Erase: return cursor::Erase;
     case ToolState::CorrectionPen: return cursor::CorrectionPen;
+    case ToolState::Freehand: return cursor::Freehand;
     // The palette's buttons in order: the shapes 1 .. 11, the ellipse, the check mark.
     case ToolState::Ellipse: return cursor::FirstShape + 11;
     case ToolState::CheckMark: return cursor::FirstShape + 12;

@@ -95,7 +95,8 @@ void FreehandRuler::paintEvent(QPaintEvent *)
             if (across)
                 p.drawText(QRect(at - 10, length, 20, kThickness - length), Qt::AlignHCenter | Qt::AlignTop, label);
             else
-                p.drawText(QRect(0, at - 7, kThickness - length - 1, 14), Qt::AlignRight | Qt::AlignVCenter, label);
+                p.drawText(QRect(0, std::min(at - 7, height() - 14), kThickness - length - 1, 14),
+                           Qt::AlignRight | Qt::AlignVCenter, label);
         }
     }
 }
@@ -104,9 +105,10 @@ PenSample::PenSample(double twipsPerPixel, QWidget *parent) : QWidget(parent), t
 {
     setObjectName(QStringLiteral("picSize"));
     setAccessibleName(QStringLiteral("線の見本"));
-    // Room for the line and for the widest pen around it.
-    const int w = int(std::lround(1800 / twipsPerPixel));
-    const int h = std::max(int(std::lround(540 / twipsPerPixel)), FreehandPad::kMaxPenWidth + 2);
+    // Room for the line with the round ends of the widest pen, and white
+    // paper below it.
+    const int w = int(std::lround(2400 / twipsPerPixel));
+    const int h = std::max(int(std::lround(630 / twipsPerPixel)), FreehandPad::kMaxPenWidth + 2);
     picture_ = QImage(w, h, QImage::Format_RGB32);
     setFixedSize(picture_.size());
     setPen(FreehandPad::kStartPenWidth, 0xff000000u);

@@ -70,6 +70,7 @@ FreehandWindow::FreehandWindow(Prompts &prompts, int twipsPerPixel, QWidget *par
     hintTimer_ = new QTimer(this);
     hintTimer_->setObjectName(QStringLiteral("hintTimer"));
     hintTimer_->setSingleShot(true);
+    hintTimer_->setTimerType(Qt::PreciseTimer);  // a coarse timer may fire 5 % early
     hintTimer_->setInterval(kHintMs);
     connect(hintTimer_, &QTimer::timeout, lblBoxShift_, &QWidget::hide);
 
