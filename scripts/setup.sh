@@ -15,6 +15,8 @@ packages=(
   xvfb xauth x11-apps xdotool imagemagick
   cups printer-driver-cups-pdf libcups2-dev curl iproute2
   libbenchmark-dev
+  # OpenType shaping for vertical text (vert/vrt2 forms).
+  libharfbuzz-dev
   # The source of a Japanese locale, made by a command-line test.
   locales
   time

@@ -1,11 +1,14 @@
 #include "qt_prompts.h"
 
 #include "font_substitutions.h"
+#include "vertical_text.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
 #include <QMessageBox>
@@ -181,6 +184,20 @@ QFont fontAfterDialog(const QFont &initial, const QFont &opened, const QFont &pi
     return result;
 }
 
+// "縦書き" among the dialog's effects (under its strike-out and underline).
+QCheckBox *addVerticalCheckBox(QFontDialog &dialog)
+{
+    auto *box = new QCheckBox(QStringLiteral("縦書き(&V)"));
+    box->setObjectName(QStringLiteral("chkVertical"));
+    for (QGroupBox *group : dialog.findChildren<QGroupBox *>())
+        if (group->layout() && !group->findChildren<QCheckBox *>().isEmpty()) {
+            group->layout()->addWidget(box);
+            return box;
+        }
+    dialog.layout()->addWidget(box);
+    return box;
+}
+
 }  // namespace
 
 Prompts::Answer QtPrompts::ask(const QString &title, const QString &text, Buttons buttons, Icon icon)
@@ -225,19 +242,28 @@ QString QtPrompts::saveFile(FileRequest &request)
 
 std::optional<QFont> QtPrompts::chooseFont(const QFont &initial)
 {
+    // A vertical face is the face itself plus the mark; the dialog shows the
+    // face and a check box for the mark.
+    const bool vertical = IsVerticalFace(initial.family());
+    QFont plain = initial;
+    plain.setFamily(HorizontalFace(initial.family()));
     // Stored faces are often Windows names that are drawn with a substitute;
     // the dialog lists installed families only, so it opens on the one that
     // draws the face, in the style nearest the font's weight and slant.
-    QFont shown = initial;
-    if (const QString installed = InstalledFaceFor(initial.family()); !installed.isEmpty()) {
+    QFont shown = plain;
+    if (const QString installed = InstalledFaceFor(plain.family()); !installed.isEmpty()) {
         shown.setFamily(installed);
-        shown.setStyleName(styleNameFor(installed, initial.weight(), initial.italic()));
+        shown.setStyleName(styleNameFor(installed, plain.weight(), plain.italic()));
     }
     QFontDialog dialog(parent_);
     dialog.setOption(QFontDialog::DontUseNativeDialog);
     dialog.setCurrentFont(shown);
+    QCheckBox *tategaki = addVerticalCheckBox(dialog);
+    tategaki->setChecked(vertical);
     const QFont opened = dialog.currentFont();
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return fontAfterDialog(initial, opened, dialog.selectedFont());
+    QFont result = fontAfterDialog(plain, opened, dialog.selectedFont());
+    result.setFamily(WithVerticalMark(result.family(), tategaki->isChecked()));
+    return result;
 }

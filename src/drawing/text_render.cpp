@@ -1,6 +1,7 @@
 #include "text_render.h"
 
 #include "turned_text.h"
+#include "vertical_text.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -30,7 +31,8 @@ int LineHeightPx(double fontSizePt, const units::PixelScale &scale)
 
 QFont CellFont(const QString &face, int cellHeightPx, int weight, bool italic, bool underline, bool strikeOut)
 {
-    QFont font(face);
+    // The "@" of a vertical face only says how the lines run.
+    QFont font(HorizontalFace(face));
     font.setWeight(QFont::Weight(weight));
     font.setItalic(italic);
     font.setUnderline(underline);
@@ -60,6 +62,11 @@ QFont RotatedTextFont(const QString &fontName, int lineHeightPx, bool bold, bool
 QSize TextBoxSizePx(const TextBox &box, const units::PixelScale &scale)
 {
     const QStringList lines = SplitTextLines(box.caption);
+    if (IsVerticalFace(box.fontName)) {
+        const QSizeF size = LayOutVertically(TextBoxFont(box, scale), lines, LineHeightPx(box.fontSize, scale),
+                                             UprightDigitPairs()).sizePx;
+        return QSize(std::max(1, int(std::ceil(size.width()))), std::max(1, int(std::ceil(size.height()))));
+    }
     const QFontMetricsF metrics(TextBoxFont(box, scale));
     double widest = 0;
     for (const QString &line : lines)
@@ -105,12 +112,30 @@ void DrawTextLines(QPainter &painter, const SurfaceScale &surface, QPointF origi
     painter.restore();
 }
 
+void DrawVerticalLines(QPainter &painter, const SurfaceScale &surface, QPointF originUnits, const QFont &font,
+                       const QColor &color, const QStringList &lines, int lineHeightPx, int angle)
+{
+    const QSizeF perPx = surface.unitsPerScreenPx();
+    painter.save();
+    painter.translate(units::roundHalfEven(originUnits.x()), units::roundHalfEven(originUnits.y()));
+    painter.rotate(-angle);  // counter-clockwise on a surface whose y points down
+    if (perPx != QSizeF(1, 1))
+        painter.scale(perPx.width(), perPx.height());
+    DrawVerticalLayout(painter, LayOutVertically(font, lines, lineHeightPx, UprightDigitPairs()), color, font);
+    painter.restore();
+}
+
 void DrawRotatedText(QPainter &painter, const SurfaceScale &surface, double xTw, double yTw,
                      const QString &fontName, int fontSizePt, bool bold, bool italic, bool strikethru,
                      bool underline, std::uint32_t color, const QString &text, int angle)
 {
     const int h = LineHeightPx(fontSizePt, surface.screen);
     const QFont font = RotatedTextFont(fontName, h, bold, italic, strikethru, underline);
+    if (IsVerticalFace(fontName)) {
+        DrawVerticalLines(painter, surface, QPointF(surface.unitsX(xTw), surface.unitsY(yTw)), font,
+                          ColorFromRgbValue(color), SplitTextLines(text), h, angle);
+        return;
+    }
     DrawTextLines(painter, surface, QPointF(surface.unitsX(xTw), surface.unitsY(yTw)), font,
                   ColorFromRgbValue(color), SplitTextLines(text), h, angle);
 }
@@ -118,6 +143,12 @@ void DrawRotatedText(QPainter &painter, const SurfaceScale &surface, double xTw,
 void DrawTextBox(QPainter &painter, const SurfaceScale &surface, const TextBox &box)
 {
     if (box.rotationAngle == 0) {
+        if (IsVerticalFace(box.fontName)) {
+            DrawVerticalLines(painter, surface, QPointF(surface.unitsX(box.leftTw), surface.unitsY(box.topTw)),
+                              TextBoxFont(box, surface.screen), ColorFromRgbValue(box.foreColor),
+                              SplitTextLines(box.caption), LineHeightPx(box.fontSize, surface.screen), 0);
+            return;
+        }
         DrawTextLines(painter, surface, QPointF(surface.unitsX(box.leftTw), surface.unitsY(box.topTw)),
                       TextBoxFont(box, surface.screen), ColorFromRgbValue(box.foreColor),
                       SplitTextLines(box.caption), LineHeightPx(box.fontSize, surface.screen), 0);
@@ -129,7 +160,11 @@ void DrawTextBox(QPainter &painter, const SurfaceScale &surface, const TextBox &
     const int h = LineHeightPx(double(units::roundHalfEven(box.fontSize)), surface.screen);
     const QPointF origin(surface.unitsX(at.pictureLeftTw) + surface.unitsX(at.originXTw),
                          surface.unitsY(at.pictureTopTw) + surface.unitsY(at.originYTw));
-    DrawTextLines(painter, surface, origin,
-                  RotatedTextFont(box.fontName, h, box.bold, box.italic, box.strikethru, box.underline),
-                  ColorFromRgbValue(box.foreColor), SplitTextLines(box.caption), h, box.rotationAngle);
+    const QFont font = RotatedTextFont(box.fontName, h, box.bold, box.italic, box.strikethru, box.underline);
+    if (IsVerticalFace(box.fontName))
+        DrawVerticalLines(painter, surface, origin, font, ColorFromRgbValue(box.foreColor),
+                          SplitTextLines(box.caption), h, box.rotationAngle);
+    else
+        DrawTextLines(painter, surface, origin, font, ColorFromRgbValue(box.foreColor), SplitTextLines(box.caption),
+                      h, box.rotationAngle);
 }

@@ -60,7 +60,8 @@ QFont RotatedTextFont(const QString &fontName, int lineHeightPx, bool bold, bool
                       bool underline);
 
 // Extent of a text box's lines in its font: the widest line by the number of
-// lines, in screen pixels. The size is never stored; every user measures it here.
+// lines (vertical text: the columns by the longest one), in screen pixels.
+// The size is never stored; every user measures it here.
 QSize TextBoxSizePx(const TextBox &box, const units::PixelScale &scale);
 QSize TextBoxSizeTw(const TextBox &box, const units::PixelScale &scale);
 
@@ -71,6 +72,11 @@ QSize TextBoxSizeTw(const TextBox &box, const units::PixelScale &scale);
 // base line, rounded to whole device units.
 void DrawTextLines(QPainter &painter, const SurfaceScale &surface, QPointF originUnits, const QFont &font,
                    const QColor &color, const QStringList &lines, int lineHeightPx, int angle);
+
+// The same for vertical lines (a face marked "@"): the box's top-left
+// corner at originUnits, columns from right to left, turned by angle.
+void DrawVerticalLines(QPainter &painter, const SurfaceScale &surface, QPointF originUnits, const QFont &font,
+                       const QColor &color, const QStringList &lines, int lineHeightPx, int angle);
 
 // Draws text with its top-left corner at (xTw, yTw) (page twips, rounded to
 // whole device units), turned by angle degrees.

@@ -2,6 +2,7 @@
 
 #include "text_render.h"
 #include "turned_text.h"
+#include "vertical_text.h"
 
 #include <QPainter>
 
@@ -24,6 +25,11 @@ void TextLabelView::paintEvent(QPaintEvent *)
 {
     // The same lines the canvas bakes, drawn from the label's own corner.
     QPainter p(this);
+    if (IsVerticalFace(box_.fontName)) {
+        DrawVerticalLines(p, SurfaceScale::screenOf(scale_), QPointF(0, 0), font(), ColorFromRgbValue(box_.foreColor),
+                          SplitTextLines(box_.caption), LineHeightPx(box_.fontSize, scale_), 0);
+        return;
+    }
     DrawTextLines(p, SurfaceScale::screenOf(scale_), QPointF(0, 0), font(), ColorFromRgbValue(box_.foreColor),
                   SplitTextLines(box_.caption), LineHeightPx(box_.fontSize, scale_), 0);
 }

@@ -8,9 +8,11 @@
 #include "text_box_views.h"
 #include "text_colors.h"
 #include "text_render.h"
+#include "vertical_text.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -158,7 +160,7 @@ void TextEntryWindow::buildControls()
     combo1_->addItems(faceListNames());
     toolbar_->addWidget(combo1_);
     connect(combo1_, &QComboBox::activated, this, [this] {
-        font_.fontName = combo1_->currentText();
+        font_.fontName = WithVerticalMark(combo1_->currentText(), vertical_->isChecked());
         focusEntry();
     });
 
@@ -190,6 +192,15 @@ void TextEntryWindow::buildControls()
             focusEntry();
         });
     }
+
+    // The "@" of the face name, which sets the text in columns.
+    vertical_ = new QCheckBox(QStringLiteral("縦書き"), toolbar_);
+    vertical_->setObjectName("chkVertical");
+    toolbar_->addWidget(vertical_);
+    connect(vertical_, &QCheckBox::clicked, this, [this](bool on) {
+        font_.fontName = WithVerticalMark(font_.fontName, on);
+        focusEntry();
+    });
 
     colors_ = new QComboBox(toolbar_);
     colors_->setObjectName("imgComColor");
@@ -307,7 +318,8 @@ void TextEntryWindow::setEntryText(const QString &text)
 
 void TextEntryWindow::SyncInputWindow()
 {
-    combo1_->setEditText(font_.fontName);
+    combo1_->setEditText(HorizontalFace(font_.fontName));
+    vertical_->setChecked(IsVerticalFace(font_.fontName));
     const int wanted = int(std::floor(font_.fontSize + 0.5));
     int match = -1;
     for (int i = 0; i < combo2_->count() && match < 0; ++i)

@@ -12,6 +12,7 @@
 
 class Prompts;
 class QAction;
+class QCheckBox;
 class QComboBox;
 class QMenu;
 class QMenuBar;
@@ -89,6 +90,7 @@ public:
     QComboBox *faceList() const { return combo1_; }
     QComboBox *sizeList() const { return combo2_; }
     QComboBox *colorList() const { return colors_; }
+    QCheckBox *verticalCheck() const { return vertical_; }
 
     static const QStringList &sizeListItems();
 
@@ -144,6 +146,7 @@ private:
     QComboBox *combo1_ = nullptr;
     QComboBox *combo2_ = nullptr;
     QToolButton *checks_[4] = {};
+    QCheckBox *vertical_ = nullptr;
     QComboBox *colors_ = nullptr;
 
     bool dragging_ = false;

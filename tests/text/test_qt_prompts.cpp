@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QCheckBox>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QLabel>
@@ -150,6 +151,40 @@ private slots:
         QVERIFY(style.underline);
         QVERIFY(style.strikethru);
         QCOMPARE(style.foreColor, 255u);
+    }
+
+    // 縦書き is the "@" of the face name: shown as the check box, the face
+    // itself in the list, and given back as the user leaves the box.
+    void fontDialogVerticalCheckBox_data()
+    {
+        QTest::addColumn<QString>("face");
+        QTest::addColumn<bool>("tick");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("vertical stays") << "@ＭＳ 明朝" << true << "@ＭＳ 明朝";
+        QTest::newRow("vertical taken off") << "@ＭＳ 明朝" << false << "ＭＳ 明朝";
+        QTest::newRow("vertical put on") << "ＭＳ ゴシック" << true << "@ＭＳ ゴシック";
+    }
+    void fontDialogVerticalCheckBox()
+    {
+        QFETCH(QString, face);
+        QFETCH(bool, tick);
+        QFETCH(QString, stored);
+        bool shownTicked = false;
+        QString shownFamily;
+        whenShown<QFontDialog>([&](QFontDialog &d) {
+            auto *box = d.findChild<QCheckBox *>(QStringLiteral("chkVertical"));
+            shownTicked = box && box->isChecked();
+            shownFamily = d.currentFont().family();
+            if (box)
+                box->setChecked(tick);
+            d.accept();
+        });
+        QtPrompts prompts;
+        TextStyle style{face, 12, false, false, false, false, 0};
+        QCOMPARE(ChooseFontDialog(prompts, style), 0);
+        QCOMPARE(shownTicked, face.startsWith('@'));
+        QVERIFY(shownFamily.startsWith(QLatin1String("IPA")));
+        QCOMPARE(style.fontName, stored);
     }
 
     void fontDialogCancelChangesNothing()

@@ -9,6 +9,7 @@
 #include "turned_text.h"
 
 #include <QClipboard>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -257,6 +258,31 @@ private slots:
         TextLabelView *label = f.views().label(0);
         QVERIFY(label->isVisibleTo(&f.window));
         QCOMPARE(label->height(), 2 * LineHeightPx(12, f.ws.scale));
+    }
+
+    // 縦書き in the entry window marks the face; the face list shows the face
+    // alone, and the box is laid out in a column.
+    void verticalCheckBoxMarksTheFace()
+    {
+        TextFixture f;
+        f.ws.doc.textBoxes.append(TextBox{});
+        f.entry().prepareNewText(1500, 3000);
+        QCheckBox *vertical = f.entry().verticalCheck();
+        QVERIFY(!vertical->isChecked());
+        vertical->click();
+        f.entry().setEntryText(QStringLiteral("山田様"));
+        QTest::keyClick(f.entry().entryField(), Qt::Key_Return, Qt::ShiftModifier);
+        f.refresh();
+        const TextBox &box = f.ws.doc.textBoxes.at(0);
+        QCOMPARE(box.fontName, QString("@ＭＳ Ｐ明朝"));
+        QVERIFY(f.views().label(0)->height() > 2 * f.views().label(0)->width());
+
+        f.entry().prepareEdit(box);
+        QVERIFY(vertical->isChecked());
+        QCOMPARE(f.entry().faceList()->currentText(), QString("ＭＳ Ｐ明朝"));
+        vertical->click();
+        QCOMPARE(f.entry().entryFont().fontName, QString("ＭＳ Ｐ明朝"));
+        f.entry().cancel();
     }
 
     // Text converted by an input method arrives as a commit string.
