@@ -4,6 +4,7 @@
 
 #include "canvas_damage.h"
 #include "document.h"
+#include "pending_picture.h"
 #include "printer_settings.h"
 #include "tool_state.h"
 #include "undo_record.h"
@@ -99,6 +100,8 @@ struct Workspace {
     // The text box the entry window, the text box menu and Undo act on.
     int textUnderEdit = 0;
     UndoRecord undo;
+    // What the next press of a picture tool places (pending_picture.h).
+    PendingPicture pendingPicture;
     // The multiple selection of text boxes built with Ctrl-clicks, and its
     // entries in the order they were chosen.
     SelectionMode selectionMode = SelectionMode::None;
