@@ -2,6 +2,7 @@
 
 #include "canvas_widget.h"
 #include "overlay_commands.h"
+#include "page_ruler.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -78,6 +79,14 @@ EditView::EditView(const units::PixelScale &scale, QToolBar *toolbar1, QToolBar 
     pageFrame_->setObjectName("shpFrame");
     pageFrame_->setStyleSheet("#shpFrame { border: 1px solid black; background: transparent; }");
     canvas_ = new CanvasWidget(scale_, frame_);
+
+    // Over the frame's top and left edges, above the page.
+    topRuler_ = new PageRuler(Qt::Horizontal, scale_, frame_);
+    leftRuler_ = new PageRuler(Qt::Vertical, scale_, frame_);
+    connect(canvas_, &CanvasWidget::moved, this, [this](const PagePointer &p) {
+        topRuler_->setPointerTw(p.xTw);
+        leftRuler_->setPointerTw(p.yTw);
+    });
 
     static const char *lineNames[4] = {"Line1", "Line2", "Line3", "Line4"};
     for (int i = 0; i < 4; ++i)
@@ -200,6 +209,11 @@ void EditView::relayout(bool landscape, bool maximised)
     const EditLayout &l = *layout;
 
     frame_->setGeometry(toPx(l.picture1));
+    const int ruler = PageRuler::kThicknessPx;
+    topRuler_->setGeometry(0, 0, frame_->width(), ruler);
+    leftRuler_->setGeometry(0, ruler, ruler, std::max(0, frame_->height() - ruler));
+    topRuler_->setPageLengthTw(pageW);
+    leftRuler_->setPageLengthTw(pageH);
     grayBottom_->setGeometry(toPx(l.grayBottom));
     for (auto [bar, b] : {std::pair{hscroll_, &l.hscroll}, std::pair{vscroll_, &l.vscroll}}) {
         bar->setVisible(b->shown);
@@ -229,6 +243,10 @@ void EditView::placeCanvas()
                   scale_.pxFromTwY(view::canvasTopTw(vscroll_->value(), scale_)));
     const TwRect f = view::frameRect(vscroll_->value(), landscape_, scale_);
     pageFrame_->setGeometry(toPx(f));
+    topRuler_->setPageOriginPx(canvas_->x() - topRuler_->x());
+    leftRuler_->setPageOriginPx(canvas_->y() - leftRuler_->y());
+    topRuler_->raise();
+    leftRuler_->raise();
 }
 
 void EditView::placeStatusBar(int widthPx, int heightPx)

@@ -11,6 +11,7 @@
 #include <array>
 
 class CanvasWidget;
+class PageRuler;
 class QLabel;
 class QLineEdit;
 class QScrollBar;
@@ -24,6 +25,8 @@ public:
     CanvasWidget *canvas() const { return canvas_; }
     QScrollBar *hscroll() const { return hscroll_; }
     QScrollBar *vscroll() const { return vscroll_; }
+    PageRuler *topRuler() const { return topRuler_; }
+    PageRuler *leftRuler() const { return leftRuler_; }
 
     // Lays the view out for the page orientation; keeps the previous places
     // when the area is too low. Maximised windows scroll back to the origin.
@@ -72,6 +75,8 @@ private:
     QWidget *frame_;          // Picture1
     QWidget *pageFrame_;      // shpFrame
     CanvasWidget *canvas_;    // Picture2
+    PageRuler *topRuler_;
+    PageRuler *leftRuler_;
     std::array<QWidget *, 4> lines_{};  // Line1 .. Line4
     bool linesVisible_ = true;
     QScrollBar *hscroll_;
