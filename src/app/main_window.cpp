@@ -99,8 +99,6 @@ MainWindow::MainWindow(Settings &settings, Prompts &prompts, QWidget *parent)
     text_ = std::make_unique<TextItems>(ws_, *this, prompts_, settings_, view_->canvas(), this);
     tools_ = std::make_unique<CanvasTools>(ws_, *this, *this, prompts_, *text_);
     tools_->setShapeStyle([this](int kind) { return style_->resolve(kind); });
-    shapes_ = new ShapePalette(*tools_, *style_, this);
-    shapes_->setSealManager([this] { notAvailableYet(); });
     moveAll_ = new MoveAllWindow(ws_, *this, this);
     tools_->setMoveAllWindow(moveAll_);
     document_ = std::make_unique<DocumentCommands>(ws_, *this, prompts_, *form_, *overlay_, text_->entryWindow());
@@ -168,7 +166,7 @@ MainWindow::~MainWindow()
     }
 }
 
-void MainWindow::load(const QStringList &arguments)
+void MainWindow::load(const QStringList &arguments, std::future<QueueSurvey> printers)
 {
     if (endingBySignal_)
         return;
@@ -193,7 +191,10 @@ void MainWindow::load(const QStringList &arguments)
     text_->entryCommands().showChecks();
 
     view_->setPrinterTexts(QStringLiteral("Printer: not found"), QString());
-    printer_->start();
+    if (printers.valid())
+        printer_->start(printers.get());
+    else
+        printer_->start();
     relayoutView();
 
     for (CommandKey m : {cmd::mnuFile, cmd::mnuOption, cmd::mnuHelp})
@@ -393,7 +394,8 @@ void MainWindow::ResetTools()
 
 void MainWindow::ClosePalettes()
 {
-    shapes_->hide();
+    if (shapes_)
+        shapes_->hide();
     style_->hide();
     moveAll_->hide();
 }
@@ -501,9 +503,21 @@ QPointF MainWindow::AutoScrollAt(QPointF pointTw)
 
 void MainWindow::ShowShapePalette(bool raise)
 {
-    shapes_->showPalette();
+    ShapePalette &palette = shapePalette();
+    palette.showPalette();
     if (raise)
-        shapes_->activateWindow();
+        palette.activateWindow();
+}
+
+// Built when first shown: its buttons are drawn pictures of every shape,
+// which the start need not wait for.
+ShapePalette &MainWindow::shapePalette()
+{
+    if (!shapes_) {
+        shapes_ = new ShapePalette(*tools_, *style_, this);
+        shapes_->setSealManager([this] { notAvailableYet(); });
+    }
+    return *shapes_;
 }
 
 std::optional<double> MainWindow::AskMagnification(const QRectF &boxTw)

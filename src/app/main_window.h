@@ -7,6 +7,7 @@
 #include "help_window.h"
 #include "page_render.h"
 #include "preview_commands.h"
+#include "printer_setup.h"
 #include "canvas_refresh.h"
 #include "command_host.h"
 #include "tool_host.h"
@@ -14,6 +15,7 @@
 
 #include <QMainWindow>
 #include <QTemporaryDir>
+#include <future>
 #include <memory>
 
 class CanvasTools;
@@ -27,7 +29,6 @@ class PreviewView;
 class MoveAllWindow;
 class ShapePalette;
 class StylePalette;
-class PrinterSetup;
 class TextItems;
 class Prompts;
 class QAction;
@@ -45,7 +46,9 @@ public:
     ~MainWindow() override;
 
     // The load sequence; arguments are the program's command-line arguments.
-    void load(const QStringList &arguments);
+    // printers: the print server's answers when they were asked for ahead
+    // (PrinterSetup::survey); without them the server is asked here.
+    void load(const QStringList &arguments, std::future<QueueSurvey> printers = {});
     // Shows the window in the stored state (maximised by default).
     void showAsStored();
 
@@ -133,6 +136,7 @@ private:
     void pointerMoved(const PagePointer &p);
     void deleteWorkFiles(const QStringList &names);
     void notAvailableYet();
+    ShapePalette &shapePalette();
 
     Settings &settings_;
     Prompts &prompts_;
@@ -150,7 +154,7 @@ private:
     std::unique_ptr<CanvasTools> tools_;
     std::unique_ptr<DocumentCommands> document_;
     StylePalette *style_ = nullptr;   // frmConf, owned by the window
-    ShapePalette *shapes_ = nullptr;  // frmShape, owned by the window
+    ShapePalette *shapes_ = nullptr;  // frmShape, owned by the window; made when first shown
     MoveAllWindow *moveAll_ = nullptr;  // frmIdou, owned by the window
     std::unique_ptr<PrinterSetup> printer_;
     std::unique_ptr<PrintCommands> print_;

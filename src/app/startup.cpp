@@ -1,7 +1,10 @@
 #include "startup.h"
 
+#include "command_line.h"
 #include "main_window.h"
+#include "printer_setup.h"
 #include "prompts.h"
+#include "settings.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -10,6 +13,7 @@
 #include <QLabel>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+#include <optional>
 
 StartWindow::StartWindow() : QWidget(nullptr, Qt::SplashScreen | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint)
 {
@@ -65,16 +69,31 @@ StartResult StartProgram(Settings &settings, Prompts &prompts, const QStringList
         return result;
     }
 
-    StartWindow splash;
-    splash.show();
-    QApplication::processEvents();
+    // The print server answers while the window is being built: its queue
+    // list and the current queue's description take as long as the rest
+    // of the start.
+    std::future<QueueSurvey> printers =
+        std::async(std::launch::async, &PrinterSetup::survey, settings.startup(QStringLiteral("NowPrinter")));
+
+    // The start window is there while files named on the command line are
+    // opened, which can take seconds (a PDF page, a 600-dpi scan). Without
+    // them the main window is shown sooner than the start window could be
+    // read, and drawing it would cost the start a good part of its time.
+    std::optional<StartWindow> splash;
+    if (!CommandLinePaths(arguments).isEmpty()) {
+        splash.emplace();
+        splash->show();
+        QApplication::processEvents();
+    }
 
     result.window = std::make_unique<MainWindow>(settings, prompts);
     if (onWindow)
         onWindow(result.window.get());
-    result.window->load(arguments);
-    splash.close();
-    QApplication::processEvents();
+    result.window->load(arguments, std::move(printers));
+    if (splash) {
+        splash->close();
+        QApplication::processEvents();
+    }
     if (!result.window->endingBySignal())
         result.window->showAsStored();
     return result;

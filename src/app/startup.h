@@ -12,9 +12,10 @@ class MainWindow;
 class Prompts;
 class Settings;
 
-// frmStart: shown while the main window is being built. It stays above
-// every window, so it steps aside for good as soon as a dialog shows (a
-// question of the start-up, such as the recovery offer, must be seen whole).
+// frmStart: shown while the main window is being built and the files named
+// on the command line are opened. It stays above every window, so it steps
+// aside for good as soon as a dialog shows (a question of the start-up, such
+// as the recovery offer, must be seen whole).
 class StartWindow : public QWidget {
 public:
     StartWindow();

@@ -4,7 +4,9 @@
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -205,13 +207,28 @@ const QHash<QString, Drawer> &drawers()
          }},
         {"toPDF", [](QPainter &p, const Ink &i) {
              page(p, i, QRectF(3, 2, 14, 16));
+             // The letters are strokes, not text: a face loaded for three
+             // letters would cost the start more than every other picture.
              p.save();
-             QFont f;
-             f.setPixelSize(5);
-             f.setBold(true);
-             p.setFont(f);
-             p.setPen(i.danger);
-             p.drawText(QRectF(3, 8, 14, 8), Qt::AlignCenter, QStringLiteral("PDF"));
+             p.setPen(QPen(i.danger, 1.1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+             const double top = 9.5, bottom = 14.5, mid = 12;
+             QPainterPath letters;
+             letters.moveTo(5, bottom);  // P
+             letters.lineTo(5, top);
+             letters.lineTo(6.6, top);
+             letters.arcTo(QRectF(5.4, top, 2.5, mid - top), 90, -180);
+             letters.lineTo(5, mid);
+             letters.moveTo(9, top);  // D
+             letters.lineTo(9, bottom);
+             letters.lineTo(9.8, bottom);
+             letters.arcTo(QRectF(8.1, top, 3.4, bottom - top), -90, 180);
+             letters.closeSubpath();
+             letters.moveTo(15.5, top);  // F
+             letters.lineTo(13, top);
+             letters.lineTo(13, bottom);
+             letters.moveTo(13, mid);
+             letters.lineTo(15, mid);
+             p.drawPath(letters);
              p.restore();
          }},
         {"Help", [](QPainter &p, const Ink &i) {
@@ -373,18 +390,34 @@ public:
         return scaledPixmap(size, mode, state, 1.0);
     }
 
+    // A button asks for its picture at every paint: each size, mode and
+    // scale is drawn once.
     QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
     {
+        const auto drawn = std::find_if(drawn_.cbegin(), drawn_.cend(), [&](const Drawn &d) {
+            return d.size == size && d.mode == mode && d.scale == scale;
+        });
+        if (drawn != drawn_.cend())
+            return drawn->pixmap;
         QPixmap pm(size * scale);
         pm.setDevicePixelRatio(scale);
         pm.fill(Qt::transparent);
         QPainter p(&pm);
         paint(&p, QRect(QPoint(), size), mode, state);
+        p.end();
+        drawn_.push_back({size, mode, scale, pm});
         return pm;
     }
 
 private:
+    struct Drawn {
+        QSize size;
+        QIcon::Mode mode;
+        qreal scale;
+        QPixmap pixmap;
+    };
     QString key_;
+    std::vector<Drawn> drawn_;
 };
 
 }  // namespace

@@ -18,24 +18,34 @@ PrinterSetup::PrinterSetup(Workspace &ws, Settings &settings, CommandHost &host)
 {
 }
 
-QStringList PrinterSetup::printers() const
+QStringList PrinterSetup::choosableQueues()
 {
     QStringList list = InstalledQueues();
     list.removeAll(kHiddenPrinter);
     return list;
 }
 
-void PrinterSetup::start()
+QueueSurvey PrinterSetup::survey(const QString &remembered)
 {
-    const QStringList list = printers();
-    QString name = ws_.printer.name;
-    if (!list.contains(name)) {
-        name = DefaultQueue();
-        if (!list.contains(name))
-            name = list.value(0);
+    QueueSurvey found;
+    found.queues = choosableQueues();
+    found.chosen = remembered;
+    if (!found.queues.contains(found.chosen)) {
+        found.chosen = DefaultQueue();
+        if (!found.queues.contains(found.chosen))
+            found.chosen = found.queues.value(0);
     }
-    ws_.printer.name = name;
-    describe();
+    if (!found.chosen.isEmpty())
+        found.description = DescribeQueue(found.chosen);
+    return found;
+}
+
+void PrinterSetup::start() { start(survey(ws_.printer.name)); }
+
+void PrinterSetup::start(QueueSurvey survey)
+{
+    ws_.printer.name = survey.chosen;
+    description_ = std::move(survey.description);
     LoadPrinterSettings();
     RefreshPrinterMetrics();
 }

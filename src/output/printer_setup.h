@@ -15,6 +15,16 @@ class Settings;
 class CommandHost;
 class Prompts;
 
+// What the start needs from the print server: the queues the user may
+// choose, the one to make current and its description. Gathered by
+// PrinterSetup::survey on any thread, so that the server is asked while the
+// window is being built; applied by PrinterSetup::start on the window's.
+struct QueueSurvey {
+    QStringList queues;
+    QString chosen;  // empty when there is no queue
+    std::optional<QueueDescription> description;
+};
+
 class PrinterSetup {
 public:
     // Queues by this name are never offered.
@@ -23,12 +33,17 @@ public:
     PrinterSetup(Workspace &ws, Settings &settings, CommandHost &host);
 
     // The queues the user may choose, in CUPS's order.
-    QStringList printers() const;
+    QStringList printers() const { return choosableQueues(); }
 
     // Start-up: the queue stored under "NowPrinter" when it is still
     // installed, else the default queue, else the first; then its settings
     // and measurements. No queue at all leaves "Printer: not found".
     void start();
+    // The same with the server's answers gathered beforehand.
+    void start(QueueSurvey survey);
+    // Asks the print server what start needs, for the queue remembered
+    // under "NowPrinter"; touches nothing of a window, so any thread may.
+    static QueueSurvey survey(const QString &remembered);
 
     // Makes another queue current: the outgoing printer's settings are
     // saved first, the name is stored under "NowPrinter" and the new one's
@@ -59,6 +74,8 @@ public:
     void describe();
 
 private:
+    static QStringList choosableQueues();
+
     Workspace &ws_;
     Settings &settings_;
     CommandHost &host_;

@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFontDatabase>
+#include <QIconEngine>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -47,22 +48,40 @@ QIcon swatch(std::uint32_t value)
     return QIcon(pm);
 }
 
-QIcon attributeIcon(int which)
-{
-    QPixmap pm(18, 18);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    QFont f(QStringLiteral("DejaVu Serif"));
-    f.setPixelSize(14);
-    f.setBold(which == 0);
-    f.setItalic(which == 1);
-    f.setStrikeOut(which == 2);
-    f.setUnderline(which == 3);
-    p.setFont(f);
-    p.setPen(Qt::black);
-    p.drawText(pm.rect(), Qt::AlignCenter, QStringLiteral("A"));
-    return QIcon(pm);
-}
+// An "A" in the attribute's style, painted when the button is first shown:
+// each style is a face of its own to load, which the start should not wait for.
+class AttributeIconEngine : public QIconEngine {
+public:
+    explicit AttributeIconEngine(int which) : which_(which) {}
+    void paint(QPainter *p, const QRect &rect, QIcon::Mode mode, QIcon::State) override
+    {
+        QFont f(QStringLiteral("DejaVu Serif"));
+        f.setPixelSize(std::max(1, rect.height() * 14 / 18));
+        f.setBold(which_ == 0);
+        f.setItalic(which_ == 1);
+        f.setStrikeOut(which_ == 2);
+        f.setUnderline(which_ == 3);
+        p->save();
+        p->setFont(f);
+        p->setPen(mode == QIcon::Disabled ? Qt::gray : Qt::black);
+        p->drawText(rect, Qt::AlignCenter, QStringLiteral("A"));
+        p->restore();
+    }
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        QPixmap pm(size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        paint(&p, pm.rect(), mode, state);
+        return pm;
+    }
+    QIconEngine *clone() const override { return new AttributeIconEngine(which_); }
+
+private:
+    int which_;
+};
+
+QIcon attributeIcon(int which) { return QIcon(new AttributeIconEngine(which)); }
 
 // The face list: the Windows faces layouts name (drawn with their
 // substitutes), then the installed Japanese families, then the rest; each
@@ -114,10 +133,7 @@ TextEntryWindow::TextEntryWindow(Workspace &ws, CommandHost &host, Prompts &prom
     setWindowTitle(QStringLiteral("文字入力"));
     setModal(true);
     setSizeGripEnabled(true);
-    buildControls();
-    buildMenus();
     loadStartupFont();
-    SyncInputWindow();
     setMenuBarShown(ws_.textEntry.menuBarShown);
     resize(std::max(100, ws_.scale.pxFromTwX(ws_.textEntry.widthTw)),
            std::max(60, ws_.scale.pxFromTwY(ws_.textEntry.heightTw)));
@@ -125,11 +141,34 @@ TextEntryWindow::TextEntryWindow(Workspace &ws, CommandHost &host, Prompts &prom
 
 TextEntryWindow::~TextEntryWindow()
 {
+    if (!built_)
+        return;
     // Tearing the tool bar down moves focus out of the face box, which would
     // report a choice into a half-destroyed window.
     for (QWidget *w : std::initializer_list<QWidget *>{combo1_, combo2_, colors_, checks_[0], checks_[1],
                                                         checks_[2], checks_[3]})
         w->blockSignals(true);
+}
+
+// The controls are made when the window is first needed, not when the
+// program starts: the face list, the tool bar and the field's fonts cost the
+// start several milliseconds, and many sessions type no text.
+void TextEntryWindow::ensureBuilt()
+{
+    if (built_)
+        return;
+    built_ = true;
+    buildControls();
+    buildMenus();
+    SyncInputWindow();
+    setMenuBarShown(menuBarShown_);
+}
+
+void TextEntryWindow::setVisible(bool visible)
+{
+    if (visible)
+        ensureBuilt();
+    QDialog::setVisible(visible);
 }
 
 void TextEntryWindow::buildControls()
@@ -307,17 +346,22 @@ void TextEntryWindow::setEntryFont(const TextStyle &font)
 
 QString TextEntryWindow::entryText() const
 {
+    if (!inText_)
+        return QString();
     return inText_->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
 }
 
 void TextEntryWindow::setEntryText(const QString &text)
 {
+    ensureBuilt();
     inText_->setPlainText(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     inText_->moveCursor(QTextCursor::End);
 }
 
 void TextEntryWindow::SyncInputWindow()
 {
+    if (!built_)
+        return;  // the controls show the font when they are made
     combo1_->setEditText(HorizontalFace(font_.fontName));
     vertical_->setChecked(IsVerticalFace(font_.fontName));
     const int wanted = int(std::floor(font_.fontSize + 0.5));
@@ -337,12 +381,17 @@ void TextEntryWindow::SyncInputWindow()
     checks_[1]->setChecked(font_.italic);
     checks_[2]->setChecked(font_.strikethru);
     checks_[3]->setChecked(font_.underline);
-    showEntryFont();
+    // Hidden, the field takes the font when it is shown (focusEntry): a
+    // face's first metrics cost the start a few milliseconds.
+    if (isVisible())
+        showEntryFont();
 }
 
 void TextEntryWindow::showEntryFont()
 {
     // The field shows its text in the entry font and colour, as the box will.
+    if (!built_)
+        return;
     inText_->setFont(TextBoxFont(font_, ws_.scale));
     QPalette pal = inText_->palette();
     pal.setColor(QPalette::Text, ColorFromRgbValue(font_.foreColor));
@@ -357,10 +406,13 @@ void TextEntryWindow::ResetInputFont()
 
 void TextEntryWindow::setMenuBarShown(bool shown)
 {
+    menuBarShown_ = shown;
     setWindowTitle(shown ? QStringLiteral("文字入力") : QString());
-    for (QAction *a : {mnuEdit_->menuAction(), mnuFont_, mnuOK_, mnuCanncel_})
-        a->setVisible(shown);
-    menuBar_->setVisible(shown);
+    if (built_) {
+        for (QAction *a : {mnuEdit_->menuAction(), mnuFont_, mnuOK_, mnuCanncel_})
+            a->setVisible(shown);
+        menuBar_->setVisible(shown);
+    }
     // Without a caption the window has no title bar; Ctrl+drag moves it.
     const bool wasVisible = isVisible();
     setWindowFlag(Qt::FramelessWindowHint, !shown);
@@ -446,6 +498,7 @@ void TextEntryWindow::showHintIfNeeded(double xTw, double yTw)
 
 void TextEntryWindow::prepareNewText(double xTw, double yTw)
 {
+    ensureBuilt();
     mode_ = Mode::NewText;
     clickXTw_ = xTw;
     clickYTw_ = yTw;
@@ -487,17 +540,21 @@ void TextEntryWindow::keepAboveMainWindow()
 void TextEntryWindow::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    showEntryFont();
     keepAboveMainWindow();
 }
 
 void TextEntryWindow::runPrepared()
 {
+    ensureBuilt();
     focusEntry();
     exec();
 }
 
 void TextEntryWindow::focusEntry()
 {
+    if (!built_)
+        return;
     showEntryFont();
     if (isVisible())
         inText_->setFocus();
@@ -575,6 +632,8 @@ void TextEntryWindow::chooseFontFromMenu()
 
 bool TextEntryWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (!built_)
+        return false;
     if (watched == inText_ && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)

@@ -85,12 +85,12 @@ public:
     // Window frame in screen twips.
     QRect geometryTw() const;
 
-    // Controls, for the tests and the main window.
-    QPlainTextEdit *entryField() const { return inText_; }
-    QComboBox *faceList() const { return combo1_; }
-    QComboBox *sizeList() const { return combo2_; }
-    QComboBox *colorList() const { return colors_; }
-    QCheckBox *verticalCheck() const { return vertical_; }
+    // Controls, for the tests and the main window (made on first use).
+    QPlainTextEdit *entryField() { ensureBuilt(); return inText_; }
+    QComboBox *faceList() { ensureBuilt(); return combo1_; }
+    QComboBox *sizeList() { ensureBuilt(); return combo2_; }
+    QComboBox *colorList() { ensureBuilt(); return colors_; }
+    QCheckBox *verticalCheck() { ensureBuilt(); return vertical_; }
 
     static const QStringList &sizeListItems();
 
@@ -100,8 +100,10 @@ public slots:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void setVisible(bool visible) override;
 
 private:
+    void ensureBuilt();
     void buildControls();
     void buildMenus();
     void loadStartupFont();
@@ -126,6 +128,8 @@ private:
     TextBoxViews &views_;
     QWidget *mainWindow_;
 
+    bool built_ = false;  // the controls below exist
+    bool menuBarShown_ = true;
     TextEntrySink *sink_ = nullptr;
     TextStyle font_;
     Mode mode_ = Mode::NewText;

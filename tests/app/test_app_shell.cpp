@@ -13,6 +13,7 @@
 #include "startup.h"
 #include "view_layout.h"
 
+#include <QImage>
 #include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
@@ -788,7 +789,11 @@ void TestAppShell::recoveryQuestionIsSeenWhole()
     kept.textBoxes.append(box);
     QVERIFY(WriteRecoveryFile(kept));
 
-    bool startWindowShown = true, defaultIsYes = false, textWhole = false;
+    // A file named on the command line keeps the start window up while the
+    // start opens it; the question comes before that and is not covered.
+    const QString form = dir_.filePath("recovery-start.png");
+    QImage(40, 40, QImage::Format_RGB32).save(form);
+    bool startWindowMade = false, startWindowShown = true, defaultIsYes = false, textWhole = false;
     QString text;
     QTimer poll;
     QElapsedTimer waited;
@@ -803,8 +808,10 @@ void TestAppShell::recoveryQuestionIsSeenWhole()
         }
         poll.stop();
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->objectName() == "frmStart")
+            if (w->objectName() == "frmStart") {
+                startWindowMade = true;
                 startWindowShown = w->isVisible();
+            }
         defaultIsYes = question->defaultButton() == question->button(QMessageBox::Yes);
         const auto *label = question->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
         text = label ? label->text() : QString();
@@ -816,10 +823,11 @@ void TestAppShell::recoveryQuestionIsSeenWhole()
 
     Settings s(dir_.filePath("recovery-start.ini"));
     QtPrompts prompts;
-    StartResult started = StartProgram(s, prompts, {"pelorin"}, runtime.filePath("pelorin.lock"));
+    StartResult started = StartProgram(s, prompts, {"pelorin", form}, runtime.filePath("pelorin.lock"));
     qputenv("XDG_DATA_HOME", savedData);
     QVERIFY(started.window);
     QCOMPARE(text, kMsgOfferRecovery);
+    QVERIFY(startWindowMade);
     QVERIFY(!startWindowShown);
     QVERIFY(defaultIsYes);
     QVERIFY(textWhole);

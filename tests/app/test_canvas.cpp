@@ -2,6 +2,7 @@
 // renderer, text live or baked, and one pointer path for every press.
 #include "canvas_tools.h"
 #include "canvas_widget.h"
+#include "command_keys.h"
 #include "edit_view.h"
 #include "font_substitutions.h"
 #include "item_edits.h"
@@ -323,6 +324,7 @@ private slots:
         f.w.resize(900, 700);
         f.w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f.w));
+        f.w.runCommand(cmd::Figure);  // the shape palette, as the toolbar opens it
         QTest::mouseClick(f.w.findChild<QAbstractButton *>("cmdShape(3)"), Qt::LeftButton);
         QCOMPARE(f.ws().tool(), ToolState::Box);
         const int rowsBefore = f.ws().doc.items.count();

@@ -164,6 +164,12 @@ struct Window {
     CanvasTools &tools() { return w.canvasTools(); }
     CanvasWidget *canvas() { return w.view().canvas(); }
     QWidget *window(const char *name) { return w.findChild<QWidget *>(QLatin1String(name)); }
+    // A palette is made when first shown: none yet is none shown.
+    bool shown(const char *name)
+    {
+        QWidget *made = window(name);
+        return made && made->isVisible();
+    }
     QAbstractButton *paletteButton(const char *name) { return window("frmShape")->findChild<QAbstractButton *>(name); }
     QPointF inBox(int i)
     {
@@ -241,7 +247,7 @@ struct Window {
         case Way::PaletteBox:
         case Way::PaletteCorrectionPen:
             // The palette's buttons are there to press once it is open.
-            if (!window("frmShape")->isVisible())
+            if (!shown("frmShape"))
                 w.runCommand(cmd::Figure);
             paletteButton(way == Way::PaletteBox ? "cmdShape(3)" : "allDell")->click();
             break;
@@ -313,7 +319,7 @@ private slots:
         QCOMPARE(f.ws().tool(), after.tool);
         QVERIFY2(showsCursor(f.canvas(), after.cursor), qPrintable(QString::number(after.cursor)));
         QCOMPARE(f.ws().textBaked(), after.baked);
-        QCOMPARE(f.window("frmShape")->isVisible(), after.shapePalette);
+        QCOMPARE(f.shown("frmShape"), after.shapePalette);
         QCOMPARE(f.window("frmConf")->isVisible(), after.stylePalette);
         QCOMPARE(f.window("frmIdou")->isVisible(), after.moveAllWindow);
 

@@ -744,6 +744,8 @@ private slots:
         f.text->entryCommands().showMenuBar(false);
         QCOMPARE(f.entry().windowTitle(), QString());
         QVERIFY(f.entry().windowFlags() & Qt::FramelessWindowHint);
+        // The controls, made on first use, take the choice made before.
+        f.entry().entryField();
         QVERIFY(!f.entry().findChild<QMenu *>("mnuEdit")->menuAction()->isVisible());
         QCOMPARE(f.settings->startup("MenuBarShow"), QString("False"));
         f.text->entryCommands().showMenuBar(true);

@@ -1,0 +1,146 @@
+#include "cups_library.h"
+
+#include <cups/cups.h>
+#include <cups/ppd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <dlfcn.h>
+
+namespace {
+
+void *cupsHandle()
+{
+    static void *const handle = [] {
+        void *h = dlopen("libcups.so.2", RTLD_LAZY | RTLD_LOCAL);
+        if (!h)
+            std::fprintf(stderr, "pelorin: cannot open libcups.so.2 (%s); printing is not possible\n", dlerror());
+        return h;
+    }();
+    return handle;
+}
+
+// The library's function of this name. Without the library, or without the
+// function in it, there is nothing sensible to go on with: the program was
+// built against libcups 2 and its package depends on it.
+template <typename F>
+F resolve(const char *name)
+{
+    void *h = cupsHandle();
+    void *f = h ? dlsym(h, name) : nullptr;
+    if (!f) {
+        std::fprintf(stderr, "pelorin: libcups.so.2 lacks %s\n", name);
+        std::abort();
+    }
+    return reinterpret_cast<F>(f);
+}
+
+}  // namespace
+
+bool CupsLibraryAvailable() { return cupsHandle() != nullptr; }
+
+// Each definition must match the header's declaration exactly (the compiler
+// checks it); the library's function is looked up once.
+#define CUPS_FORWARD(ret, name, params, args)                                    \
+    extern "C" ret name params                                                   \
+    {                                                                            \
+        static const auto real = resolve<ret(*) params>(#name);                  \
+        return real args;                                                        \
+    }
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+
+CUPS_FORWARD(int, cupsAddOption, (const char *name, const char *value, int num_options, cups_option_t **options),
+             (name, value, num_options, options))
+CUPS_FORWARD(cups_dinfo_t *, cupsCopyDestInfo, (http_t * http, cups_dest_t *dest), (http, dest))
+CUPS_FORWARD(ipp_t *, cupsDoRequest, (http_t * http, ipp_t *request, const char *resource), (http, request, resource))
+CUPS_FORWARD(ipp_attribute_t *, cupsFindDestDefault,
+             (http_t * http, cups_dest_t *dest, cups_dinfo_t *dinfo, const char *option), (http, dest, dinfo, option))
+CUPS_FORWARD(ipp_attribute_t *, cupsFindDestSupported,
+             (http_t * http, cups_dest_t *dest, cups_dinfo_t *dinfo, const char *option), (http, dest, dinfo, option))
+CUPS_FORWARD(void, cupsFreeDestInfo, (cups_dinfo_t * dinfo), (dinfo))
+CUPS_FORWARD(void, cupsFreeDests, (int num_dests, cups_dest_t *dests), (num_dests, dests))
+CUPS_FORWARD(void, cupsFreeOptions, (int num_options, cups_option_t *options), (num_options, options))
+CUPS_FORWARD(int, cupsGetDestMediaByIndex,
+             (http_t * http, cups_dest_t *dest, cups_dinfo_t *dinfo, int n, unsigned flags, cups_size_t *size),
+             (http, dest, dinfo, n, flags, size))
+CUPS_FORWARD(int, cupsGetDestMediaCount, (http_t * http, cups_dest_t *dest, cups_dinfo_t *dinfo, unsigned flags),
+             (http, dest, dinfo, flags))
+CUPS_FORWARD(int, cupsGetDestMediaDefault,
+             (http_t * http, cups_dest_t *dest, cups_dinfo_t *dinfo, unsigned flags, cups_size_t *size),
+             (http, dest, dinfo, flags, size))
+CUPS_FORWARD(int, cupsGetDests2, (http_t * http, cups_dest_t **dests), (http, dests))
+CUPS_FORWARD(cups_dest_t *, cupsGetNamedDest, (http_t * http, const char *name, const char *instance),
+             (http, name, instance))
+CUPS_FORWARD(const char *, cupsGetOption, (const char *name, int num_options, cups_option_t *options),
+             (name, num_options, options))
+CUPS_FORWARD(const char *, cupsGetPPD2, (http_t * http, const char *name), (http, name))
+CUPS_FORWARD(ipp_status_t, cupsLastError, (void), ())
+CUPS_FORWARD(const char *, cupsLastErrorString, (void), ())
+CUPS_FORWARD(const char *, cupsLocalizeDestMedia,
+             (http_t * http, cups_dest_t *dest, cups_dinfo_t *info, unsigned flags, cups_size_t *size),
+             (http, dest, info, flags, size))
+CUPS_FORWARD(const char *, cupsLocalizeDestValue,
+             (http_t * http, cups_dest_t *dest, cups_dinfo_t *info, const char *option, const char *value),
+             (http, dest, info, option, value))
+CUPS_FORWARD(int, cupsPrintFile2,
+             (http_t * http, const char *name, const char *filename, const char *title, int num_options,
+              cups_option_t *options),
+             (http, name, filename, title, num_options, options))
+CUPS_FORWARD(const char *, cupsServer, (void), ())
+CUPS_FORWARD(int, httpAddrFamily, (http_addr_t * addr), (addr))
+CUPS_FORWARD(void, httpAddrFreeList, (http_addrlist_t * addrlist), (addrlist))
+CUPS_FORWARD(http_addrlist_t *, httpAddrGetList, (const char *hostname, int family, const char *service),
+             (hostname, family, service))
+CUPS_FORWARD(int, httpAddrLength, (const http_addr_t *addr), (addr))
+CUPS_FORWARD(http_uri_status_t, httpAssembleURI,
+             (http_uri_coding_t encoding, char *uri, int urilen, const char *scheme, const char *username,
+              const char *host, int port, const char *resource),
+             (encoding, uri, urilen, scheme, username, host, port, resource))
+CUPS_FORWARD(ipp_attribute_t *, ippAddString,
+             (ipp_t * ipp, ipp_tag_t group, ipp_tag_t value_tag, const char *name, const char *language,
+              const char *value),
+             (ipp, group, value_tag, name, language, value))
+CUPS_FORWARD(ipp_attribute_t *, ippAddStrings,
+             (ipp_t * ipp, ipp_tag_t group, ipp_tag_t value_tag, const char *name, int num_values,
+              const char *language, const char *const *values),
+             (ipp, group, value_tag, name, num_values, language, values))
+CUPS_FORWARD(void, ippDelete, (ipp_t * ipp), (ipp))
+CUPS_FORWARD(ipp_attribute_t *, ippFindAttribute, (ipp_t * ipp, const char *name, ipp_tag_t value_tag),
+             (ipp, name, value_tag))
+CUPS_FORWARD(int, ippGetBoolean, (ipp_attribute_t * attr, int element), (attr, element))
+CUPS_FORWARD(int, ippGetCount, (ipp_attribute_t * attr), (attr))
+CUPS_FORWARD(int, ippGetInteger, (ipp_attribute_t * attr, int element), (attr, element))
+CUPS_FORWARD(ipp_status_t, ippGetStatusCode, (ipp_t * ipp), (ipp))
+CUPS_FORWARD(const char *, ippGetString, (ipp_attribute_t * attr, int element, const char **language),
+             (attr, element, language))
+CUPS_FORWARD(ipp_t *, ippNewRequest, (ipp_op_t op), (op))
+CUPS_FORWARD(int, ippPort, (void), ())
+CUPS_FORWARD(void, ppdClose, (ppd_file_t * ppd), (ppd))
+CUPS_FORWARD(ppd_choice_t *, ppdFindChoice, (ppd_option_t * o, const char *option), (o, option))
+CUPS_FORWARD(ppd_option_t *, ppdFindOption, (ppd_file_t * ppd, const char *keyword), (ppd, keyword))
+CUPS_FORWARD(void, ppdMarkDefaults, (ppd_file_t * ppd), (ppd))
+CUPS_FORWARD(ppd_file_t *, ppdOpenFile, (const char *filename), (filename))
+
+// The variadic one: the resource is formatted here, the rest goes to the
+// plain form.
+extern "C" http_uri_status_t httpAssembleURIf(http_uri_coding_t encoding, char *uri, int urilen, const char *scheme,
+                                              const char *username, const char *host, int port,
+                                              const char *resourcef, ...)
+{
+    char resource[1024];
+    va_list ap;
+    va_start(ap, resourcef);
+    const int n = std::vsnprintf(resource, sizeof resource, resourcef, ap);
+    va_end(ap);
+    if (n < 0 || n >= int(sizeof resource)) {
+        if (uri && urilen > 0)
+            *uri = '\0';
+        return HTTP_URI_STATUS_BAD_RESOURCE;
+    }
+    return httpAssembleURI(encoding, uri, urilen, scheme, username, host, port, resource);
+}
+
+#pragma GCC diagnostic pop
