@@ -1,53 +1,57 @@
-#include "cups_library.h"
-
+// libcups is opened on first use, not when the program starts: it brings a
+// TLS stack, Kerberos and DNS-SD with it, whose loading and relocation cost
+// every start several milliseconds although most starts print nothing.
+// This file defines the libcups functions the program calls; each finds its
+// namesake in the library on its first call (any thread may call first).
+// A libcups function the program starts to call fails at link time until it
+// is added to the table below.
+//
+// Should the library be missing, every function answers as libcups does
+// when there is no server: no queues, nothing found, jobs not sent, and
+// cupsLastErrorString() says why. The program goes on without printing.
 #include <cups/cups.h>
 #include <cups/ppd.h>
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <dlfcn.h>
 
 namespace {
+
+constexpr const char *kMissing = "libcups.so.2 could not be opened";
 
 void *cupsHandle()
 {
     static void *const handle = [] {
         void *h = dlopen("libcups.so.2", RTLD_LAZY | RTLD_LOCAL);
         if (!h)
-            std::fprintf(stderr, "pelorin: cannot open libcups.so.2 (%s); printing is not possible\n", dlerror());
+            std::fprintf(stderr, "pelorin: %s (%s); printing is not possible\n", kMissing, dlerror());
         return h;
     }();
     return handle;
 }
 
-// The library's function of this name. Without the library, or without the
-// function in it, there is nothing sensible to go on with: the program was
-// built against libcups 2 and its package depends on it.
 template <typename F>
 F resolve(const char *name)
 {
     void *h = cupsHandle();
-    void *f = h ? dlsym(h, name) : nullptr;
-    if (!f) {
-        std::fprintf(stderr, "pelorin: libcups.so.2 lacks %s\n", name);
-        std::abort();
-    }
-    return reinterpret_cast<F>(f);
+    return h ? reinterpret_cast<F>(dlsym(h, name)) : nullptr;
 }
 
 }  // namespace
 
-bool CupsLibraryAvailable() { return cupsHandle() != nullptr; }
-
 // Each definition must match the header's declaration exactly (the compiler
-// checks it); the library's function is looked up once.
-#define CUPS_FORWARD(ret, name, params, args)                                    \
+// checks it); the library's function is looked up once. `missing` is the
+// answer without it.
+#define CUPS_FORWARD_OR(ret, name, params, args, missing)                        \
     extern "C" ret name params                                                   \
     {                                                                            \
         static const auto real = resolve<ret(*) params>(#name);                  \
+        if (!real)                                                               \
+            return missing;                                                      \
         return real args;                                                        \
     }
+#define CUPS_FORWARD(ret, name, params, args) CUPS_FORWARD_OR(ret, name, params, args, static_cast<ret>(0))
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -77,8 +81,8 @@ CUPS_FORWARD(cups_dest_t *, cupsGetNamedDest, (http_t * http, const char *name, 
 CUPS_FORWARD(const char *, cupsGetOption, (const char *name, int num_options, cups_option_t *options),
              (name, num_options, options))
 CUPS_FORWARD(const char *, cupsGetPPD2, (http_t * http, const char *name), (http, name))
-CUPS_FORWARD(ipp_status_t, cupsLastError, (void), ())
-CUPS_FORWARD(const char *, cupsLastErrorString, (void), ())
+CUPS_FORWARD_OR(ipp_status_t, cupsLastError, (void), (), IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
+CUPS_FORWARD_OR(const char *, cupsLastErrorString, (void), (), kMissing)
 CUPS_FORWARD(const char *, cupsLocalizeDestMedia,
              (http_t * http, cups_dest_t *dest, cups_dinfo_t *info, unsigned flags, cups_size_t *size),
              (http, dest, info, flags, size))
@@ -95,10 +99,10 @@ CUPS_FORWARD(void, httpAddrFreeList, (http_addrlist_t * addrlist), (addrlist))
 CUPS_FORWARD(http_addrlist_t *, httpAddrGetList, (const char *hostname, int family, const char *service),
              (hostname, family, service))
 CUPS_FORWARD(int, httpAddrLength, (const http_addr_t *addr), (addr))
-CUPS_FORWARD(http_uri_status_t, httpAssembleURI,
-             (http_uri_coding_t encoding, char *uri, int urilen, const char *scheme, const char *username,
-              const char *host, int port, const char *resource),
-             (encoding, uri, urilen, scheme, username, host, port, resource))
+CUPS_FORWARD_OR(http_uri_status_t, httpAssembleURI,
+                (http_uri_coding_t encoding, char *uri, int urilen, const char *scheme, const char *username,
+                 const char *host, int port, const char *resource),
+                (encoding, uri, urilen, scheme, username, host, port, resource), HTTP_URI_STATUS_BAD_ARGUMENTS)
 CUPS_FORWARD(ipp_attribute_t *, ippAddString,
              (ipp_t * ipp, ipp_tag_t group, ipp_tag_t value_tag, const char *name, const char *language,
               const char *value),
@@ -113,11 +117,11 @@ CUPS_FORWARD(ipp_attribute_t *, ippFindAttribute, (ipp_t * ipp, const char *name
 CUPS_FORWARD(int, ippGetBoolean, (ipp_attribute_t * attr, int element), (attr, element))
 CUPS_FORWARD(int, ippGetCount, (ipp_attribute_t * attr), (attr))
 CUPS_FORWARD(int, ippGetInteger, (ipp_attribute_t * attr, int element), (attr, element))
-CUPS_FORWARD(ipp_status_t, ippGetStatusCode, (ipp_t * ipp), (ipp))
+CUPS_FORWARD_OR(ipp_status_t, ippGetStatusCode, (ipp_t * ipp), (ipp), IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
 CUPS_FORWARD(const char *, ippGetString, (ipp_attribute_t * attr, int element, const char **language),
              (attr, element, language))
 CUPS_FORWARD(ipp_t *, ippNewRequest, (ipp_op_t op), (op))
-CUPS_FORWARD(int, ippPort, (void), ())
+CUPS_FORWARD_OR(int, ippPort, (void), (), 631)
 CUPS_FORWARD(void, ppdClose, (ppd_file_t * ppd), (ppd))
 CUPS_FORWARD(ppd_choice_t *, ppdFindChoice, (ppd_option_t * o, const char *option), (o, option))
 CUPS_FORWARD(ppd_option_t *, ppdFindOption, (ppd_file_t * ppd, const char *keyword), (ppd, keyword))

@@ -1,4 +1,6 @@
 // What a CUPS queue offers, read through libcups, and handing it a job.
+// libcups is opened on first use: a libcups function called here for the
+// first time is added to the table in cups_library.cpp.
 // Sizes are the queue description's exact points, not Qt's rounded ones.
 #pragma once
 
