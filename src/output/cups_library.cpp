@@ -94,6 +94,18 @@ CUPS_FORWARD(int, cupsPrintFile2,
               cups_option_t *options),
              (http, name, filename, title, num_options, options))
 CUPS_FORWARD(const char *, cupsServer, (void), ())
+CUPS_FORWARD(void, httpClose, (http_t * http), (http))
+CUPS_FORWARD(http_t *, httpConnect2,
+             (const char *host, int port, http_addrlist_t *addrlist, int family, http_encryption_t encryption,
+              int blocking, int msec, int *cancel),
+             (host, port, addrlist, family, encryption, blocking, msec, cancel))
+CUPS_FORWARD_OR(http_uri_status_t, httpSeparateURI,
+                (http_uri_coding_t decoding, const char *uri, char *scheme, int schemelen, char *username,
+                 int usernamelen, char *host, int hostlen, int *port, char *resource, int resourcelen),
+                (decoding, uri, scheme, schemelen, username, usernamelen, host, hostlen, port, resource, resourcelen),
+                HTTP_URI_STATUS_BAD_ARGUMENTS)
+CUPS_FORWARD(void, httpSetTimeout, (http_t * http, double timeout, http_timeout_cb_t cb, void *user_data),
+             (http, timeout, cb, user_data))
 CUPS_FORWARD(int, httpAddrFamily, (http_addr_t * addr), (addr))
 CUPS_FORWARD(void, httpAddrFreeList, (http_addrlist_t * addrlist), (addrlist))
 CUPS_FORWARD(http_addrlist_t *, httpAddrGetList, (const char *hostname, int family, const char *service),
@@ -115,6 +127,7 @@ CUPS_FORWARD(void, ippDelete, (ipp_t * ipp), (ipp))
 CUPS_FORWARD(ipp_attribute_t *, ippFindAttribute, (ipp_t * ipp, const char *name, ipp_tag_t value_tag),
              (ipp, name, value_tag))
 CUPS_FORWARD(int, ippGetBoolean, (ipp_attribute_t * attr, int element), (attr, element))
+CUPS_FORWARD(ipp_t *, ippGetCollection, (ipp_attribute_t * attr, int element), (attr, element))
 CUPS_FORWARD(int, ippGetCount, (ipp_attribute_t * attr), (attr))
 CUPS_FORWARD(int, ippGetInteger, (ipp_attribute_t * attr, int element), (attr, element))
 CUPS_FORWARD_OR(ipp_status_t, ippGetStatusCode, (ipp_t * ipp), (ipp), IPP_STATUS_ERROR_SERVICE_UNAVAILABLE)
