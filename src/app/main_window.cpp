@@ -3,6 +3,7 @@
 #include "canvas_tools.h"
 #include "canvas_widget.h"
 #include "command_line.h"
+#include "correction_dialog.h"
 #include "commands.h"
 #include "composition.h"
 #include "cursor_numbers.h"
@@ -18,6 +19,7 @@
 #include "program_cursors.h"
 #include "prompts.h"
 #include "recovery_file.h"
+#include "scanner_commands.h"
 #include "settings.h"
 #include "shape_palette.h"
 #include "style_palette.h"
@@ -95,6 +97,21 @@ MainWindow::MainWindow(Settings &settings, Prompts &prompts, QWidget *parent)
     // a dialog's own event loop) is shown once the event loop comes round.
     ws_.damage.setOnFirstChange([this] { QTimer::singleShot(0, this, &MainWindow::refreshCanvas); });
     form_ = std::make_unique<FormImageCommands>(ws_, *this, prompts_, settings_);
+    form_->setCorrectionDialog([this](const CorrectionLayout &layout) {
+        if (RunCorrectionDialog(form_->workCopyPath(), layout, ws_.scale, prompts_, this))
+            form_->takeCorrectedWorkCopy();
+    });
+    scanner_ = std::make_unique<ScannerCommands>(ws_, *this, prompts_, *form_);
+    scanner_->setWindow(this);
+    scanner_->setHelp(
+        [this](QWidget *dialog) {
+            ws_.helpOpen = true;
+            help_.showContext(20, dialog);
+        },
+        [this] {
+            ws_.helpOpen = false;
+            help_.closeAll();
+        });
     overlay_ = std::make_unique<OverlayCommands>(ws_, *this, prompts_, settings_);
     text_ = std::make_unique<TextItems>(ws_, *this, prompts_, settings_, view_->canvas(), this);
     tools_ = std::make_unique<CanvasTools>(ws_, *this, *this, prompts_, *text_);

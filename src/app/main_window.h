@@ -23,6 +23,7 @@ class CommandSet;
 class DocumentCommands;
 class EditView;
 class FormImageCommands;
+class ScannerCommands;
 class OverlayCommands;
 class PrintCommands;
 class PreviewView;
@@ -149,6 +150,7 @@ private:
     bool placed_ = false;  // the stored place and settings are applied
     HelpService help_;
     std::unique_ptr<FormImageCommands> form_;
+    std::unique_ptr<ScannerCommands> scanner_;
     std::unique_ptr<OverlayCommands> overlay_;
     std::unique_ptr<TextItems> text_;
     std::unique_ptr<CanvasTools> tools_;

@@ -7,6 +7,7 @@
 #include "document_commands.h"
 #include "edit_view.h"
 #include "form_image.h"
+#include "scanner_commands.h"
 #include "overlay_commands.h"
 #include "print_commands.h"
 #include "prompts.h"
@@ -46,7 +47,9 @@ void MainWindow::bindCommands()
     c.bind(cmd::mnuPrint2, [this] { preview_->print(); });
     c.bind(cmd::mnuArea, [this] { print_->setUpPaper(); });
     c.bind(cmd::mnuPDF, [this] { print_->exportPdf(); });
-    for (CommandKey k : {cmd::mnuForm, cmd::mnuShape, cmd::mnuPicFromFile,
+    c.bind(cmd::mnuShape, [this] { scanner_->selectScanner(); });
+    c.bind(cmd::mnuForm, [this] { scanner_->scanForm(); });
+    for (CommandKey k : {cmd::mnuPicFromFile,
                          cmd::mnuPicFromClip, cmd::mnuFromScanner})
         c.bind(k, later);
 

@@ -148,6 +148,35 @@ void FormImageCommands::openPath(const QString &path)
     ws_.formImage.modified = false;
 }
 
+bool FormImageCommands::takeScannedPage(const QImage &picture)
+{
+    FormPageSink page(pageInput());
+    imaging::BmpWriter workCopy(workCopyPath(), imaging::BmpWriter::Mode::WorkFile);
+    bool written = false;
+    {
+        WaitPointer wait;
+        imaging::TeeSink both(page, workCopy);
+        written = imaging::StreamImage(picture, both);
+    }
+    if (!written) {
+        prompts_.message(kProgramTitle, kMsgWorkCopyFailed.arg(workCopyPath()), Prompts::Icon::Warning);
+        return false;
+    }
+    ws_.formImage.path = workCopyPath();
+    ws_.formImage.shown = true;
+    showPicture(page.page());
+    ws_.formImage.modified = true;
+    host_.EnableFormCommands();
+    return true;
+}
+
+void FormImageCommands::takeCorrectedWorkCopy()
+{
+    ws_.formImage.path = workCopyPath();
+    display();
+    ws_.formImage.modified = true;
+}
+
 void FormImageCommands::display()
 {
     if (!ws_.formImage.shown)

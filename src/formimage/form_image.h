@@ -55,6 +55,13 @@ public:
     // Opens the named file as the form image (command line, drops, the open
     // command). A file that cannot be read changes nothing.
     void openPath(const QString &path);
+    // A scanned page becomes the form image: written to the work copy
+    // (whole, or the old one stays), shown, and marked as modified. False,
+    // after saying so, when the work copy could not be written.
+    bool takeScannedPage(const QImage &page);
+    // The work copy was rewritten by the correction: shown again and
+    // marked as modified.
+    void takeCorrectedWorkCopy();
     // Shows the work copy on the canvas, turned and stretched to the page.
     // Called again after a scan, a correction or a change of orientation.
     void display();
