@@ -42,7 +42,7 @@ void RunWithProgress(QWidget *parent, const QString &label, imaging::ScanControl
             loop.quit();
             return;
         }
-        if (control && control->bytesExpected() > 0) {
+        if (control && !control->cancelRequested() && control->bytesExpected() > 0) {
             // In thousandths, so pages over 2 GB stay within an int.
             progress.setMaximum(1000);
             progress.setValue(int(control->bytesRead() * 1000 / control->bytesExpected()));

@@ -25,22 +25,34 @@ std::mutex &libraryMutex()
     return m;
 }
 
-// The library started for the length of one task, and stopped again, so
-// each task sees the configuration of its moment.
+// The library is started on first use and stays started until the program
+// ends: some backends (the test backend among them) read their
+// configuration only at the first start of a process, and a start with the
+// stock backends costs seconds. Holding a SaneLibrary is holding the library.
 class SaneLibrary {
 public:
-    SaneLibrary() { status_ = sane_init(nullptr, nullptr); }
-    ~SaneLibrary()
+    SaneLibrary()
     {
-        if (status_ == SANE_STATUS_GOOD)
-            sane_exit();
+        static Started started;
+        if (!started.ok) {
+            status_ = sane_init(nullptr, nullptr);
+            started.ok = status_ == SANE_STATUS_GOOD;
+        }
     }
     bool ok() const { return status_ == SANE_STATUS_GOOD; }
     SANE_Status status() const { return status_; }
 
 private:
+    struct Started {
+        bool ok = false;
+        ~Started()
+        {
+            if (ok)
+                sane_exit();
+        }
+    };
     std::lock_guard<std::mutex> lock_{libraryMutex()};
-    SANE_Status status_;
+    SANE_Status status_ = SANE_STATUS_GOOD;
 };
 
 QString statusText(SANE_Status s) { return QString::fromLocal8Bit(sane_strstatus(s)); }

@@ -114,11 +114,12 @@ private slots:
         QCOMPARE(r.page.size(), QSize(787, 787));
     }
 
-    // The cancel comes from another thread while the device is reading slowly.
+    // The cancel comes from another thread while the device is reading
+    // slowly (a byte a read).
     void cancelMidScan()
     {
-        SaneTestConfig config({{"read-delay", "true"}, {"read-delay-duration", "20000"},
-                               {"read-limit", "true"}, {"read-limit-size", "4096"}});
+        SaneTestConfig config({
+                               {"read-limit", "true"}, {"read-limit-size", "1"}});
         ScanControl control;
         std::thread watcher([&] {
             QElapsedTimer t;
