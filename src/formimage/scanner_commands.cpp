@@ -62,6 +62,20 @@ bool ScannerCommands::acquireForm()
     return form_.takeScannedPage(got.page.picture);
 }
 
+PendingPicture ScannerCommands::scanPicture()
+{
+    const AcquiredPage got = acquire(ScanPurpose::Picture);
+    PendingPicture pending;
+    if (got.outcome == ScanOutcome::Scanned)
+        pending = PendingPictureFromScan(got.page.picture, got.page.dpi, ws_.scale);
+    if (pending.isNull()) {
+        if (got.outcome != ScanOutcome::Scanned)
+            prompts_.beep();
+        host_.ResetTools();
+    }
+    return pending;
+}
+
 AcquiredPage ScannerCommands::acquire(ScanPurpose purpose)
 {
     // Every request is made from the settings of this moment, whatever the

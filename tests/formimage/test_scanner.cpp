@@ -236,6 +236,13 @@ private slots:
         QCOMPARE(digest(form_->workCopyPath()), before);
         QVERIFY(!ws_->formImage.modified);
         QCOMPARE(shell_->pictures, 0);
+
+        // Handed to the picture command: A4 at 300 dpi is wider than a
+        // picture may be, so it comes in 8420 twips (561 px) wide.
+        const PendingPicture pending = scanner_->scanPicture();
+        QCOMPARE(pending.kind, ItemKind::Picture);
+        QCOMPARE(pending.sizePx().width(), 561);
+        QCOMPARE(digest(form_->workCopyPath()), before);
     }
 
     void blackAndWhiteFollowsTheThreshold_data()
