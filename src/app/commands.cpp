@@ -136,6 +136,7 @@ void CommandSet::buildPopups()
     addEntry(rotate, "mnu180", "１８０度回転");
     addEntry(rotate, "mnu90", "右９０度回転");
     addEntry(rotate, "mnuCustum", "カスタム回転");
+    addEntry(text, "mnuPlacement", "位置とサイズ(&Z)...");
     text->addSeparator()->setObjectName("Separator6");
     addEntry(text, "mnuCancel", "キャンセル");
 

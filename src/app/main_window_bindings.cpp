@@ -85,6 +85,7 @@ void MainWindow::bindCommands()
     c.bind(cmd::mnu180, [&box] { box.rotate(180); });
     c.bind(cmd::mnu90, [&box] { box.rotate(270); });
     c.bind(cmd::mnuCustum, [&box] { box.customRotation(); });
+    c.bind(cmd::mnuPlacement, [this] { tools_->typeTextBoxPlacement(); });
     c.bind(cmd::mnuCancel, [] {});  // only closes the menu
 
     // Toolbar1: each button runs the menu command behind it, whatever that

@@ -4,6 +4,8 @@
 #include "command_host.h"
 #include "cursor_numbers.h"
 #include "move_all_window.h"
+#include "placement_dialog.h"
+#include "text_box_views.h"
 #include "text_items.h"
 #include "text_selection.h"
 #include "tool_host.h"
@@ -31,7 +33,7 @@ CanvasTools::CanvasTools(Workspace &ws, ToolHost &host, CommandHost &commands, P
     : ws_(ws), host_(host), commands_(commands), boxCommands_(ws, host, commands, prompts, text.views()),
       textTool_(ws, host, commands, text), shapeTool_(ws, host, commands, *this, prompts),
       selectTool_(ws, host, *this, prompts), eraseTool_(ws, commands, *this),
-      textBoxPointer_(ws, host, commands, *this, text.views(), boxCommands_)
+      textBoxPointer_(ws, host, commands, *this, text.views(), boxCommands_), text_(text)
 {
 }
 
@@ -105,6 +107,13 @@ bool CanvasTools::press(const PagePointer &p)
     if (ws_.tool() == ToolState::MoveAll)
         select(ToolState::Text, ToolOrigin::Command);
     ws_.canvasReleaseIgnored = false;
+    // Alt on a box or an item waits for the double-click that types its
+    // place: the press alone neither drags nor starts a text.
+    if ((p.modifiers & Qt::AltModifier) && p.button == Qt::LeftButton
+        && placement_edits::TargetAt(ws_, p.xTw, p.yTw)) {
+        ws_.ignoreNextCanvasRelease();
+        return true;
+    }
     // A drag whose release never came ends with the next press.
     textBoxPointer_.cancel();
     if (textBoxPointer_.press(p))
@@ -149,7 +158,46 @@ bool CanvasTools::release(const PagePointer &p)
     return toCurrent([&](CanvasTool &t) { t.release(p); });
 }
 
-bool CanvasTools::doubleClick(const PagePointer &p) { return toCurrent([&](CanvasTool &t) { t.doubleClick(p); }); }
+bool CanvasTools::doubleClick(const PagePointer &p)
+{
+    if ((p.modifiers & Qt::AltModifier) && p.button == Qt::LeftButton)
+        return typePlacementAt(p);
+    return toCurrent([&](CanvasTool &t) { t.doubleClick(p); });
+}
+
+bool CanvasTools::typePlacementAt(const PagePointer &p)
+{
+    const std::optional<PlacementTarget> target = placement_edits::TargetAt(ws_, p.xTw, p.yTw);
+    if (!target)
+        return false;
+    // The release that ends the double-click comes after the dialog.
+    ws_.ignoreNextCanvasRelease();
+    typePlacement(*target);
+    return true;
+}
+
+void CanvasTools::typeTextBoxPlacement()
+{
+    if (ws_.textUnderEdit < 0 || ws_.textUnderEdit >= ws_.doc.textBoxes.size())
+        return;
+    typePlacement({PlacementTarget::Kind::TextBox, ws_.textUnderEdit});
+}
+
+void CanvasTools::typePlacement(const PlacementTarget &target)
+{
+    host_.ClosePalettes();
+    QWidget *canvas = text_.views().canvas();
+    PlacementDialog dialog(canvas ? canvas->window() : nullptr);
+    dialog.setPlacement(placement_edits::PlacementOf(ws_, target), placement_edits::SizeTypable(target));
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    if (!placement_edits::ApplyPlacement(ws_, host_, target, dialog.placement()))
+        return;
+    if (target.kind == PlacementTarget::Kind::TextBox) {
+        const TextBox &box = ws_.doc.textBoxes.at(target.index);
+        host_.ShowPoint(box.leftTw, box.topTw);
+    }
+}
 
 bool CanvasTools::key(int key, Qt::KeyboardModifiers modifiers)
 {

@@ -12,6 +12,7 @@
 #include "text_box_pointer.h"
 #include "text_tool.h"
 #include "tool_switch.h"
+#include "placement_edits.h"
 
 #include <QPointer>
 
@@ -53,6 +54,10 @@ public:
     bool move(const PagePointer &p);
     bool release(const PagePointer &p);
     bool doubleClick(const PagePointer &p);
+    // "位置とサイズ" for whatever lies at a page point (Alt+double-click), or
+    // for the text under edit (the text box's menu); false when nothing is there.
+    bool typePlacementAt(const PagePointer &p);
+    void typeTextBoxPlacement();
     bool key(int key, Qt::KeyboardModifiers modifiers);
     void keyRelease(int key, Qt::KeyboardModifiers modifiers);
 
@@ -85,6 +90,7 @@ private:
     void rightPress();
     // Text live on top of the canvas or baked into it.
     void setTextBaked(bool baked);
+    void typePlacement(const PlacementTarget &target);
 
     Workspace &ws_;
     ToolHost &host_;
@@ -96,6 +102,7 @@ private:
     SelectTool selectTool_;
     EraseTool eraseTool_;
     TextBoxPointer textBoxPointer_;
+    TextItems &text_;
 };
 
 // The canvas pointer of a tool state (cursor numbers, 0 the default arrow).

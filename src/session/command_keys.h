@@ -56,6 +56,7 @@ inline constexpr CommandKey mnu270{"mnu270"};
 inline constexpr CommandKey mnu180{"mnu180"};
 inline constexpr CommandKey mnu90{"mnu90"};
 inline constexpr CommandKey mnuCustum{"mnuCustum"};
+inline constexpr CommandKey mnuPlacement{"mnuPlacement"};
 inline constexpr CommandKey mnuCancel{"mnuCancel"};
 // The picture menu "画像選択"
 inline constexpr CommandKey mnuPicFromFile{"mnuPicFromFile"};
