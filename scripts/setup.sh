@@ -14,6 +14,8 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho
   xvfb xauth x11-apps xdotool imagemagick
   cups printer-driver-cups-pdf libcups2-dev curl iproute2
+  # The driverless test printer (ippeveprinter) and the private bus it needs.
+  cups-ipp-utils dbus-daemon
   libbenchmark-dev
   # OpenType shaping for vertical text (vert/vrt2 forms).
   libharfbuzz-dev

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Checks that the server start.sh started prints as the tests expect: both
 # queues take a job, the capture holds argv and PDF data with copies, size and
-# tray, cups-pdf writes its file, and PelorinTrays' PPD is served as made.
+# tray, cups-pdf writes its file, PelorinTrays' PPD is served as made, and
+# the driverless printer keeps a job with the tray it asked for.
 # Removes the files of its own jobs. Run with the start.sh variables set:
 #   tests/cups/with_cups.sh tests/cups/check.sh
 set -euo pipefail
 export LC_ALL=C LANG=C  # lpstat's words are read below
 here="$(cd "$(dirname "$0")" && pwd)"
 : "${CUPS_SERVER:?start.sh was not run}" "${PELORIN_CUPS_CAPTURE:?}" "${PELORIN_CUPS_PDF_OUT:?}"
+: "${PELORIN_DRIVERLESS_SPOOL:?}"
 
 fail() { echo "cups/check.sh: $*" >&2; exit 1; }
 work="$(mktemp -d)"
@@ -43,10 +45,12 @@ curl -fsS "http://$CUPS_SERVER/printers/PelorinTrays.ppd" >"$work/served.ppd" ||
 lpoptions -p PelorinTrays -l | grep -qx 'InputSlot/Paper Source: \*Upper Lower Manual' ||
   fail "lpoptions does not list the three trays: $(lpoptions -p PelorinTrays -l)"
 
+driverless="$(submit -d PelorinWithoutDriver -t "check_driverless_$$" -o media=B5 -o InputSlot=Tray2 "$work/b5.pdf")"
 trays="$(submit -d PelorinTrays -t "check trays" -n 2 -o media=JISB5 -o InputSlot=Lower "$work/b5.pdf")"
 pdf="$(submit -d PelorinPDF -t "check pdf" "$work/b5.pdf")"
 wait_job PelorinTrays "$trays"
 wait_job PelorinPDF "$pdf"
+wait_job PelorinWithoutDriver "$driverless"
 
 options="$PELORIN_CUPS_CAPTURE/job-$trays.options"
 data="$PELORIN_CUPS_CAPTURE/job-$trays.data"
@@ -70,5 +74,12 @@ out=("$PELORIN_CUPS_PDF_OUT"/*-job_"$pdf".pdf)
 [ "${#out[@]}" -eq 1 ] || fail "cups-pdf wrote no *-job_$pdf.pdf (see $PELORIN_CUPS_ROOT/log)"
 pdfinfo "${out[0]}" | grep -qE '^Pages: +2$' || fail "${out[0]} does not have 2 pages"
 
-rm -f "$options" "$data" "${out[@]}"
-echo "cups/check.sh: both queues print ($CUPS_SERVER)"
+kept=("$PELORIN_DRIVERLESS_SPOOL"/*-check_driverless_$$.pdf)
+[ "${#kept[@]}" -eq 1 ] && [ -f "${kept[0]}.attributes" ] ||
+  fail "the driverless printer kept no check_driverless_$$ job (see $PELORIN_CUPS_ROOT/driverless)"
+grep -q '^IPP_MEDIA_COL=.*media-source=tray-2' "${kept[0]}.attributes" ||
+  fail "the driverless job did not ask for tray-2: $(grep MEDIA_COL "${kept[0]}.attributes")"
+pdfinfo "${kept[0]}" | grep -qE '^Pages: +2$' || fail "${kept[0]} does not have 2 pages"
+
+rm -f "$options" "$data" "${out[@]}" "${kept[@]}" "${kept[0]}.attributes" "${kept[0]%.pdf}.prn"
+echo "cups/check.sh: the queues print ($CUPS_SERVER)"

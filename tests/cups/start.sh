@@ -3,6 +3,8 @@
 #   PelorinPDF    cups-pdf; PDFs land in $PELORIN_CUPS_PDF_OUT
 #   PelorinTrays  keeps each job in $PELORIN_CUPS_CAPTURE (see capture-backend)
 #   PelorinTurnsRight  the same, but its PPD turns landscape pages clockwise
+#   PelorinWithoutDriver  a driverless printer (ippeveprinter, see
+#                 start_driverless.sh) that keeps its jobs in $PELORIN_DRIVERLESS_SPOOL
 # and three that never print, in the states a printer can be left in:
 #   PelorinStopped    disabled ("Out of paper"): takes jobs and keeps them
 #   PelorinWaiting    holds new jobs: takes jobs and keeps them
@@ -52,6 +54,8 @@ for d in /usr/lib/cups/*; do
 done
 install -m 0700 "$here/capture-backend" "$root/bin/backend/pelorin-capture"
 install -m 0700 "$here/cups-pdf-backend" "$root/bin/backend/cups-pdf"
+# The system's IPP backend, for the driverless queue.
+ln -s /usr/lib/cups/backend/ipp "$root/bin/backend/ipp"
 
 cat >"$root/cups-pdf-etc/cups-pdf.conf" <<CONF
 Out $root/pdf
@@ -187,6 +191,7 @@ done
 cupsdisable -h "$server" -r "Out of paper" PelorinStopped || fail "could not stop PelorinStopped"
 cupsdisable -h "$server" --hold PelorinWaiting || fail "could not hold PelorinWaiting"
 cupsreject -h "$server" -r "Spool full" PelorinRejecting || fail "could not make PelorinRejecting refuse jobs"
+driverless="$("$here/start_driverless.sh" "$root" "$server")" || fail "could not add the driverless printer"
 trap - ERR
 
 cat >"$root/env" <<ENV
@@ -195,5 +200,6 @@ export PELORIN_CUPS_PID=$started
 export PELORIN_CUPS_ROOT=$root
 export PELORIN_CUPS_PDF_OUT=$root/pdf
 export PELORIN_CUPS_CAPTURE=$root/capture
+$driverless
 ENV
 cat "$root/env"

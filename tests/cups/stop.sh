@@ -5,9 +5,21 @@
 set -uo pipefail
 root="${1:-${PELORIN_CUPS_ROOT:-}}"
 pid="${PELORIN_CUPS_PID:-}"
+printer="${PELORIN_DRIVERLESS_PID:-}"
+bus="${PELORIN_DRIVERLESS_BUS_PID:-}"
 if [ -n "${1:-}" ] && [ -r "$root/env" ]; then
   pid="$(sed -n 's/^export PELORIN_CUPS_PID=//p' "$root/env")"
+  printer="$(sed -n 's/^export PELORIN_DRIVERLESS_PID=//p' "$root/env")"
+  bus="$(sed -n 's/^export PELORIN_DRIVERLESS_BUS_PID=//p' "$root/env")"
 fi
+
+# The driverless printer and its bus, each only when its command line names
+# our folder: a pid may have been reused.
+for p in $printer $bus; do
+  if kill -0 "$p" 2>/dev/null && tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null | grep -qF "$root/"; then
+    kill "$p" 2>/dev/null
+  fi
+done
 
 if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then
   # Only a cupsd using our folder: the pid may have been reused.
