@@ -1,6 +1,7 @@
 #include "cups_queue.h"
 
 #include "paper_names.h"
+#include "tray_choice.h"
 
 #include <QFile>
 
@@ -30,6 +31,10 @@ constexpr double kSizeTolerancePt = 3.0;
 constexpr double kPointsPerHmm = 72.0 / 2540.0;
 // How long the diagnosis of an unreachable server waits for its connection.
 constexpr int kConnectTimeoutMs = 10000;
+// How long a printer asked directly for its loaded paper may take: the
+// print dialog waits for it.
+constexpr int kDeviceConnectTimeoutMs = 3000;
+constexpr double kDeviceAnswerTimeoutS = 5.0;
 
 QString fromCups(const char *s) { return s ? QString::fromUtf8(s) : QString(); }
 
@@ -53,6 +58,9 @@ struct PpdDeleter {
 };
 struct IppDeleter {
     void operator()(ipp_t *p) const { ippDelete(p); }
+};
+struct HttpDeleter {
+    void operator()(http_t *h) const { httpClose(h); }
 };
 
 double sizeDistance(const QSizeF &a, const QSizeF &b)
@@ -296,7 +304,91 @@ QStringList stateReasons(ipp_attribute_t *attr)
     return reasons;
 }
 
+// media-col-ready's trays and sizes; entries without a tray say nothing
+// of where the paper is.
+QVector<LoadedMedia> loadedIn(ipp_t *response)
+{
+    QVector<LoadedMedia> loaded;
+    ipp_attribute_t *ready =
+        response ? ippFindAttribute(response, "media-col-ready", IPP_TAG_BEGIN_COLLECTION) : nullptr;
+    const int n = ready ? ippGetCount(ready) : 0;
+    for (int i = 0; i < n; ++i) {
+        ipp_t *col = ippGetCollection(ready, i);
+        ipp_attribute_t *source = ippFindAttribute(col, "media-source", IPP_TAG_ZERO);
+        ipp_attribute_t *size = ippFindAttribute(col, "media-size", IPP_TAG_BEGIN_COLLECTION);
+        if (!source || !size)
+            continue;
+        ipp_t *dims = ippGetCollection(size, 0);
+        ipp_attribute_t *x = ippFindAttribute(dims, "x-dimension", IPP_TAG_INTEGER);
+        ipp_attribute_t *y = ippFindAttribute(dims, "y-dimension", IPP_TAG_INTEGER);
+        const QString tray = fromCups(ippGetString(source, 0, nullptr));
+        if (!x || !y || tray.isEmpty() || ippGetInteger(x, 0) <= 0 || ippGetInteger(y, 0) <= 0)
+            continue;
+        loaded.append({tray, QSizeF(ippGetInteger(x, 0) * kPointsPerHmm, ippGetInteger(y, 0) * kPointsPerHmm)});
+    }
+    return loaded;
+}
+
+// Get-Printer-Attributes for media-col-ready on an open connection.
+QVector<LoadedMedia> askLoaded(http_t *http, const char *printerUri, const char *resource)
+{
+    ipp_t *request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri);
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "media-col-ready");
+    std::unique_ptr<ipp_t, IppDeleter> response(cupsDoRequest(http, request, resource));
+    if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_CONFLICTING)
+        return {};
+    return loadedIn(response.get());
+}
+
+// The queue's IPP device, asked directly; nothing for other devices.
+QVector<LoadedMedia> askDeviceLoaded(const QByteArray &deviceUri)
+{
+    char scheme[32], user[256], host[256], resource[1024];
+    int port = 0;
+    if (httpSeparateURI(HTTP_URI_CODING_ALL, deviceUri.constData(), scheme, sizeof scheme, user, sizeof user, host,
+                        sizeof host, &port, resource, sizeof resource)
+        < HTTP_URI_STATUS_OK)
+        return {};
+    const bool secure = qstrcmp(scheme, "ipps") == 0 || qstrcmp(scheme, "https") == 0;
+    if (!secure && qstrcmp(scheme, "ipp") != 0 && qstrcmp(scheme, "http") != 0)
+        return {};
+    // The device URI's options ("?waitjob=false") are the backend's, not the printer's.
+    if (char *query = std::strchr(resource, '?'))
+        *query = '\0';
+    const http_encryption_t encryption = secure ? HTTP_ENCRYPTION_ALWAYS : HTTP_ENCRYPTION_IF_REQUESTED;
+    std::unique_ptr<http_t, HttpDeleter> http(
+        httpConnect2(host, port, nullptr, AF_UNSPEC, encryption, 1, kDeviceConnectTimeoutMs, nullptr));
+    if (!http)
+        return {};
+    httpSetTimeout(http.get(), kDeviceAnswerTimeoutS, nullptr, nullptr);
+    char printerUri[HTTP_MAX_URI];
+    httpAssembleURI(HTTP_URI_CODING_ALL, printerUri, sizeof printerUri, secure ? "ipps" : "ipp", nullptr, host, port,
+                    resource);
+    return askLoaded(http.get(), printerUri, resource);
+}
+
 }  // namespace
+
+QVector<LoadedMedia> ReadLoadedMedia(const QString &name)
+{
+    if (name.isEmpty())
+        return {};
+    char uri[HTTP_MAX_URI];
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                     name.toUtf8().constData());
+    QVector<LoadedMedia> loaded = askLoaded(CUPS_HTTP_DEFAULT, uri, "/");
+    if (!loaded.isEmpty())
+        return loaded;
+    std::unique_ptr<cups_dest_t, DestDeleter> dest(
+        cupsGetNamedDest(CUPS_HTTP_DEFAULT, name.toUtf8().constData(), nullptr));
+    if (!dest)
+        return {};
+    // The URI as the server has it, credentials and all: it is used here
+    // and never shown or kept.
+    const char *device = cupsGetOption("device-uri", dest->num_options, dest->options);
+    return device ? askDeviceLoaded(QByteArray(device)) : QVector<LoadedMedia>();
+}
 
 QString PrintServerAddress()
 {
@@ -440,7 +532,6 @@ PrinterSettings DefaultPrinterSettings(const QueueDescription &queue)
         ps.dmFields |= PrinterSettings::kSourceField;
     ps.dmOrientation = 1;
     ps.dmCopies = 1;
-    ps.dmDefaultSource = queue.defaultTray;
     ps.dmPaperSize = 9;
     if (!MediaForPaper(queue, 9)) {
         int code = 0;
@@ -458,6 +549,12 @@ PrinterSettings DefaultPrinterSettings(const QueueDescription &queue)
 
 JobResult SubmitPdfJob(const QueueDescription &queue, const PrinterSettings &settings, const QString &pdfPath,
                        const QString &title)
+{
+    return SubmitPdfJob(queue, settings, ChooseTray(queue, settings, {}), pdfPath, title);
+}
+
+JobResult SubmitPdfJob(const QueueDescription &queue, const PrinterSettings &settings, const TrayChoice &tray,
+                       const QString &pdfPath, const QString &title)
 {
     JobResult result;
     if (!QFile::exists(pdfPath)) {
@@ -481,12 +578,8 @@ JobResult SubmitPdfJob(const QueueDescription &queue, const PrinterSettings &set
         add(QStringLiteral("media"), m->keyword);
         add(QStringLiteral("PageSize"), m->keyword);
     }
-    if (!queue.trayOption.isEmpty() && !settings.dmDefaultSource.isEmpty()) {
-        const bool known = std::any_of(queue.trays.cbegin(), queue.trays.cend(),
-                                       [&](const QueueChoice &t) { return t.keyword == settings.dmDefaultSource; });
-        if (known)
-            add(queue.trayOption, settings.dmDefaultSource);
-    }
+    if (tray.reason != TrayChoice::Reason::NoTrays && !tray.option.isEmpty() && !tray.keyword.isEmpty())
+        add(tray.option, tray.keyword);
     // A landscape page turns onto the paper by the PPD's own habit unless
     // the job says which way: counter-clockwise (4), as every queue then
     // does and as the page's margins are measured. An upright page says so

@@ -44,6 +44,18 @@ struct QueueDescription {
     QVector<QueueOption> options; // the remaining options a user may set (not size, tray, copies)
 };
 
+// Paper the printer reports loaded in one of its trays (media-col-ready).
+struct LoadedMedia {
+    QString tray;       // the printer's media-source keyword, e.g. "tray-2"
+    QSizeF sizePt;      // as the printer gives it, short side first or not
+};
+
+// What the queue's printer reports loaded now. The print server is asked
+// first; a server that does not pass it on (as for a driverless queue) is
+// bypassed by asking the queue's IPP device itself, waiting at most a few
+// seconds. Empty when neither says.
+QVector<LoadedMedia> ReadLoadedMedia(const QString &name);
+
 // Installed queues, in the order CUPS gives them.
 QStringList InstalledQueues();
 // The user's default queue, empty when none.
@@ -60,7 +72,8 @@ QString SafeDeviceUri(const QString &uri);
 const QueueMedia *MediaForPaper(const QueueDescription &queue, int paperCode);
 
 // The settings of a queue never set up here: its default paper (A4 when it
-// has it), its default tray and one copy.
+// has it), no tray chosen (the job then asks for the tray holding its
+// paper, else lets the printer choose) and one copy.
 PrinterSettings DefaultPrinterSettings(const QueueDescription &queue);
 
 // Where libcups sends its requests: "HOST:PORT", or the socket's path.
@@ -108,7 +121,12 @@ struct JobResult {
     bool ok() const { return jobId > 0; }
 };
 
-// Sends a PDF file to the queue with the settings' paper, tray, copies and
-// options, unscaled.
+struct TrayChoice;
+
+// Sends a PDF file to the queue with the settings' paper, copies and
+// options and the given tray, unscaled.
+JobResult SubmitPdfJob(const QueueDescription &queue, const PrinterSettings &settings, const TrayChoice &tray,
+                       const QString &pdfPath, const QString &title);
+// The same with the tray ChooseTray gives when nothing is known loaded.
 JobResult SubmitPdfJob(const QueueDescription &queue, const PrinterSettings &settings, const QString &pdfPath,
                        const QString &title);

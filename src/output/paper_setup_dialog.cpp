@@ -4,6 +4,7 @@
 #include "printer_properties_dialog.h"
 #include "printer_setup.h"
 #include "prompts.h"
+#include "tray_choice.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -209,8 +210,8 @@ void PaperSetupDialog::fillTrays()
         Combo2_->setCurrentIndex(0);
         return;
     }
-    for (const QueueChoice &t : queue_->trays)
-        Combo2_->addItem(t.text.isEmpty() ? t.keyword : t.text, t.keyword);
+    for (const QueueChoice &t : TraysToOffer(*queue_))
+        Combo2_->addItem(t.text, t.keyword);
     selectTray(work_.dmDefaultSource);
 }
 
@@ -229,7 +230,8 @@ void PaperSetupDialog::fillSizes()
 
 void PaperSetupDialog::selectTray(const QString &keyword)
 {
-    const int i = Combo2_->findData(keyword);
+    // The queue's own automatic tray is the list's automatic entry.
+    const int i = Combo2_->findData(IsAutomaticTray(keyword) ? QString() : keyword);
     Combo2_->setCurrentIndex(i >= 0 ? i : (Combo2_->count() > 0 ? 0 : -1));
 }
 

@@ -4,6 +4,7 @@
 #include "print_shift.h"
 #include "printer_setup.h"
 #include "prompts.h"
+#include "tray_choice.h"
 #include "workspace.h"
 
 #include <QCheckBox>
@@ -93,6 +94,8 @@ PrintDialog::PrintDialog(PrinterSetup &setup, Workspace &ws, Prompts &prompts, Q
     Label3_ = label("Label3", QStringLiteral("場所："));
     Label5_ = label("Label5", QString());
     Label7_ = label("Label7", QStringLiteral("印刷部数："));
+    Label10_ = label("Label10", QStringLiteral("給紙方法："));
+    lblTray_ = label("lblTray", QString());
 
     txtBusu_ = new QLineEdit(this);
     txtBusu_->setObjectName(QStringLiteral("txtBusu"));
@@ -193,6 +196,8 @@ void PrintDialog::placeControls()
     place(picUp_, 345, 101, 15, 9);
     place(picDown_, 345, 110, 15, 9);
     place(cmdProperty_, 405, 112, 90, 30);
+    place(Label10_, 250, 150, 57, 17);
+    place(lblTray_, 312, 150, 183, 17);
     place(Label6_, 232, 182, 49, 17);
     place(Label9_, 296, 182, 49, 17);
     place(optData_, 170, 213, 113, 17);
@@ -255,6 +260,13 @@ void PrintDialog::showPrinterDetails()
     Label5_->setText(Label5_->fontMetrics().elidedText(port, Qt::ElideMiddle, Label5_->width()));
     Label5_->setToolTip(port);
     Label9_->setVisible(setup_.settings().dmOrientation == 2);
+    // The tray as the job will ask for it, from what the printer reports
+    // loaded now.
+    QString tray;
+    if (const QueueDescription *queue = setup_.description())
+        tray = TrayChoiceText(ChooseTray(*queue, setup_.settings(), ReadLoadedMedia(queue->name)));
+    lblTray_->setText(lblTray_->fontMetrics().elidedText(tray, Qt::ElideRight, lblTray_->width()));
+    lblTray_->setToolTip(tray);
 }
 
 void PrintDialog::showShift()

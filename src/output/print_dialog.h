@@ -1,5 +1,6 @@
-// frmAdj "印刷": the printer, the number of copies, data only or form and
-// data, the raster path, and the user's print shift in half millimetres.
+// frmAdj "印刷": the printer, the tray the job will ask for, the number of
+// copies, data only or form and data, the raster path, and the user's print
+// shift in half millimetres.
 //
 // The dialog changes the current printer (through PrinterSetup), its copy
 // count, ws.printShift and ws.printRun; printing itself, the properties
@@ -102,7 +103,7 @@ private:
     QLabel *lblAdj_;
     QWidget *picAdj_[4];
     QLabel *lblRight_, *lblXp_, *lblDown_, *lblYp_, *lblYmm_;
-    QLabel *Label1_, *Label3_, *Label5_, *Label7_, *Label6_, *Label9_;
+    QLabel *Label1_, *Label3_, *Label5_, *Label7_, *Label6_, *Label9_, *Label10_, *lblTray_;
     QComboBox *Combo1_;
     QLineEdit *txtBusu_;
     QWidget *picUp_, *picDown_;

@@ -52,7 +52,8 @@ PrintRunResult PrintToQueue(const Document &doc, const PrintPage &page, const Qu
         run.error = run.render.error;
         return run;
     }
-    const JobResult job = SubmitPdfJob(queue, settings, pdf.fileName(), doc.printDocName);
+    run.tray = ChooseTray(queue, settings, ReadLoadedMedia(queue.name));
+    const JobResult job = SubmitPdfJob(queue, settings, run.tray, pdf.fileName(), doc.printDocName);
     run.jobId = job.jobId;
     run.printed = job.ok();
     if (!job.ok())

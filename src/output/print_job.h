@@ -4,6 +4,7 @@
 
 #include "cups_queue.h"
 #include "print_render.h"
+#include "tray_choice.h"
 #include "workspace.h"
 
 #include <QString>
@@ -21,6 +22,8 @@ struct PrintRunResult {
     QString error;            // what went wrong, for the user
     // The queue right after it took the job, or when it was found unable to.
     QueueState queue;
+    // The tray the job asked for.
+    TrayChoice tray;
 
     // Nothing was sent: the server did not answer, or the queue refuses jobs.
     bool serverUnreachable() const { return !printed && queue.reach == QueueState::Reach::NoServer; }
@@ -31,8 +34,9 @@ struct PrintRunResult {
 };
 
 // Checks that the queue's server answers and that the queue takes jobs,
-// renders into workDir and submits with the settings' paper, tray, copies
-// and options; then reads the queue's state again. A server that does not
+// renders into workDir and submits with the settings' paper, copies and
+// options and the tray ChooseTray gives for what the printer reports
+// loaded now; then reads the queue's state again. A server that does not
 // answer or a queue that refuses jobs gets no page rendered.
 PrintRunResult PrintToQueue(const Document &doc, const PrintPage &page, const QueueDescription &queue,
                             const PrinterSettings &settings, const QString &workDir);

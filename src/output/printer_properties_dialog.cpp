@@ -1,6 +1,7 @@
 #include "printer_properties_dialog.h"
 
 #include "paper_names.h"
+#include "tray_choice.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -66,10 +67,11 @@ PrinterPropertiesDialog::PrinterPropertiesDialog(const QueueDescription &queue, 
         cboTray_->addItem(QStringLiteral("規定値"), QString());
         cboTray_->setEnabled(false);
     } else {
-        for (const QueueChoice &t : queue.trays)
-            cboTray_->addItem(t.text.isEmpty() ? t.keyword : t.text, t.keyword);
-        const int byDefault = indexOf(cboTray_, queue.defaultTray, 0);
-        cboTray_->setCurrentIndex(indexOf(cboTray_, initial.dmDefaultSource, byDefault));
+        for (const QueueChoice &t : TraysToOffer(queue))
+            cboTray_->addItem(t.text, t.keyword);
+        // No tray chosen, or the queue's own automatic one: the automatic entry.
+        const QString chosen = IsAutomaticTray(initial.dmDefaultSource) ? QString() : initial.dmDefaultSource;
+        cboTray_->setCurrentIndex(indexOf(cboTray_, chosen, 0));
     }
     form->addRow(QStringLiteral("給紙方法"), cboTray_);
 

@@ -525,6 +525,38 @@ private slots:
         QVERIFY(!d.orientationChanged());
     }
 
+    // The dialog says which tray the job will ask for: the one holding the
+    // paper on the driverless printer (JIS B5 in Tray2, A4 nowhere), the
+    // user's own, or none on a queue without trays.
+    void printDialogShowsTheTray_data()
+    {
+        QTest::addColumn<QString>("printer");
+        QTest::addColumn<int>("paper");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("shown");
+        const QString driverless = QStringLiteral("PelorinWithoutDriver");
+        QTest::newRow("loaded") << driverless << 13 << "" << "Tray2（この用紙がセット済み）";
+        QTest::newRow("loaded nowhere") << driverless << 9 << "" << "自動選択";
+        QTest::newRow("chosen") << kTrayQueue << 13 << "Lower" << "下段トレイ";
+        QTest::newRow("no trays") << kPdfQueue << 9 << "" << "規定値";
+    }
+    void printDialogShowsTheTray()
+    {
+        REQUIRE_CUPS();
+        QFETCH(QString, printer);
+        QFETCH(int, paper);
+        QFETCH(QString, chosen);
+        QFETCH(QString, shown);
+        if (!InstalledQueues().contains(printer))
+            QSKIP("the private server has no driverless printer");
+        Rig rig(printer);
+        rig.ws.printer.settings.dmPaperSize = paper;
+        rig.ws.printer.settings.dmDefaultSource = chosen;
+        PrintDialog d(rig.setup, rig.ws, rig.prompts);
+        QCOMPARE(child<QLabel>(&d, "Label10")->text(), QStringLiteral("給紙方法："));
+        QCOMPARE(child<QLabel>(&d, "lblTray")->toolTip(), shown);
+    }
+
     void choosingAnotherPrinterInThePrintDialog()
     {
         REQUIRE_CUPS();
@@ -646,7 +678,7 @@ private slots:
     {
         QTest::addColumn<QString>("printer");
         QTest::addColumn<QStringList>("keywords");
-        QTest::newRow("trays") << kTrayQueue << QStringList{"Upper", "Lower", "Manual"};
+        QTest::newRow("trays") << kTrayQueue << QStringList{"", "Upper", "Lower", "Manual"};
         QTest::newRow("none") << kPdfQueue << QStringList{""};
     }
     void trayList()
@@ -665,9 +697,11 @@ private slots:
         if (queue.trays.isEmpty()) {
             QCOMPARE(combo->itemText(0), QStringLiteral("規定値"));
         } else {
+            // The automatic choice first, and chosen while no tray is.
+            QCOMPARE(combo->itemText(0), QStringLiteral("自動選択"));
             for (int i = 0; i < queue.trays.size(); ++i)
-                QCOMPARE(combo->itemText(i), queue.trays[i].text);
-            QCOMPARE(combo->currentData().toString(), queue.defaultTray);
+                QCOMPARE(combo->itemText(i + 1), queue.trays[i].text);
+            QCOMPARE(combo->currentIndex(), 0);
         }
     }
 
@@ -734,7 +768,7 @@ private slots:
         QCOMPARE(rig.setup.current(), kTrayQueue);
         QCOMPARE(rig.settings.get(QStringLiteral("Startup"), QStringLiteral("NowPrinter")), kTrayQueue);
         QVERIFY(rig.ws.printer.paperText.endsWith(QStringLiteral(" 横印刷")));
-        QCOMPARE(child<QComboBox>(&d, "Combo2")->count(), 3);
+        QCOMPARE(child<QComboBox>(&d, "Combo2")->count(), 4);
         QCOMPARE(child<QComboBox>(&d, "Combo2")->currentData().toString(), QStringLiteral("Manual"));
         QCOMPARE(child<QComboBox>(&d, "Combo1")->currentData().toInt(), 43);
         QVERIFY(child<QRadioButton>(&d, "opYoko")->isChecked());
@@ -840,7 +874,8 @@ private slots:
         QCOMPARE(duplex->currentText(), QStringLiteral("長辺とじ"));
 
         paper->setCurrentIndex(1);
-        child<QComboBox>(&d, "cboTray")->setCurrentIndex(0);
+        QCOMPARE(child<QComboBox>(&d, "cboTray")->itemText(0), QStringLiteral("自動選択"));
+        child<QComboBox>(&d, "cboTray")->setCurrentIndex(1);
         child<QRadioButton>(&d, "optLandscape")->setChecked(true);
         child<QSpinBox>(&d, "spnCopies")->setValue(12);
         auto *colour = child<QComboBox>(&d, "cboOption_ColorModel");
@@ -865,7 +900,7 @@ private slots:
         const QList<int> codes = codesOf(child<QComboBox>(&d, "cboPaper"));
         QVERIFY(codes.contains(8));
         QVERIFY(codes.contains(9));
-        QCOMPARE(child<QComboBox>(&d, "cboTray")->count(), 3);
+        QCOMPARE(child<QComboBox>(&d, "cboTray")->count(), 4);  // the automatic choice and three trays
 
         // Through exec(): OK gives the settings back, Cancel nothing.
         whenModal([](QWidget *w) {

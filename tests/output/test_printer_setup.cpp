@@ -730,8 +730,7 @@ void TestPrinterSetup::unreadableStoredBlockGivesQueueDefaults()
     run.setup.start();
     QCOMPARE(run.setup.current(), kTraysQueue);
     PrinterSettings expected;
-    expected.dmFields |= PrinterSettings::kSourceField;
-    expected.dmDefaultSource = QStringLiteral("Upper");
+    expected.dmFields |= PrinterSettings::kSourceField;  // and no tray chosen
     QCOMPARE(run.ws.printer.settings, expected);
 }
 
@@ -818,10 +817,11 @@ void TestPrinterSetup::submittedJobCarriesSettings_data()
     QTest::addColumn<QString>("media");
     QTest::addColumn<QString>("sentTray");
     QTest::addColumn<QString>("sentCopies");
-    QTest::newRow("JIS B5, lower tray, three") << 13 << "Lower" << 3 << "JISB5" << "Lower" << "3";
-    QTest::newRow("postcard by hand") << 43 << "Manual" << 1 << "Postcard" << "Manual" << "1";
-    QTest::newRow("no copy count prints one") << 9 << "" << 0 << "A4" << "Upper" << "1";
-    QTest::newRow("a tray the queue lacks is not sent") << 9 << "Tray9" << 2 << "A4" << "Upper" << "2";
+    // A PPD without an automatic tray: no fixed default either, IPP's "auto".
+    QTest::newRow("JIS B5, lower tray, three") << 13 << "Lower" << 3 << "JISB5" << "InputSlot=Lower" << "3";
+    QTest::newRow("postcard by hand") << 43 << "Manual" << 1 << "Postcard" << "InputSlot=Manual" << "1";
+    QTest::newRow("no tray, no copy count") << 9 << "" << 0 << "A4" << "media-source=auto" << "1";
+    QTest::newRow("a tray the queue lacks") << 9 << "Tray9" << 2 << "A4" << "media-source=auto" << "2";
 }
 
 void TestPrinterSetup::submittedJobCarriesSettings()
@@ -849,8 +849,11 @@ void TestPrinterSetup::submittedJobCarriesSettings()
     QCOMPARE(got->copies, sentCopies);
     QCOMPARE(got->options.value("PageSize"), media);
     QCOMPARE(got->options.value("media"), media);
-    // The queue's default tray goes by itself; a chosen one is named.
-    QCOMPARE(got->options.value("InputSlot", QStringLiteral("Upper")), sentTray);
+    // One tray option, never the PPD's default tray by itself.
+    const QString slot = got->options.contains("InputSlot") ? "InputSlot=" + got->options.value("InputSlot") : "";
+    const QString source =
+        got->options.contains("media-source") ? "media-source=" + got->options.value("media-source") : "";
+    QCOMPARE(slot.isEmpty() ? source : (source.isEmpty() ? slot : slot + ' ' + source), sentTray);
     QCOMPARE(got->options.value("ColorModel"), QStringLiteral("Gray"));
     QVERIFY(!got->options.contains("NotAnOption"));
     QCOMPARE(got->options.value("print-scaling"), QStringLiteral("none"));
