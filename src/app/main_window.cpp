@@ -249,6 +249,7 @@ void MainWindow::offerRecovery()
     // Still not saved anywhere the user chose.
     ws_.doc.modified = ws_.doc.hasOverlayItems();
     ws_.overlayPath.clear();
+    ws_.doc.printDocName = kDocNameUntitled;
     SetOpenFileName(kFileNameNone);
     QFile::remove(path);
 }

@@ -1,5 +1,7 @@
 #include "document.h"
 
+#include <QFileInfo>
+
 #include "units.h"
 
 #include <algorithm>
@@ -170,4 +172,10 @@ void Document::clearOverlay()
     masks = {QImage()};
     pictureCount = 0;
     maskCount = 0;
+}
+
+QString DocNameForFile(const QString &path)
+{
+    const QString name = QFileInfo(path).completeBaseName();
+    return name.isEmpty() ? kDocNameUntitled : name;
 }

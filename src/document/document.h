@@ -123,3 +123,8 @@ struct Document {
 
 inline const QString kDocNameUntitled = QStringLiteral("名称未設定");
 inline const QString kDocNameAfterNew = QStringLiteral("名称未設置");
+
+// The print job's and the PDF's name for a layout kept in `path`: the file's
+// name without its extension ("納品書" for ".../納品書.sht"), or
+// kDocNameUntitled when there is no file.
+QString DocNameForFile(const QString &path);

@@ -219,6 +219,8 @@ int PrintFromArguments(const QStringList &args, QTextStream &out, QTextStream &e
             << (read.error.isEmpty() ? QStringLiteral(": not an overlay data file") : ": " + read.error) << '\n';
         return 1;
     }
+    // The job and the PDF are named after the layout, as from the window.
+    ws.doc.printDocName = DocNameForFile(req.layout);
     // A PDF page is rendered into a private folder that lasts until the page is made.
     const FormArgument form = formArgument(req.form);
     QString formPicture = form.path;

@@ -81,8 +81,8 @@ bool OverlayCommands::saveOverlay()
         return false;
     }
     ws_.doc.modified = false;
-    ws_.doc.printDocName = kDocNameUntitled;
-    // The saved file is the layout's file from now on.
+    // The saved file is the layout's file from now on, and names its prints.
+    ws_.doc.printDocName = DocNameForFile(path);
     ws_.overlayPath = path;
     host_.SetOpenFileName(QFileInfo(path).fileName());
     return true;
@@ -173,7 +173,7 @@ void OverlayCommands::showRead(const overlay::ReadResult &r, const QString &path
     // A damaged file shows whatever could be read.
     host_.EnableDataCommands();
     ws_.doc.modified = false;
-    ws_.doc.printDocName = kDocNameUntitled;
+    ws_.doc.printDocName = DocNameForFile(path);
     ws_.undo.clear();
     if (afterRead_)
         afterRead_();

@@ -109,7 +109,7 @@ void TestOverlayCommands::saveThenOpen()
     QVERIFY(save.folder != f.ws().programDir && QDir(save.folder).exists());
     QVERIFY(QFile::exists(file("layout.sht")));
     QVERIFY(!f.ws().doc.modified);
-    QCOMPARE(f.ws().doc.printDocName, QStringLiteral("名称未設定"));
+    QCOMPARE(f.ws().doc.printDocName, QStringLiteral("layout"));
     QCOMPARE(f.settings.startup("TxtPath"), dir_.path());
 
     // Opening it again: the state after reading.
@@ -132,7 +132,7 @@ void TestOverlayCommands::saveThenOpen()
     QVERIFY(!f.ws().doc.modified);
     QCOMPARE(int(f.ws().undo.lastOperation), 0);
     QCOMPARE(ToolNumber(f.ws().tool()), 0);
-    QCOMPARE(f.ws().doc.printDocName, QStringLiteral("名称未設定"));
+    QCOMPARE(f.ws().doc.printDocName, QStringLiteral("layout"));
     QVERIFY(f.entryFontReset());
     QCOMPARE(f.fileNameBox(), QStringLiteral("layout.sht"));
     QCOMPARE(f.window.findChild<QLabel *>("Label2")->text(), QString());
@@ -362,21 +362,25 @@ void TestOverlayCommands::savedFileIsTheCurrentFile()
     QVERIFY(f.prompts.fileRequests.last().fileName.isEmpty());  // nothing to propose yet
     QCOMPARE(f.fileNameBox(), QStringLiteral("first.sht"));
     QCOMPARE(f.window.windowTitle(), QStringLiteral("ペロリン - first.sht"));
+    QCOMPARE(f.ws().doc.printDocName, QStringLiteral("first"));  // the job's and the PDF's name
 
     f.prompts.files << file("second.sht");
     QVERIFY(f.commands()->saveOverlay());
     QCOMPARE(f.prompts.fileRequests.last().fileName, QStringLiteral("first.sht"));
     QCOMPARE(f.fileNameBox(), QStringLiteral("second.sht"));
     QCOMPARE(f.window.windowTitle(), QStringLiteral("ペロリン - second.sht"));
+    QCOMPARE(f.ws().doc.printDocName, QStringLiteral("second"));
 
     // An opened file is proposed too; after New nothing is.
     f.prompts.files << file("first.sht");
     f.commands()->openOverlay();
+    QCOMPARE(f.ws().doc.printDocName, QStringLiteral("first"));
     f.prompts.files << QString();
     f.commands()->saveOverlay();
     QCOMPARE(f.prompts.fileRequests.last().fileName, QStringLiteral("first.sht"));
     f.prompts.answers << Prompts::Answer::No;
     f.window.runCommand(cmd::mnuNew);
+    QCOMPARE(f.ws().doc.printDocName, kDocNameAfterNew);
     f.prompts.files << QString();
     f.commands()->saveOverlay();
     QVERIFY(f.prompts.fileRequests.last().fileName.isEmpty());

@@ -140,6 +140,8 @@ private slots:
         const QImage cliPage = rasterise(cli);
         samePage(cliPage, rasterise(dialog), {85, -57});
         QVERIFY(text(cli).contains(QStringLiteral("宛名")));
+        // Named after the layout, as a print from the window is.
+        QVERIFY(run(QStringLiteral("pdfinfo"), {cli}).contains(QRegularExpression("Title: +sample\n")));
 
         const QString unshifted = dir_.filePath(QStringLiteral("unshifted.pdf"));
         QCOMPARE(pelorin({"--pdf", unshifted, "--shift", "0,0", layout_}, config_).status, 0);
@@ -262,6 +264,7 @@ private slots:
                  qPrintable(r.out));
         const std::optional<CapturedJob> job = capturedJob(said.at(1).toInt());
         QVERIFY(job);
+        QCOMPARE(job->lines.value(2), QStringLiteral("sample"));  // the job is named after the layout
         QCOMPARE(job->lines.value(3), QStringLiteral("3"));
         const QString options = job->lines.value(4);
         QVERIFY2(options.contains("InputSlot=Lower") && options.contains("media=JISB5"), qPrintable(options));
