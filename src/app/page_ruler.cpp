@@ -1,6 +1,10 @@
 #include "page_ruler.h"
 
+#include <QFontMetrics>
+#include <QImage>
 #include <QPainter>
+#include <QTransform>
+#include <QVector>
 
 PageRuler::PageRuler(Qt::Orientation orientation, const units::PixelScale &scale, QWidget *parent)
     : QWidget(parent), orientation_(orientation), scale_(scale)
@@ -42,7 +46,33 @@ int PageRuler::pixelOfMm(double mm) const { return pixelOfTw(units::mmToTwips(mm
 
 void PageRuler::paintEvent(QPaintEvent *)
 {
+    // The scale is drawn once per size and scroll position; a pointer move
+    // only draws its mark over it.
+    const qreal dpr = devicePixelRatioF();
+    if (marks_.isNull() || marks_.deviceIndependentSize() != QSizeF(size()) || marks_.devicePixelRatio() != dpr
+        || marksOriginPx_ != originPx_ || marksLengthTw_ != lengthTw_)
+        drawMarks(dpr);
     QPainter p(this);
+    p.drawPixmap(0, 0, marks_);
+    if (pointerTw_) {
+        const bool across = orientation_ == Qt::Horizontal;
+        const int thickness = across ? height() : width();
+        const int at = pixelOfTw(*pointerTw_);
+        p.setPen(QColor(220, 0, 0));
+        if (across)
+            p.drawLine(at, 0, at, thickness - 1);
+        else
+            p.drawLine(0, at, thickness - 1, at);
+    }
+}
+
+void PageRuler::drawMarks(qreal dpr)
+{
+    marks_ = QPixmap(size() * dpr);
+    marks_.setDevicePixelRatio(dpr);
+    marksOriginPx_ = originPx_;
+    marksLengthTw_ = lengthTw_;
+    QPainter p(&marks_);
     const bool across = orientation_ == Qt::Horizontal;
     const int thickness = across ? height() : width();
     const int length = across ? width() : height();
@@ -57,36 +87,45 @@ void PageRuler::paintEvent(QPaintEvent *)
     QFont small = font();
     small.setPixelSize(std::max(7, thickness / 2 - 1));
     p.setFont(small);
+    const QFontMetrics metrics(small);
+    p.setPen(QColor(0, 0, 0));
     const int lastMm = int(lengthTw_ / units::kTwipsPerMm);
+    // The ticks go in one call: a call a line costs more than the drawing.
+    QVector<QLine> ticks;
+    ticks.reserve(lastMm + 1);
     for (int mm = 0; mm <= lastMm; ++mm) {
         const int at = pixelOfMm(mm);
         if (at < -40 || at > length + 40)
             continue;
         const int tick = mm % 10 == 0 ? thickness - 2 : mm % 5 == 0 ? thickness / 2 : thickness / 4;
-        p.setPen(QColor(0, 0, 0));
         if (across)
-            p.drawLine(at, thickness - 1 - tick, at, thickness - 1);
+            ticks.append(QLine(at, thickness - 1 - tick, at, thickness - 1));
         else
-            p.drawLine(thickness - 1 - tick, at, thickness - 1, at);
+            ticks.append(QLine(thickness - 1 - tick, at, thickness - 1, at));
         if (mm % 10 == 0 && mm > 0) {
             const QString label = QString::number(mm);
             if (across) {
                 p.drawText(QPoint(at + 2, small.pixelSize() + 1), label);
             } else {
-                p.save();
-                p.translate(small.pixelSize() + 1, at - 2);
-                p.rotate(-90);
-                p.drawText(QPoint(0, 0), label);
-                p.restore();
+                // Read from below, its baseline beside the ruler's edge.
+                // Turned text is drawn as outlines, many times slower than
+                // text; an upright picture of it is turned instead.
+                QImage upright(QSize(metrics.horizontalAdvance(label), metrics.height()) * dpr,
+                               QImage::Format_ARGB32_Premultiplied);
+                upright.setDevicePixelRatio(dpr);
+                upright.fill(Qt::transparent);
+                QPainter text(&upright);
+                text.setFont(small);
+                text.setPen(QColor(0, 0, 0));
+                text.drawText(QPoint(0, metrics.ascent()), label);
+                text.end();
+                QImage turned = upright.transformed(QTransform().rotate(-90));
+                turned.setDevicePixelRatio(dpr);
+                p.drawImage(QPoint(small.pixelSize() + 1 - metrics.ascent(),
+                                   at - 2 - metrics.horizontalAdvance(label)),
+                            turned);
             }
         }
     }
-    if (pointerTw_) {
-        const int at = pixelOfTw(*pointerTw_);
-        p.setPen(QColor(220, 0, 0));
-        if (across)
-            p.drawLine(at, 0, at, thickness - 1);
-        else
-            p.drawLine(0, at, thickness - 1, at);
-    }
+    p.drawLines(ticks);
 }

@@ -4,6 +4,7 @@
 
 #include "units.h"
 
+#include <QPixmap>
 #include <QWidget>
 #include <optional>
 
@@ -30,10 +31,15 @@ protected:
 
 private:
     int pixelOfTw(double tw) const;
+    void drawMarks(qreal dpr);
 
     Qt::Orientation orientation_;
     units::PixelScale scale_;
     int originPx_ = 0;
     int lengthTw_ = units::kA4LongTw;
     std::optional<double> pointerTw_;
+    // The scale and its numbers as last drawn, for this origin and length.
+    QPixmap marks_;
+    int marksOriginPx_ = 0;
+    int marksLengthTw_ = 0;
 };

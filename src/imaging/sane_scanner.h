@@ -2,7 +2,8 @@
 // thread: listing the devices can take seconds (each backend probes its
 // buses), and a page takes as long as the scanner does. Calls into the
 // library are serialised; only the cancel of a running scan comes from
-// another thread, as SANE allows.
+// another thread, as SANE allows. libsane is opened on first use: a SANE
+// function called here for the first time is added to sane_library.cpp.
 #pragma once
 
 #include <QImage>
