@@ -5,6 +5,7 @@
 #include "font_substitutions.h"
 #include "print_fixture.h"
 #include "print_job.h"
+#include "printer_setup.h"
 #include "tray_choice.h"
 
 #include <QCoreApplication>
@@ -365,6 +366,16 @@ private slots:
             qInfo("%s: the page's top left at %s mm, its top right at %s mm of the upright sheet", qPrintable(queue),
                   qPrintable(said[0]), qPrintable(said[1]));
         }
+        // The printable-area guides take the same turn: the landscape page's
+        // left offset is the sheet's bottom margin (6 mm), its top offset
+        // the sheet's left margin (3 mm).
+        const std::optional<QueueDescription> driverless = DescribeQueue(kDriverless);
+        QVERIFY(driverless);
+        PrinterSettings settings = DefaultPrinterSettings(*driverless);
+        settings.dmOrientation = 2;
+        const PrinterMetrics m = MeasurePrinterMetrics(*driverless, settings);
+        QVERIFY2(qAbs(m.PhysOffsetX - 340) <= 1 && qAbs(m.PhysOffsetY - 170) <= 1,
+                 qPrintable(QStringLiteral("offsets %1, %2 twips").arg(m.PhysOffsetX).arg(m.PhysOffsetY)));
     }
 };
 
