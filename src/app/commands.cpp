@@ -74,6 +74,14 @@ void CommandSet::buildMenus(QMenuBar *bar)
     separator(file, "mnuSeparator3");
     addEntry(file, "mnuEnd", "終了(&X)");
 
+    QMenu *view = top("mnuView", "表示(&V)");
+    addEntry(view, "mnuSnap", "グリッドに合わせる(&G)")->setCheckable(true);
+    QMenu *step = addSubmenu(view, "mnuGridStep", "グリッドの間隔(&S)");
+    for (const auto &[name, caption] : {std::pair{"mnuGrid1", "1 mm"}, std::pair{"mnuGrid2_5", "2.5 mm"},
+                                        std::pair{"mnuGrid5", "5 mm"}, std::pair{"mnuGrid10", "10 mm"}})
+        addEntry(step, name, caption)->setCheckable(true);
+    menus_["mnuView"]->menuAction()->setVisible(false);
+
     QMenu *option = top("mnuOption", "オプション(&O)");
     addEntry(option, "mnuShape", "スキャナの選択...(&T)");
     separator(option, "Separator8");
@@ -91,6 +99,7 @@ void CommandSet::buildMenus(QMenuBar *bar)
     def->setCheckable(true);
     def->setChecked(true);
     addEntry(font, "mnuUser", "ユーザ設定")->setCheckable(true);
+    addEntry(option, "mnuTateChuYoko", "縦書きの２桁の数字を縦中横にする(&Y)")->setCheckable(true);
     separator(option, "Separator5");
     QMenu *line = addSubmenu(option, "mnuLine", "印刷可能域ライン(&L)");
     QAction *vis = addEntry(line, "mnuVisible", "表示");

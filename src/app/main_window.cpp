@@ -1,5 +1,6 @@
 #include "main_window.h"
 
+
 #include "canvas_tools.h"
 #include "canvas_widget.h"
 #include "command_line.h"
@@ -25,6 +26,7 @@
 #include "style_palette.h"
 #include "text_items.h"
 #include "text_box_views.h"
+#include "view_options.h"
 #include "workspace_settings.h"
 
 #include <QAction>
@@ -118,6 +120,7 @@ MainWindow::MainWindow(Settings &settings, Prompts &prompts, QWidget *parent)
     tools_->setShapeStyle([this](int kind) { return style_->resolve(kind); });
     moveAll_ = new MoveAllWindow(ws_, *this, this);
     tools_->setMoveAllWindow(moveAll_);
+    viewOptions_ = std::make_unique<ViewOptions>(ws_, settings_, *this);
     document_ = std::make_unique<DocumentCommands>(ws_, *this, prompts_, *form_, *overlay_, text_->entryWindow());
     overlay_->setAfterRead([this] { text_->entryWindow().ResetInputFont(); });
     printer_ = std::make_unique<PrinterSetup>(ws_, settings_, *this);
@@ -204,6 +207,7 @@ void MainWindow::load(const QStringList &arguments, std::future<QueueSurvey> pri
 
     placeWindow();
     LoadWorkspaceSettings(settings_, ws_);
+    viewOptions_->load();
     placed_ = true;
     text_->entryCommands().showChecks();
 
@@ -214,7 +218,7 @@ void MainWindow::load(const QStringList &arguments, std::future<QueueSurvey> pri
         printer_->start();
     relayoutView();
 
-    for (CommandKey m : {cmd::mnuFile, cmd::mnuOption, cmd::mnuHelp})
+    for (CommandKey m : {cmd::mnuFile, cmd::mnuView, cmd::mnuOption, cmd::mnuHelp})
         SetCommandVisible(m, true);
     ws_.doc.textBoxes.clear();
     ResetCommandStates();

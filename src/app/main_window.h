@@ -27,6 +27,7 @@ class ScannerCommands;
 class OverlayCommands;
 class PrintCommands;
 class PreviewView;
+class ViewOptions;
 class MoveAllWindow;
 class ShapePalette;
 class StylePalette;
@@ -155,6 +156,7 @@ private:
     std::unique_ptr<TextItems> text_;
     std::unique_ptr<CanvasTools> tools_;
     std::unique_ptr<DocumentCommands> document_;
+    std::unique_ptr<ViewOptions> viewOptions_;
     StylePalette *style_ = nullptr;   // frmConf, owned by the window
     ShapePalette *shapes_ = nullptr;  // frmShape, owned by the window; made when first shown
     MoveAllWindow *moveAll_ = nullptr;  // frmIdou, owned by the window

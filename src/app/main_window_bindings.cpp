@@ -14,6 +14,7 @@
 #include "text_align.h"
 #include "text_items.h"
 #include "undo.h"
+#include "view_options.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -67,6 +68,13 @@ void MainWindow::bindCommands()
             SetCommandChecked(cmd::mnuNotVisi, !on);
             view_->setPrintableLinesVisible(on);
         });
+
+    c.bind(cmd::mnuSnap, [this] { viewOptions_->toggleSnap(); });
+    const std::pair<CommandKey, double> steps[] = {
+        {cmd::mnuGrid1, 1.0}, {cmd::mnuGrid2_5, 2.5}, {cmd::mnuGrid5, 5.0}, {cmd::mnuGrid10, 10.0}};
+    for (const auto &[key, mm] : steps)
+        c.bind(key, [this, mm = mm] { viewOptions_->chooseGridStep(mm); });
+    c.bind(cmd::mnuTateChuYoko, [this] { viewOptions_->toggleUprightDigitPairs(); });
 
     c.bind(cmd::mnuCon, [this] {
         ws_.helpOpen = true;

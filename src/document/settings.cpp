@@ -30,7 +30,7 @@ const QHash<QString, QString> &startupDefaults()
             {"ScannerName", ""}, {"ScanThreshold", "128"}, {"ScanBright", "60"},
             {"ScanBright2", "60"}, {"ScanContrast", "0"}, {"ScanContrast2", "0"},
             {"PixType", "1"}, {"Extended", "False"}, {"UserX", "0"}, {"UserY", "0"},
-            {"NowPrinter", ""},
+            {"NowPrinter", ""}, {"SnapToGrid", "False"}, {"GridStep", "5"}, {"TateChuYoko", "False"},
         };
         QHash<QString, QString> t;
         for (const auto &[k, v] : rows)

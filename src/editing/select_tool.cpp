@@ -1,5 +1,7 @@
 #include "select_tool.h"
 
+#include "grid_snap.h"
+
 #include "cursor_numbers.h"
 #include "hit_test.h"
 #include "item_kind.h"
@@ -65,6 +67,12 @@ void SelectTool::move(const PagePointer &p)
     if (grabbed_ < 0)
         return;
     lastTw_ = host_.AutoScrollAt(QPointF(p.xTw, p.yTw));
+    // On the grid the item's top-left corner lands on a grid point.
+    if (ws_.snapStepMm() > 0 && lastTw_ != pressTw_) {
+        const QRect was = cornersAt(lastTw_).rect();
+        const QPoint to = grid_snap::SnapOffsetTw(was.topLeft(), QPoint(), ws_.snapStepMm());
+        lastTw_ += QPointF(to);
+    }
     const ItemCorners c = cornersAt(lastTw_);
     host_.SetCanvasOutline(frameOf(c));
     host_.SetStatusText(StatusReadout::Moved,

@@ -1,5 +1,7 @@
 #include "shape_tool.h"
 
+#include "grid_snap.h"
+
 #include "cursor_numbers.h"
 #include "empty_document_rule.h"
 #include "item_edits.h"
@@ -35,7 +37,8 @@ void ShapeTool::press(const PagePointer &p)
     kind_ = ws_.tool();
     // The correction pen draws a filled box, white.
     const int kind = ToolNumber(kind_ == ToolState::CorrectionPen ? ToolState::FilledBox : kind_);
-    const int row = item_edits::AppendShapeRow(ws_, prompts_, kind, p.xTw, p.yTw);
+    const QPointF at = grid_snap::SnapPointTw(QPointF(p.xTw, p.yTw), ws_.snapStepMm());
+    const int row = item_edits::AppendShapeRow(ws_, prompts_, kind, at.x(), at.y());
     if (row < 0)
         return;
     row_ = row;
@@ -50,7 +53,8 @@ void ShapeTool::press(const PagePointer &p)
 void ShapeTool::pressCheckMark(const PagePointer &p)
 {
     checkPlaced_ = false;
-    const int row = item_edits::PlaceCheckMark(ws_, prompts_, p.xTw, p.yTw);
+    const QPointF at = grid_snap::SnapPointTw(QPointF(p.xTw, p.yTw), ws_.snapStepMm());
+    const int row = item_edits::PlaceCheckMark(ws_, prompts_, at.x(), at.y());
     if (row < 0)
         return;
     checkPlaced_ = true;
@@ -91,7 +95,8 @@ void ShapeTool::move(const PagePointer &p)
 {
     if (row_ < 0)
         return;
-    end_ = rounded(adjust(host_.AutoScrollAt(QPointF(p.xTw, p.yTw)), p.modifiers));
+    const QPointF pointer = host_.AutoScrollAt(QPointF(p.xTw, p.yTw));
+    end_ = rounded(adjust(grid_snap::SnapPointTw(pointer, ws_.snapStepMm()), p.modifiers));
     // The band and the readout show the shape as it will be stored.
     if (kind_ == ToolState::Line)
         host_.SetCanvasOutline({QLineF(start_, end_)});

@@ -1,5 +1,7 @@
 #include "text_box_pointer.h"
 
+#include "grid_snap.h"
+
 #include "cursor_numbers.h"
 #include "empty_document_rule.h"
 #include "hit_test.h"
@@ -33,7 +35,18 @@ TextBoxPointer::TextBoxPointer(Workspace &ws, ToolHost &host, CommandHost &comma
 
 QPoint TextBoxPointer::offsetAt(const PagePointer &p) const
 {
-    return {int(units::roundHalfEven(p.xTw - pressTw_.x())), int(units::roundHalfEven(p.yTw - pressTw_.y()))};
+    const QPoint raw(int(units::roundHalfEven(p.xTw - pressTw_.x())), int(units::roundHalfEven(p.yTw - pressTw_.y())));
+    // On the grid the dragged box's corner lands on a grid point; a click
+    // that never moved moves nothing.
+    if (ws_.snapStepMm() <= 0 || raw.isNull())
+        return raw;
+    if (single_ >= 0)
+        return grid_snap::SnapOffsetTw(QPoint(startLeftTw_, startTopTw_), raw, ws_.snapStepMm());
+    if (groupBox_ >= 0 && groupBox_ < ws_.doc.textBoxes.size()) {
+        const TextBox &pressed = ws_.doc.textBoxes.at(groupBox_);
+        return grid_snap::SnapOffsetTw(QPoint(pressed.leftTw, pressed.topTw), raw, ws_.snapStepMm());
+    }
+    return raw;
 }
 
 void TextBoxPointer::describe(int index)

@@ -27,7 +27,7 @@ void PreviewCommands::enter()
     WaitPointer wait;
     ws_.previewMode = true;
 
-    for (CommandKey m : {cmd::mnuFile, cmd::mnuOption, cmd::mnuHelp})
+    for (CommandKey m : {cmd::mnuFile, cmd::mnuView, cmd::mnuOption, cmd::mnuHelp})
         commands_.SetCommandVisible(m, false);
     for (CommandKey m : {cmd::mnuPrint2, cmd::mnuZoom, cmd::mnuZoomout, cmd::mnuReturn})
         commands_.SetCommandVisible(m, true);
@@ -76,7 +76,7 @@ void PreviewCommands::leave()
     view_.hide();
     painter_.clear();
     drawnTw_ = {};
-    for (CommandKey m : {cmd::mnuFile, cmd::mnuOption, cmd::mnuHelp})
+    for (CommandKey m : {cmd::mnuFile, cmd::mnuView, cmd::mnuOption, cmd::mnuHelp})
         commands_.SetCommandVisible(m, true);
     for (CommandKey m : {cmd::mnuPrint2, cmd::mnuZoom, cmd::mnuZoomout, cmd::mnuReturn})
         commands_.SetCommandVisible(m, false);

@@ -1,5 +1,6 @@
 #include "print_cli.h"
 
+
 #include "cups_queue.h"
 #include "font_substitutions.h"
 #include "image_file.h"
@@ -9,6 +10,7 @@
 #include "print_job.h"
 #include "print_shift.h"
 #include "settings.h"
+#include "vertical_text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -241,6 +243,8 @@ int PrintFromArguments(const QStringList &args, QTextStream &out, QTextStream &e
 
     const std::unique_ptr<Settings> settings =
         settingsPath.isEmpty() ? std::make_unique<Settings>() : std::make_unique<Settings>(settingsPath);
+    // Vertical text is laid out as the user chose in the window.
+    SetUprightDigitPairs(settings->startupBool(QStringLiteral("TateChuYoko")));
     ws.printShift = req.shift.value_or(
         PrintShift{print_shift::ReadMm(settings->startup("UserX")), print_shift::ReadMm(settings->startup("UserY"))});
 

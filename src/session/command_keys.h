@@ -30,8 +30,15 @@ inline constexpr CommandKey mnuPre{"mnuPre"};
 inline constexpr CommandKey mnuPrint{"mnuPrint"};
 inline constexpr CommandKey mnuPDF{"mnuPDF"};
 inline constexpr CommandKey mnuEnd{"mnuEnd"};
+// 表示
+inline constexpr CommandKey mnuSnap{"mnuSnap"};
+inline constexpr CommandKey mnuGrid1{"mnuGrid1"};
+inline constexpr CommandKey mnuGrid2_5{"mnuGrid2_5"};
+inline constexpr CommandKey mnuGrid5{"mnuGrid5"};
+inline constexpr CommandKey mnuGrid10{"mnuGrid10"};
 // オプション
 inline constexpr CommandKey mnuShape{"mnuShape"};
+inline constexpr CommandKey mnuTateChuYoko{"mnuTateChuYoko"};
 inline constexpr CommandKey mnuMiddle{"mnuMiddle"};
 inline constexpr CommandKey mnuW_n{"mnuW_n"};
 inline constexpr CommandKey mnuW_i{"mnuW_i"};
@@ -94,6 +101,8 @@ inline constexpr CommandKey AllMove{"AllMove"};
 
 // Menus that hold entries but run nothing themselves.
 inline constexpr CommandKey mnuFile{"mnuFile"};
+inline constexpr CommandKey mnuView{"mnuView"};
+inline constexpr CommandKey mnuGridStep{"mnuGridStep"};
 inline constexpr CommandKey mnuOption{"mnuOption"};
 inline constexpr CommandKey mnuHelp{"mnuHelp"};
 }  // namespace cmd

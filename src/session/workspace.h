@@ -81,6 +81,9 @@ enum class SelectionMode {
     Building = 2,  // Ctrl-clicks add boxes; a drag from the selection copies it
 };
 
+// The grid steps the user may snap to, in millimetres.
+inline constexpr double kGridStepsMm[] = {1.0, 2.5, 5.0, 10.0};
+
 struct Workspace {
     Document doc;
     units::PixelScale scale;
@@ -123,6 +126,12 @@ struct Workspace {
     // double click that closed it reaches the canvas without a press, and is
     // not the user's. The next press on the canvas clears it.
     bool canvasReleaseIgnored = false;
+
+    // Snapping to the grid while drawing and dragging, and the grid's step
+    // in millimetres (1, 2.5, 5 or 10); remembered in the settings.
+    bool snapToGrid = false;
+    double gridStepMm = 5;
+    double snapStepMm() const { return snapToGrid ? gridStepMm : 0; }
     void ignoreNextCanvasRelease() { canvasReleaseIgnored = true; }
 
     bool landscapePage() const { return printer.settings.landscape(); }

@@ -29,6 +29,13 @@ void LoadWorkspaceSettings(const Settings &s, Workspace &ws)
     ws.printShift.userXmm = print_shift::ReadMm(s.startup("UserX"));
     ws.printShift.userYmm = print_shift::ReadMm(s.startup("UserY"));
     ws.printer.name = s.startup("NowPrinter");
+    ws.snapToGrid = s.startupBool("SnapToGrid");
+    // A step that is none of the offered ones keeps the default.
+    const double step = s.startup("GridStep").toDouble();
+    ws.gridStepMm = 5;
+    for (double offered : kGridStepsMm)
+        if (step == offered)
+            ws.gridStepMm = offered;
 }
 
 void StoreWorkspaceSettings(const Workspace &ws, Settings &s)
@@ -51,4 +58,6 @@ void StoreWorkspaceSettings(const Workspace &ws, Settings &s)
     s.setStartupBool("Extended", sc.extended);
     s.setStartup("UserX", print_shift::StoredText(ws.printShift.userXmm));
     s.setStartup("UserY", print_shift::StoredText(ws.printShift.userYmm));
+    s.setStartupBool("SnapToGrid", ws.snapToGrid);
+    s.setStartup("GridStep", QString::number(ws.gridStepMm));
 }
