@@ -302,8 +302,19 @@ void DrawVerticalLayout(QPainter &painter, const VerticalLayout &layout, const Q
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.fillPath(outlines, color);
     // Japanese faces rarely have a bold style: bold thickens the outlines.
+    const double em = layout.font.pixelSize();
     if (font.bold() && layout.font.weight() < QFont::DemiBold)
-        painter.strokePath(outlines, QPen(color, layout.font.pixelSize() / 24.0));
+        painter.strokePath(outlines, QPen(color, em / 24.0));
+    // A vertical line is underlined on its right, struck through down its middle.
+    for (const VerticalColumn &column : layout.columns) {
+        if (column.lengthPx <= 0)
+            continue;
+        const double thickness = std::max(1.0, em / 18);
+        if (font.underline())
+            painter.fillRect(QRectF(column.centreXPx + em * 0.55, 0, thickness, column.lengthPx), color);
+        if (font.strikeOut())
+            painter.fillRect(QRectF(column.centreXPx - thickness / 2, 0, thickness, column.lengthPx), color);
+    }
 
     const QPaintEngine *engine = painter.paintEngine();
     if (engine && engine->type() == QPaintEngine::Pdf) {

@@ -64,7 +64,8 @@ VerticalLayout LayOutVertically(const QFont &font, const QStringList &lines, int
                                 bool uprightDigitPairs);
 
 // Draws a layout with the box's top-left at the painter's origin, in the
-// painter's current units (screen pixels). On a PDF device the glyphs are
+// painter's current units (screen pixels); font gives bold, underline (a
+// line on each column's right) and strike-out. On a PDF device the glyphs are
 // outlines and each column is written once more as invisible text along the
 // column, so that the text is extracted in reading order.
 void DrawVerticalLayout(QPainter &painter, const VerticalLayout &layout, const QColor &color, const QFont &font);

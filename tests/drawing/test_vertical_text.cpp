@@ -199,6 +199,50 @@ private slots:
         QVERIFY(inkIn(2) > 20);   // 東 on the right
     }
 
+    // Underline runs down the right of each column, strike-out down its
+    // middle, as far as the column's text.
+    void underlineAndStrikeOutRunDownTheColumn_data()
+    {
+        QTest::addColumn<bool>("underline");
+        QTest::addColumn<bool>("strikeOut");
+        QTest::newRow("underline") << true << false;
+        QTest::newRow("strike-out") << false << true;
+    }
+    void underlineAndStrikeOutRunDownTheColumn()
+    {
+        QFETCH(bool, underline);
+        QFETCH(bool, strikeOut);
+        // Blank characters: only the lines leave ink.
+        TextBox box = verticalBox(QStringLiteral("\u3000\u3000\u3000"), 36);
+        box.leftTw = 0;
+        box.topTw = 0;
+        box.underline = underline;
+        box.strikethru = strikeOut;
+        const QSize size = TextBoxSizePx(box, kScreen);
+        QImage canvas(size + QSize(10, 10), QImage::Format_RGB32);
+        canvas.fill(Qt::white);
+        {
+            QPainter p(&canvas);
+            DrawTextBox(p, SurfaceScale::screenOf(kScreen), box);
+        }
+        QList<int> inkedColumns;
+        for (int x = 0; x < canvas.width(); ++x) {
+            int dark = 0;
+            for (int y = 0; y < canvas.height(); ++y)
+                dark += qGray(canvas.pixel(x, y)) < 160;
+            if (dark > 0) {
+                QVERIFY2(dark >= size.height() - 2 && dark <= size.height() + 1, qPrintable(QString::number(dark)));
+                inkedColumns.append(x);
+            }
+        }
+        QVERIFY(!inkedColumns.isEmpty());
+        const double middle = inkedColumns.first() + (inkedColumns.last() - inkedColumns.first()) / 2.0;
+        if (strikeOut)
+            QVERIFY(std::abs(middle - size.width() / 2.0) <= 1.5);
+        else
+            QVERIFY(middle > size.width() * 0.95);
+    }
+
     // The "@" is the whole of the stored difference: the same file read
     // again gives the same face and the same extent.
     void reopenedFileStaysVertical()
