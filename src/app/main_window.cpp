@@ -14,6 +14,7 @@
 #include "magnification_dialog.h"
 #include "move_all_window.h"
 #include "overlay_commands.h"
+#include "picture_commands.h"
 #include "preview_view.h"
 #include "print_commands.h"
 #include "printer_setup.h"
@@ -118,6 +119,8 @@ MainWindow::MainWindow(Settings &settings, Prompts &prompts, QWidget *parent)
     text_ = std::make_unique<TextItems>(ws_, *this, prompts_, settings_, view_->canvas(), this);
     tools_ = std::make_unique<CanvasTools>(ws_, *this, *this, prompts_, *text_);
     tools_->setShapeStyle([this](int kind) { return style_->resolve(kind); });
+    pictures_ = std::make_unique<PictureCommands>(ws_, *tools_, prompts_, settings_);
+    pictures_->setDialogOwner(this);
     moveAll_ = new MoveAllWindow(ws_, *this, this);
     tools_->setMoveAllWindow(moveAll_);
     viewOptions_ = std::make_unique<ViewOptions>(ws_, settings_, *this);

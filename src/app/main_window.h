@@ -25,6 +25,7 @@ class EditView;
 class FormImageCommands;
 class ScannerCommands;
 class OverlayCommands;
+class PictureCommands;
 class PrintCommands;
 class PreviewView;
 class ViewOptions;
@@ -73,6 +74,7 @@ public:
     DocumentCommands &document() { return *document_; }
     TextItems &text() { return *text_; }
     CanvasTools &canvasTools() { return *tools_; }
+    PictureCommands &pictures() { return *pictures_; }
     EditView &view() { return *view_; }
     // Runs a command as choosing its menu entry or button does.
     void runCommand(CommandKey key);
@@ -155,6 +157,7 @@ private:
     std::unique_ptr<OverlayCommands> overlay_;
     std::unique_ptr<TextItems> text_;
     std::unique_ptr<CanvasTools> tools_;
+    std::unique_ptr<PictureCommands> pictures_;
     std::unique_ptr<DocumentCommands> document_;
     std::unique_ptr<ViewOptions> viewOptions_;
     StylePalette *style_ = nullptr;   // frmConf, owned by the window

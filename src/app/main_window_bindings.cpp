@@ -9,6 +9,7 @@
 #include "form_image.h"
 #include "scanner_commands.h"
 #include "overlay_commands.h"
+#include "picture_commands.h"
 #include "print_commands.h"
 #include "prompts.h"
 #include "text_align.h"
@@ -50,9 +51,12 @@ void MainWindow::bindCommands()
     c.bind(cmd::mnuPDF, [this] { print_->exportPdf(); });
     c.bind(cmd::mnuShape, [this] { scanner_->selectScanner(); });
     c.bind(cmd::mnuForm, [this] { scanner_->scanForm(); });
-    for (CommandKey k : {cmd::mnuPicFromFile,
-                         cmd::mnuPicFromClip, cmd::mnuFromScanner})
-        c.bind(k, later);
+    c.bind(cmd::mnuFromScanner, later);
+    c.bind(cmd::mnuPicFromFile, [this] {
+        pictures_->fromFile();
+        tools_->ignoreNextRelease();
+    });
+    c.bind(cmd::mnuPicFromClip, [this] { pictures_->fromClipboard(); });
 
     TextEntryCommands &entry = text_->entryCommands();
     c.bind(cmd::mnuMiddle, [&entry] { entry.defaultSize(); });

@@ -9,6 +9,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -381,14 +382,18 @@ QImage KeyedPicture(const QImage &picture, QRgb key)
 
 QImage MaskedPicture(const QImage &picture, const QImage &mask)
 {
-    QImage out = picture.convertToFormat(QImage::Format_ARGB32);
+    QImage out = picture.convertToFormat(QImage::Format_RGB32).convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const QImage alpha = (mask.size() == picture.size() ? mask : mask.scaled(picture.size()))
                              .convertToFormat(QImage::Format_Grayscale8);
     for (int y = 0; y < out.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(out.scanLine(y));
         const uchar *a = alpha.constScanLine(y);
-        for (int x = 0; x < out.width(); ++x)
-            line[x] = (line[x] & 0xffffff) | quint32(a[x]) << 24;
+        for (int x = 0; x < out.width(); ++x) {
+            const int av = a[x], paper = 255 - av;
+            const auto channel = [&](int whitened) { return std::clamp(whitened - paper, 0, av); };
+            const QRgb c = line[x];
+            line[x] = qRgba(channel(qRed(c)), channel(qGreen(c)), channel(qBlue(c)), av);
+        }
     }
     return out;
 }

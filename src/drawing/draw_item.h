@@ -18,5 +18,9 @@ void DrawItem(QPainter &painter, const Document &doc, int row, const PageTarget 
 
 // The picture with every pixel of the key colour (RGB) made transparent.
 QImage KeyedPicture(const QImage &picture, QRgb key);
-// The picture with the mask's grey levels as its alpha (255 opaque).
+// A masked picture ready to be composited (premultiplied ARGB). The picture
+// is stored whitened where it is transparent, P' = a P + (1 - a) 255, with
+// the mask's grey levels as a (255 opaque); taking the white back out gives
+// a P, so drawing lays exactly a P + (1 - a) F over the form F. Where the
+// mask is 0 or 255 this is the plain masked copy.
 QImage MaskedPicture(const QImage &picture, const QImage &mask);

@@ -19,6 +19,11 @@ int ToolCursor(ToolState state)
     case ToolState::Erase: return cursor::Erase;
     case ToolState::CorrectionPen: return cursor::CorrectionPen;
     case ToolState::Freehand: return cursor::Freehand;
+    case ToolState::Picture:
+    case ToolState::MaskedPicture:
+    case ToolState::KeyedPng:
+    case ToolState::KeyedPicture: return cursor::Picture;
+    case ToolState::ClipboardPicture: return cursor::ClipboardPicture;
     // The palette's buttons in order: the shapes 1 .. 11, the ellipse, the check mark.
     case ToolState::Ellipse: return cursor::FirstShape + 11;
     case ToolState::CheckMark: return cursor::FirstShape + 12;
@@ -33,6 +38,7 @@ CanvasTools::CanvasTools(Workspace &ws, ToolHost &host, CommandHost &commands, P
     : ws_(ws), host_(host), commands_(commands), boxCommands_(ws, host, commands, prompts, text.views()),
       textTool_(ws, host, commands, text), shapeTool_(ws, host, commands, *this, prompts),
       selectTool_(ws, host, *this, prompts), eraseTool_(ws, commands, *this),
+      pictureTool_(ws, host, commands, *this, prompts),
       textBoxPointer_(ws, host, commands, *this, text.views(), boxCommands_), text_(text)
 {
 }
@@ -47,6 +53,9 @@ CanvasTool *CanvasTools::toolFor(ToolState s)
         return &selectTool_;
     if (s == ToolState::Erase)
         return &eraseTool_;
+    if (PlacesPicture(s) || s == ToolState::KeyedPng || s == ToolState::KeyedPicture || s == ToolState::Freehand
+        || s == ToolState::Seal)
+        return &pictureTool_;
     return nullptr;
 }
 

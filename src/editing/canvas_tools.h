@@ -6,6 +6,7 @@
 
 #include "canvas_tool.h"
 #include "erase_tool.h"
+#include "picture_tool.h"
 #include "select_tool.h"
 #include "shape_tool.h"
 #include "text_box_commands.h"
@@ -32,6 +33,7 @@ public:
     ShapeTool &shapeTool() { return shapeTool_; }
     SelectTool &selectTool() { return selectTool_; }
     EraseTool &eraseTool() { return eraseTool_; }
+    PictureTool &pictureTool() { return pictureTool_; }
     // Presses and drags on the live text boxes, under whichever tool keeps them live.
     TextBoxPointer &textBoxPointer() { return textBoxPointer_; }
 
@@ -101,6 +103,7 @@ private:
     ShapeTool shapeTool_;
     SelectTool selectTool_;
     EraseTool eraseTool_;
+    PictureTool pictureTool_;
     TextBoxPointer textBoxPointer_;
     TextItems &text_;
 };

@@ -5,9 +5,11 @@
 namespace cursor {
 inline constexpr int Default = 0;
 inline constexpr int FirstShape = 101;  // + the shape palette's button index
+inline constexpr int ClipboardPicture = 114;
 inline constexpr int Select = 115;
 inline constexpr int Copy = 116;        // Ctrl held with the select tool
 inline constexpr int Erase = 117;
+inline constexpr int Picture = 121;  // a picture from a file or the scanner
 inline constexpr int CorrectionPen = 122;
 inline constexpr int Freehand = 124;
 inline constexpr int Grabbed = 129;

@@ -81,6 +81,8 @@ PngInfo ReadPngInfo(const QString &path)
         info.transparentColour = qRgb(to8Bits(qFromBigEndian<quint16>(t), info.bitDepth), to8Bits(qFromBigEndian<quint16>(t + 2), info.bitDepth),
                                       to8Bits(qFromBigEndian<quint16>(t + 4), info.bitDepth));
     } else if (info.colourType == 3) {
+        for (int i = 0; i < trns.size() && 3 * i + 2 < palette.size(); ++i)
+            info.partialAlpha = info.partialAlpha || (t[i] != 0 && t[i] != 255);
         for (int i = 0; i < trns.size() && 3 * i + 2 < palette.size(); ++i) {
             if (t[i] == 0) {
                 info.transparentIndex = i;

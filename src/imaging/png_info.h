@@ -18,6 +18,7 @@ struct PngInfo {
     bool hasTransparentColour = false;
     QRgb transparentColour = 0;    // opaque RGB of the tRNS colour (8 bits a channel)
     int transparentIndex = -1;     // palette images: the first fully transparent entry
+    bool partialAlpha = false;     // palette images: a tRNS entry between 0 and 255
 };
 
 PngInfo ReadPngInfo(const QString &path);

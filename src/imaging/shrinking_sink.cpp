@@ -85,7 +85,7 @@ int openRowsAtMost(const Axis &rows, int sourceRows)
 struct Accumulators {
     int nextRow = 0;  // the first target row not yet written
     std::vector<std::vector<float>> ring;
-    std::vector<uchar> flat;  // an RGBA row flattened onto white
+    std::vector<uchar> flat;  // an RGBA row flattened onto white, alpha kept beside
 };
 
 }  // namespace
@@ -96,6 +96,8 @@ struct ShrinkingSink::State {
     Axis cols, rows;
     Accumulators sums;
     QImage out;
+    QImage alpha;      // Grayscale8, only for a picture with an alpha channel
+    int channels = 3;  // 4: the alpha is averaged too
     int nextSourceRow = 0;
     bool begun = false;
     bool done = false;
@@ -105,16 +107,19 @@ struct ShrinkingSink::State {
         const int bpp = header.bytesPerPixel();
         const int th = target.height();
         const int sw = header.widthPx;
-        const std::size_t width = std::size_t(sw) * 3;
+        const int ch = channels;
+        const std::size_t width = std::size_t(sw) * std::size_t(ch);
         for (int i = 0; i < count; ++i) {
             const int sy = y + i;
             const uchar *src = data + qsizetype(i) * stride;
             if (bpp == 4) {
                 uchar *f = p.flat.data();
-                for (int x = 0; x < sw; ++x, src += 4, f += 3) {
+                for (int x = 0; x < sw; ++x, src += 4, f += ch) {
                     const int a = src[3], paper = 255 * (255 - a);
                     for (int c = 0; c < 3; ++c)
                         f[c] = a == 255 ? src[c] : uchar((src[c] * a + paper + 127) / 255);
+                    if (ch == 4)
+                        f[3] = uchar(a);
                 }
                 src = p.flat.data();
             }
@@ -137,6 +142,25 @@ struct ShrinkingSink::State {
         std::vector<float> &accRow = p.ring[std::size_t(p.nextRow) % p.ring.size()];
         auto *line = reinterpret_cast<QRgb *>(out.scanLine(p.nextRow));
         const auto channel = [](float v) { return std::clamp(int(v + 0.5f), 0, 255); };
+        if (channels == 4) {
+            uchar *alphaLine = alpha.scanLine(p.nextRow);
+            for (int tx = 0; tx < target.width(); ++tx) {
+                const float *w = cols.weights.data() + std::size_t(tx) * std::size_t(cols.taps);
+                const float *a = accRow.data() + std::size_t(cols.first[std::size_t(tx)]) * 4;
+                float r = 0, g = 0, b = 0, o = 0;
+                for (int k = 0; k < cols.taps; ++k, a += 4) {
+                    r += w[k] * a[0];
+                    g += w[k] * a[1];
+                    b += w[k] * a[2];
+                    o += w[k] * a[3];
+                }
+                line[tx] = qRgb(channel(r), channel(g), channel(b));
+                alphaLine[tx] = uchar(channel(o));
+            }
+            std::fill(accRow.begin(), accRow.end(), 0.f);
+            ++p.nextRow;
+            return;
+        }
         for (int tx = 0; tx < target.width(); ++tx) {
             const float *w = cols.weights.data() + std::size_t(tx) * std::size_t(cols.taps);
             const float *a = accRow.data() + std::size_t(cols.first[std::size_t(tx)]) * 3;
@@ -153,13 +177,19 @@ struct ShrinkingSink::State {
     }
 };
 
-ShrinkingSink::ShrinkingSink(QSize target) : d_(std::make_unique<State>()) { d_->target = target; }
+ShrinkingSink::ShrinkingSink(QSize target, AlphaMode alpha) : d_(std::make_unique<State>())
+{
+    d_->target = target;
+    d_->channels = alpha == AlphaMode::Keep ? 4 : 3;
+}
 
 ShrinkingSink::~ShrinkingSink() = default;
 
 const PictureHeader &ShrinkingSink::header() const { return d_->header; }
 
 QImage ShrinkingSink::picture() const { return d_->done ? d_->out : QImage(); }
+
+QImage ShrinkingSink::alpha() const { return d_->done ? d_->alpha : QImage(); }
 
 bool ShrinkingSink::begin(const PictureHeader &header)
 {
@@ -172,14 +202,21 @@ bool ShrinkingSink::begin(const PictureHeader &header)
     s.out = QImage(s.target, QImage::Format_RGB32);
     if (s.out.isNull())
         return false;
+    if (!header.alpha)
+        s.channels = 3;
+    if (s.channels == 4) {
+        s.alpha = QImage(s.target, QImage::Format_Grayscale8);
+        if (s.alpha.isNull())
+            return false;
+    }
     s.cols = axis(header.widthPx, tw);
     s.rows = axis(header.heightPx, th);
     // Room past the last pixel for every tap of the last column; taps past
     // the picture weigh 0 and read zeros.
-    const std::size_t accWidth = std::size_t(header.widthPx + s.cols.taps) * 3;
+    const std::size_t accWidth = std::size_t(header.widthPx + s.cols.taps) * std::size_t(s.channels);
     s.sums.ring.assign(std::size_t(openRowsAtMost(s.rows, header.heightPx)), std::vector<float>(accWidth, 0.f));
     if (header.alpha)
-        s.sums.flat.resize(std::size_t(header.widthPx) * 3);
+        s.sums.flat.resize(std::size_t(header.widthPx) * std::size_t(s.channels));
     return true;
 }
 

@@ -3,7 +3,9 @@
 // covers (area averaging), so a 600-dpi page becomes a screen page without
 // ever being held whole. A picture smaller than the target along an axis is
 // stretched up smoothly along it instead (linear, as Stretch does).
-// Transparency is flattened onto white paper.
+// Transparency is flattened onto white paper; on request the alpha is
+// averaged as well and kept beside, so that the picture is the whitened
+// a P + (1 - a) 255 of the averaged premultiplied colour.
 //
 // One thread: averaging a 600-dpi page takes about 25 ms. Splitting the
 // columns over two threads, or running the averaging and the work copy's
@@ -21,7 +23,8 @@ namespace imaging {
 
 class ShrinkingSink : public RowSink {
 public:
-    explicit ShrinkingSink(QSize target);
+    enum class AlphaMode { Flatten, Keep };
+    explicit ShrinkingSink(QSize target, AlphaMode alpha = AlphaMode::Flatten);
     ~ShrinkingSink() override;
 
     bool begin(const PictureHeader &header) override;
@@ -30,6 +33,9 @@ public:
 
     // The picture at the target size (RGB32) once end() succeeded, else null.
     QImage picture() const;
+    // With AlphaMode::Keep and a picture that has an alpha channel: its
+    // alpha at the target size (Grayscale8, 255 opaque); else null.
+    QImage alpha() const;
     // What begin() was told.
     const PictureHeader &header() const;
 

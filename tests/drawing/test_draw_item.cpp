@@ -366,7 +366,8 @@ private slots:
     }
 
     // A masked picture: background where the mask is 0, the picture where it
-    // is 255, their blend where it is 128; with black-and-white masks the
+    // is 255, picture and background blended where it is 128 (the stored
+    // picture's white share taken out); with black-and-white masks the
     // same as the mask-OR-then-picture-AND rule.
     void maskedPicture()
     {
@@ -374,7 +375,9 @@ private slots:
         QImage picture = blank(QSize(3, 1));
         picture.setPixel(0, 0, qRgb(255, 255, 255));  // whitened where the mask is black
         picture.setPixel(1, 0, qRgb(200, 40, 10));
-        picture.setPixel(2, 0, qRgb(200, 40, 10));
+        // Stored whitened in proportion to alpha: a P + (1 - a) 255.
+        const auto whitened = [](int c) { return (c * 128 + 255 * 127 + 127) / 255; };
+        picture.setPixel(2, 0, qRgb(whitened(200), whitened(40), whitened(10)));
         QImage mask(3, 1, QImage::Format_Grayscale8);
         mask.setPixel(0, 0, qRgb(0, 0, 0));
         mask.setPixel(1, 0, qRgb(255, 255, 255));

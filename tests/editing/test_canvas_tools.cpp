@@ -743,26 +743,29 @@ private slots:
     {
         QTest::addColumn<int>("tool");
         QTest::addColumn<int>("stateAfter");
-        QTest::newRow("shape") << 4 << 0;
-        QTest::newRow("select") << 15 << 0;
-        QTest::newRow("erase") << 20 << 0;
-        QTest::newRow("freehand placement") << 101 << 0;
-        QTest::newRow("picture") << 12 << 12;
-        QTest::newRow("clipboard picture") << 122 << 122;
-        QTest::newRow("masked picture") << 51 << 51;
-        QTest::newRow("text") << 0 << 0;
+        QTest::addColumn<int>("cursorAfter");  // an armed picture keeps its pointer
+        QTest::newRow("shape") << 4 << 0 << 0;
+        QTest::newRow("select") << 15 << 0 << 0;
+        QTest::newRow("erase") << 20 << 0 << 0;
+        QTest::newRow("freehand placement") << 101 << 0 << 0;
+        QTest::newRow("keyed picture") << 55 << 0 << 0;
+        QTest::newRow("picture") << 12 << 12 << 121;
+        QTest::newRow("clipboard picture") << 122 << 122 << 114;
+        QTest::newRow("masked picture") << 51 << 51 << 121;
+        QTest::newRow("text") << 0 << 0 << 0;
     }
     void rightPress()
     {
         QFETCH(int, tool);
         QFETCH(int, stateAfter);
+        QFETCH(int, cursorAfter);
         CanvasFixture f;
         f.choose(ToolState(tool));
         f.shell.calls.clear();
         f.press(1000, 1000, {}, Qt::RightButton);
         QCOMPARE(ToolNumber(f.ws.tool()), stateAfter);
         QVERIFY(!f.ws.textBaked());
-        QCOMPARE(f.shell.lastCursor(), 0);
+        QCOMPARE(f.shell.lastCursor(), cursorAfter);
         // Cancelling a tool closes the palettes; the text tool's own right press does too.
         QCOMPARE(f.shell.calls.contains("ClosePalettes"), !PlacesPicture(ToolState(tool)));
         QVERIFY(f.ws.doc.items.isEmpty());
