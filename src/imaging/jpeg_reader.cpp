@@ -178,7 +178,7 @@ void cmykToRgb(const uchar *src, uchar *dst, int width)
 
 }  // namespace
 
-bool StreamJpeg(const QString &path, RowSink &target)
+bool StreamJpeg(const QString &path, RowSink &target, QSize atLeast)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -219,19 +219,35 @@ bool StreamJpeg(const QString &path, RowSink &target)
     if (!cinfo.arith_code && (width * height) / 64 > fileBytes * 8)
         return false;
 
+    const ExifFacts exif = exifOf(cinfo);
+    // Decoding at n / 8 of the size costs a fraction of the whole picture's
+    // work; the largest reduction that still covers the wanted size wins.
+    int eighths = 8;
+    if (atLeast.isValid() && !atLeast.isEmpty()) {
+        const QSize stored = OrientationSwapsSides(exif.orientation) ? atLeast.transposed() : atLeast;
+        while (eighths > 1 && (width * (eighths - 1) + 7) / 8 >= stored.width()
+               && (height * (eighths - 1) + 7) / 8 >= stored.height())
+            --eighths;
+    }
+    cinfo.scale_num = unsigned(eighths);
+    cinfo.scale_denom = 8;
+
     const bool grey = cinfo.jpeg_color_space == JCS_GRAYSCALE;
     const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
     cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
 
+    jpeg_calc_output_dimensions(&cinfo);
+    const qint64 outWidth = cinfo.output_width, outHeight = cinfo.output_height;
     PictureHeader header;
-    header.widthPx = int(width);
-    header.heightPx = int(height);
-    header.type.widthPx = int(width);
-    header.type.heightPx = int(height);
+    header.widthPx = int(outWidth);
+    header.heightPx = int(outHeight);
+    header.type.widthPx = int(outWidth);
+    header.type.heightPx = int(outHeight);
     header.type.bitsPerPixel = grey ? 8 : 24;
     header.type.grey = grey;
-    const ExifFacts exif = exifOf(cinfo);
     resolutionOf(cinfo, exif, header);
+    header.dpiX = header.dpiX * eighths / 8;
+    header.dpiY = header.dpiY * eighths / 8;
 
     // The sink learns the picture before the decoder starts, which for a
     // progressive file means reading every scan.
@@ -240,23 +256,23 @@ bool StreamJpeg(const QString &path, RowSink &target)
     if (!sink.begin(header))
         return false;
     jpeg_start_decompress(&cinfo);
-    if (qint64(cinfo.output_width) != width || qint64(cinfo.output_height) != height
+    if (qint64(cinfo.output_width) != outWidth || qint64(cinfo.output_height) != outHeight
         || cinfo.output_components != (cmyk ? 4 : 3))
         return false;
 
-    const qsizetype rowBytes = width * 3;
-    const int bandRows = int(std::clamp<qsizetype>(kBandBytes / rowBytes, 1, height));
+    const qsizetype rowBytes = outWidth * 3;
+    const int bandRows = int(std::clamp<qsizetype>(kBandBytes / rowBytes, 1, outHeight));
     d->band.resize(size_t(rowBytes) * size_t(bandRows));
     d->rowPointers.resize(size_t(bandRows));
     if (cmyk)
-        d->cmyk.resize(size_t(width) * 4 * size_t(bandRows));
+        d->cmyk.resize(size_t(outWidth) * 4 * size_t(bandRows));
     for (int i = 0; i < bandRows; ++i)
-        d->rowPointers[size_t(i)] = cmyk ? d->cmyk.data() + qsizetype(i) * width * 4
+        d->rowPointers[size_t(i)] = cmyk ? d->cmyk.data() + qsizetype(i) * outWidth * 4
                                           : d->band.data() + qsizetype(i) * rowBytes;
 
     while (cinfo.output_scanline < cinfo.output_height) {
         const int top = int(cinfo.output_scanline);
-        const int want = std::min<int>(bandRows, int(height) - top);
+        const int want = std::min<int>(bandRows, int(outHeight) - top);
         int got = 0;
         while (got < want) {
             const JDIMENSION n = jpeg_read_scanlines(&cinfo, d->rowPointers.data() + got, JDIMENSION(want - got));
@@ -268,8 +284,8 @@ bool StreamJpeg(const QString &path, RowSink &target)
             return false;
         if (cmyk)
             for (int i = 0; i < got; ++i)
-                cmykToRgb(d->cmyk.data() + qsizetype(i) * width * 4, d->band.data() + qsizetype(i) * rowBytes,
-                          int(width));
+                cmykToRgb(d->cmyk.data() + qsizetype(i) * outWidth * 4, d->band.data() + qsizetype(i) * rowBytes,
+                          int(outWidth));
         if (!sink.rows(top, got, d->band.data(), rowBytes))
             return false;
     }

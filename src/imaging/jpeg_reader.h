@@ -1,6 +1,8 @@
 // JPEG decoding on libjpeg-turbo, a band of rows at a time.
 #pragma once
 
+#include <QSize>
+
 #include "row_sink.h"
 
 #include <QString>
@@ -26,6 +28,10 @@ namespace imaging {
 // picture needs, is arithmetic-coded and lacks its end marker, cannot be
 // decoded, is over kMaxSidePx / kMaxPixels or claims more blocks than its
 // bytes could code; or when the sink stops.
-bool StreamJpeg(const QString &path, RowSink &sink);
+//
+// With `atLeast` given, the picture is decoded reduced (libjpeg-turbo's DCT
+// scaling, by n / 8) to the smallest size that still covers `atLeast` as
+// shown; the sink learns that size, and the resolution scaled with it.
+bool StreamJpeg(const QString &path, RowSink &sink, QSize atLeast = {});
 
 }  // namespace imaging

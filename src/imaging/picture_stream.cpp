@@ -48,14 +48,14 @@ FileKind PictureKindOf(const QString &path)
     return kindOfBytes(file.read(8));
 }
 
-bool StreamPicture(const QString &path, RowSink &sink, FileKind only)
+bool StreamPicture(const QString &path, RowSink &sink, FileKind only, QSize atLeast)
 {
     const FileKind kind = PictureKindOf(path);
     if (kind == FileKind::Any || (only != FileKind::Any && kind != only))
         return false;
     switch (kind) {
     case FileKind::Png: return StreamPng(path, sink);
-    case FileKind::Jpeg: return StreamJpeg(path, sink);
+    case FileKind::Jpeg: return StreamJpeg(path, sink, atLeast);
     case FileKind::Bmp: return StreamBmp(path, sink);
     default: {
         const DecodedImage whole = LoadImageFile(path, kind);

@@ -23,7 +23,9 @@ FileKind PictureKindOf(const QString &path);
 // `only` restricts the kinds accepted. False when the file is no picture of
 // an accepted kind, is cut short or damaged, is over the size limits, or
 // the sink stopped; the sink's end() is reached only for a whole file.
-bool StreamPicture(const QString &path, RowSink &sink, FileKind only = FileKind::Any);
+// A JPEG is decoded reduced to the smallest size that covers `atLeast`,
+// when given (StreamJpeg); the other kinds come at their full size.
+bool StreamPicture(const QString &path, RowSink &sink, FileKind only = FileKind::Any, QSize atLeast = {});
 
 // What the picture's header says (size as shown, resolution, storage type)
 // without decoding its pixels; only a GIF is read whole. Nothing when

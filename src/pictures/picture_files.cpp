@@ -138,7 +138,7 @@ PendingPicture FromFile(const QString &path, const units::PixelScale &scale)
 
     imaging::ShrinkingSink shrink(size, kind == ItemKind::Picture ? imaging::ShrinkingSink::AlphaMode::Flatten
                                                                   : imaging::ShrinkingSink::AlphaMode::Keep);
-    if (!imaging::StreamPicture(path, shrink))
+    if (!imaging::StreamPicture(path, shrink, imaging::FileKind::Any, size))
         return p;
     const QImage whitened = shrink.picture();
     const QImage alpha = shrink.alpha();

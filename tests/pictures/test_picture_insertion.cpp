@@ -9,6 +9,7 @@
 #include "picture_commands.h"
 #include "picture_edits.h"
 #include "picture_files.h"
+#include "picture_stream.h"
 #include "text_fixture.h"
 #include "undo.h"
 
@@ -154,6 +155,7 @@ private slots:
     void kinds_data();
     void kinds();
     void exifOrientationTurnsThePicture();
+    void photoIsDecodedReducedToItsSize();
     void refusedFiles_data();
     void refusedFiles();
     void keyThatCollidesWithTextIsMovedAway();
@@ -265,6 +267,54 @@ void TestPictureInsertion::exifOrientationTurnsThePicture()
     // Turned clockwise: the stored top is now on the right.
     QCOMPARE(qGray(p.picture.pixel(9, 15)), 0);
     QCOMPARE(qGray(p.picture.pixel(0, 15)), 255);
+}
+
+namespace {
+
+// Keeps the header and stops the decoder.
+struct HeaderSink : imaging::RowSink {
+    imaging::PictureHeader header;
+    bool begin(const imaging::PictureHeader &h) override
+    {
+        header = h;
+        return false;
+    }
+    bool rows(int, int, const uchar *, qsizetype) override { return false; }
+    bool end() override { return false; }
+};
+
+}  // namespace
+
+// A photo is decoded at the smallest eighth that covers its canvas size,
+// and comes out as a smooth reduction of the whole picture would.
+void TestPictureInsertion::photoIsDecodedReducedToItsSize()
+{
+    QTemporaryDir dir;
+    QImage full(4000, 3000, QImage::Format_RGB32);
+    for (int y = 0; y < full.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(full.scanLine(y));
+        for (int x = 0; x < full.width(); ++x)
+            line[x] = qRgb(x * 255 / 3999, y * 255 / 2999, (x / 250 + y / 250) % 2 ? 230 : 20);
+    }
+    const QString path = dir.filePath("photo.jpg");
+    QVERIFY(withDpi(full, 600).save(path, "JPEG", 95));
+
+    HeaderSink sink;
+    imaging::StreamPicture(path, sink, imaging::FileKind::Any, QSize(561, 421));
+    QCOMPARE(QSize(sink.header.widthPx, sink.header.heightPx), QSize(1000, 750));
+    QCOMPARE(sink.header.dpiX, 150.0);
+
+    const PendingPicture p = picture_files::FromFile(path, kScreen);
+    QCOMPARE(p.sizePx(), QSize(561, 421));
+    const QImage reference = full.scaled(561, 421, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    double off = 0;
+    for (int y = 0; y < 421; y += 7)
+        for (int x = 0; x < 561; x += 7) {
+            const QRgb a = p.picture.pixel(x, y), b = reference.pixel(x, y);
+            off += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+        }
+    off /= 3.0 * (421 / 7 + 1) * (561 / 7 + 1);
+    QVERIFY2(off < 4, qPrintable(QString::number(off)));
 }
 
 void TestPictureInsertion::refusedFiles_data()
