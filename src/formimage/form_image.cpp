@@ -16,6 +16,8 @@
 #include <QApplication>
 #include <QFileInfo>
 
+#include <thread>
+
 namespace {
 
 const QString kPicPath = QStringLiteral("PicPath");
@@ -150,13 +152,16 @@ void FormImageCommands::openPath(const QString &path)
 
 bool FormImageCommands::takeScannedPage(const QImage &picture)
 {
+    // The page is whole in memory: the work copy and the page picture are
+    // made from it side by side.
     FormPageSink page(pageInput());
     imaging::BmpWriter workCopy(workCopyPath(), imaging::BmpWriter::Mode::WorkFile);
-    bool written = false;
+    bool written = false, shown = false;
     {
         WaitPointer wait;
-        imaging::TeeSink both(page, workCopy);
-        written = imaging::StreamImage(picture, both);
+        std::thread writer([&] { written = imaging::StreamImage(picture, workCopy); });
+        shown = imaging::StreamImage(picture, page);
+        writer.join();
     }
     if (!written) {
         prompts_.message(kProgramTitle, kMsgWorkCopyFailed.arg(workCopyPath()), Prompts::Icon::Warning);
@@ -164,7 +169,10 @@ bool FormImageCommands::takeScannedPage(const QImage &picture)
     }
     ws_.formImage.path = workCopyPath();
     ws_.formImage.shown = true;
-    showPicture(page.page());
+    if (shown)
+        showPicture(page.page());
+    else
+        display();
     ws_.formImage.modified = true;
     host_.EnableFormCommands();
     return true;

@@ -13,9 +13,12 @@ void RunWithProgress(QWidget *parent, const QString &label, imaging::ScanControl
                      const std::function<void()> &work)
 {
     std::atomic<bool> done{false};
+    QEventLoop loop;
     std::thread worker([&] {
         work();
         done.store(true);
+        // Wakes the waiting loop at once rather than at its next look.
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
 
     QProgressDialog progress(label, control ? QStringLiteral("キャンセル") : QString(), 0, 0, parent);
@@ -34,7 +37,6 @@ void RunWithProgress(QWidget *parent, const QString &label, imaging::ScanControl
             progress.setLabelText(QStringLiteral("中止しています..."));
         });
 
-    QEventLoop loop;
     QTimer poll;
     poll.setInterval(30);
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
@@ -50,6 +52,7 @@ void RunWithProgress(QWidget *parent, const QString &label, imaging::ScanControl
     });
     poll.start();
     progress.show();
-    loop.exec();
+    if (!done.load())
+        loop.exec();
     worker.join();
 }

@@ -55,9 +55,10 @@ public:
     // is told and the dialog is rejected with the work copy as it was.
     void applyAndClose();
     bool busy() const { return busy_; }
+    // Escape, キャンセル and the window's close wait while the work copy is written.
+    void reject() override;
 
 protected:
-    void reject() override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

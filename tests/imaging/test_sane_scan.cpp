@@ -160,6 +160,19 @@ private slots:
         QVERIFY(r.page.isNull());
     }
 
+    // A hand scanner does not know the page's length beforehand: its page
+    // is the whole lines it sent.
+    void handScannerGivesWholeLines()
+    {
+        SaneTestConfig config({{"hand-scanner", "true"}});
+        ScanControl control;
+        const ScanResult r = ScanPage(a4(ScanColour::Grey, 100), control);
+        QCOMPARE(r.status, ScanStatus::Scanned);
+        QCOMPARE(control.bytesExpected(), 0);
+        QVERIFY(r.page.height() > 0);
+        QCOMPARE(qint64(r.page.width()) * r.page.height(), control.bytesRead());
+    }
+
     void unknownDeviceIsADeviceError()
     {
         SaneTestConfig config;
