@@ -6,6 +6,7 @@
 #include <sane/saneopts.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -251,9 +252,22 @@ QImage pictureFrom(const std::vector<uchar> &data, const SANE_Parameters &p, int
 
 }  // namespace
 
+// A cancel that comes hard on the heels of sane_start can hang some
+// backends (the test backend's reader is not yet running and is never
+// joined): every cancel of a started scan waits until this long after the
+// start.
+constexpr auto kSettleAfterStart = std::chrono::milliseconds(20);
+
 struct ScanControl::Shared {
     std::mutex m;
     SANE_Handle handle = nullptr;
+    std::chrono::steady_clock::time_point started{};  // of the running scan; epoch before it
+
+    void settle() const
+    {
+        if (started.time_since_epoch().count() != 0)
+            std::this_thread::sleep_until(started + kSettleAfterStart);
+    }
 };
 
 ScanControl::ScanControl() : shared_(std::make_shared<Shared>()) {}
@@ -267,8 +281,10 @@ void ScanControl::cancel()
     // handle stays open until it has returned.
     std::thread([s = shared_] {
         std::lock_guard<std::mutex> lock(s->m);
-        if (s->handle)
+        if (s->handle) {
+            s->settle();
             sane_cancel(s->handle);
+        }
     }).detach();
 }
 
@@ -318,6 +334,7 @@ ScanResult ScanPage(const ScanRequest &request, ScanControl &control)
         {
             std::lock_guard<std::mutex> lock(control.shared_->m);
             control.shared_->handle = nullptr;
+            control.shared_->settle();
         }
         sane_cancel(handle);
         sane_close(handle);
@@ -330,6 +347,10 @@ ScanResult ScanPage(const ScanRequest &request, ScanControl &control)
     if (control.cancelRequested()) {
         close();
         return failed(ScanStatus::Cancelled, {});
+    }
+    {
+        std::lock_guard<std::mutex> lock(control.shared_->m);
+        control.shared_->started = std::chrono::steady_clock::now();
     }
     s = sane_start(handle);
     if (s != SANE_STATUS_GOOD) {
