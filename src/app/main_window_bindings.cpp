@@ -51,7 +51,10 @@ void MainWindow::bindCommands()
     c.bind(cmd::mnuPDF, [this] { print_->exportPdf(); });
     c.bind(cmd::mnuShape, [this] { scanner_->selectScanner(); });
     c.bind(cmd::mnuForm, [this] { scanner_->scanForm(); });
-    c.bind(cmd::mnuFromScanner, later);
+    c.bind(cmd::mnuFromScanner, [this] {
+        if (const std::optional<ScannedPage> page = scanner_->scanPicture())
+            pictures_->fromScannedPage(page->picture, page->dpi);
+    });
     c.bind(cmd::mnuPicFromFile, [this] {
         pictures_->fromFile();
         tools_->ignoreNextRelease();

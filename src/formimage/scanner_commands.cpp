@@ -62,18 +62,14 @@ bool ScannerCommands::acquireForm()
     return form_.takeScannedPage(got.page.picture);
 }
 
-PendingPicture ScannerCommands::scanPicture()
+std::optional<ScannedPage> ScannerCommands::scanPicture()
 {
     const AcquiredPage got = acquire(ScanPurpose::Picture);
-    PendingPicture pending;
     if (got.outcome == ScanOutcome::Scanned)
-        pending = PendingPictureFromScan(got.page.picture, got.page.dpi, ws_.scale);
-    if (pending.isNull()) {
-        if (got.outcome != ScanOutcome::Scanned)
-            prompts_.beep();
-        host_.ResetTools();
-    }
-    return pending;
+        return got.page;
+    prompts_.beep();
+    host_.ResetTools();
+    return std::nullopt;
 }
 
 AcquiredPage ScannerCommands::acquire(ScanPurpose purpose)

@@ -3,12 +3,12 @@
 // picture and seal commands all go through.
 #pragma once
 
-#include "pending_picture.h"
 #include "scan_settings.h"
 
 #include <QImage>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class CommandHost;
 class FormImageCommands;
@@ -73,11 +73,10 @@ public:
     // quiet. Nothing in the workspace is changed: the caller takes the page.
     AcquiredPage acquire(ScanPurpose purpose);
 
-    // The picture command's scan (スキャナから...): the page as a pending
-    // picture at its physical size (PendingPictureFromScan). Null after a
-    // cancel or a failure, both with a beep and the tools back to the text
-    // tool, and for a page too small to show; the caller then stops.
-    PendingPicture scanPicture();
+    // The picture command's scan (スキャナから...): the page for the
+    // picture commands to place. Nothing after a cancel or a failure, both
+    // with a beep and the tools back to the text tool.
+    std::optional<ScannedPage> scanPicture();
 
     // A form scan without the dialog: the page, when it came, becomes the
     // form image (work copy, canvas, modified flag). True when it did.

@@ -33,7 +33,9 @@ class Shell : public NullCommandHost {
 public:
     int formCommandsEnabled = 0;
     int pictures = 0;
+    int toolsReset = 0;
     void EnableFormCommands() override { ++formCommandsEnabled; }
+    void ResetTools() override { ++toolsReset; }
     void SetFormPicture(const QImage &) override { ++pictures; }
 };
 
@@ -237,12 +239,12 @@ private slots:
         QVERIFY(!ws_->formImage.modified);
         QCOMPARE(shell_->pictures, 0);
 
-        // Handed to the picture command: A4 at 300 dpi is wider than a
-        // picture may be, so it comes in 8420 twips (561 px) wide.
-        const PendingPicture pending = scanner_->scanPicture();
-        QCOMPARE(pending.kind, ItemKind::Picture);
-        QCOMPARE(pending.sizePx().width(), 561);
+        // The picture command's scan hands over the same page.
+        const std::optional<ScannedPage> page = scanner_->scanPicture();
+        QVERIFY(page);
+        QCOMPARE(page->picture.size(), QSize(2480, 3507));
         QCOMPARE(digest(form_->workCopyPath()), before);
+        QCOMPARE(prompts_->beeps, 0);
     }
 
     void blackAndWhiteFollowsTheThreshold_data()
@@ -330,6 +332,12 @@ private slots:
         watch.shown = 0;
         QCOMPARE(scanner_->acquire(ScanPurpose::Picture).outcome, ScanOutcome::Failed);
         QCOMPARE(watch.shown, 1);
+        QVERIFY(prompts_->asked.isEmpty());
+        // The picture command's scan beeps and goes back to the text tool.
+        shell_->toolsReset = 0;
+        QVERIFY(!scanner_->scanPicture());
+        QCOMPARE(prompts_->beeps, 2);
+        QCOMPARE(shell_->toolsReset, 1);
         QVERIFY(prompts_->asked.isEmpty());
     }
 
