@@ -2,14 +2,15 @@
 # Checks that the server start.sh started prints as the tests expect: both
 # queues take a job, the capture holds argv and PDF data with copies, size and
 # tray, cups-pdf writes its file, PelorinTrays' PPD is served as made, and
-# the driverless printer keeps a job with the tray it asked for.
+# the driverless printers keep a job (PDF with the tray it asked for, and
+# PWG raster).
 # Removes the files of its own jobs. Run with the start.sh variables set:
 #   tests/cups/with_cups.sh tests/cups/check.sh
 set -euo pipefail
 export LC_ALL=C LANG=C  # lpstat's words are read below
 here="$(cd "$(dirname "$0")" && pwd)"
 : "${CUPS_SERVER:?start.sh was not run}" "${PELORIN_CUPS_CAPTURE:?}" "${PELORIN_CUPS_PDF_OUT:?}"
-: "${PELORIN_DRIVERLESS_SPOOL:?}"
+: "${PELORIN_DRIVERLESS_SPOOL:?}" "${PELORIN_RASTER_ONLY_SPOOL:?}"
 
 fail() { echo "cups/check.sh: $*" >&2; exit 1; }
 work="$(mktemp -d)"
@@ -46,11 +47,13 @@ lpoptions -p PelorinTrays -l | grep -qx 'InputSlot/Paper Source: \*Upper Lower M
   fail "lpoptions does not list the three trays: $(lpoptions -p PelorinTrays -l)"
 
 driverless="$(submit -d PelorinWithoutDriver -t "check_driverless_$$" -o media=B5 -o InputSlot=Tray2 "$work/b5.pdf")"
+raster="$(submit -d PelorinRasterOnly -t "check_raster_$$" -o media=B5 "$work/b5.pdf")"
 trays="$(submit -d PelorinTrays -t "check trays" -n 2 -o media=JISB5 -o InputSlot=Lower "$work/b5.pdf")"
 pdf="$(submit -d PelorinPDF -t "check pdf" "$work/b5.pdf")"
 wait_job PelorinTrays "$trays"
 wait_job PelorinPDF "$pdf"
 wait_job PelorinWithoutDriver "$driverless"
+wait_job PelorinRasterOnly "$raster"
 
 options="$PELORIN_CUPS_CAPTURE/job-$trays.options"
 data="$PELORIN_CUPS_CAPTURE/job-$trays.data"
@@ -81,5 +84,11 @@ grep -q '^IPP_MEDIA_COL=.*media-source=tray-2' "${kept[0]}.attributes" ||
   fail "the driverless job did not ask for tray-2: $(grep MEDIA_COL "${kept[0]}.attributes")"
 pdfinfo "${kept[0]}" | grep -qE '^Pages: +2$' || fail "${kept[0]} does not have 2 pages"
 
+rastered=("$PELORIN_RASTER_ONLY_SPOOL"/*-check_raster_$$.pwg)
+[ "${#rastered[@]}" -eq 1 ] && [ -f "${rastered[0]}.attributes" ] ||
+  fail "the PWG raster printer kept no check_raster_$$ job (see $PELORIN_CUPS_ROOT/driverless)"
+[ "$(head -c 4 "${rastered[0]}")" = RaS2 ] || fail "${rastered[0]} is no PWG raster"
+
+rm -f "${rastered[0]}" "${rastered[0]}.attributes" "${rastered[0]%.pwg}.prn"
 rm -f "$options" "$data" "${out[@]}" "${kept[@]}" "${kept[0]}.attributes" "${kept[0]%.pdf}.prn"
 echo "cups/check.sh: the queues print ($CUPS_SERVER)"

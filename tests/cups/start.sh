@@ -3,8 +3,9 @@
 #   PelorinPDF    cups-pdf; PDFs land in $PELORIN_CUPS_PDF_OUT
 #   PelorinTrays  keeps each job in $PELORIN_CUPS_CAPTURE (see capture-backend)
 #   PelorinTurnsRight  the same, but its PPD turns landscape pages clockwise
-#   PelorinWithoutDriver  a driverless printer (ippeveprinter, see
-#                 start_driverless.sh) that keeps its jobs in $PELORIN_DRIVERLESS_SPOOL
+#   PelorinWithoutDriver, PelorinRasterOnly  driverless printers
+#                 (ippeveprinter, see start_driverless.sh) taking PDF and
+#                 PWG raster, that keep their jobs
 # and three that never print, in the states a printer can be left in:
 #   PelorinStopped    disabled ("Out of paper"): takes jobs and keeps them
 #   PelorinWaiting    holds new jobs: takes jobs and keeps them

@@ -6,16 +6,18 @@ set -uo pipefail
 root="${1:-${PELORIN_CUPS_ROOT:-}}"
 pid="${PELORIN_CUPS_PID:-}"
 printer="${PELORIN_DRIVERLESS_PID:-}"
+raster="${PELORIN_RASTER_ONLY_PID:-}"
 bus="${PELORIN_DRIVERLESS_BUS_PID:-}"
 if [ -n "${1:-}" ] && [ -r "$root/env" ]; then
   pid="$(sed -n 's/^export PELORIN_CUPS_PID=//p' "$root/env")"
   printer="$(sed -n 's/^export PELORIN_DRIVERLESS_PID=//p' "$root/env")"
+  raster="$(sed -n 's/^export PELORIN_RASTER_ONLY_PID=//p' "$root/env")"
   bus="$(sed -n 's/^export PELORIN_DRIVERLESS_BUS_PID=//p' "$root/env")"
 fi
 
-# The driverless printer and its bus, each only when its command line names
+# The driverless printers and their bus, each only when its command line names
 # our folder: a pid may have been reused.
-for p in $printer $bus; do
+for p in $printer $raster $bus; do
   if kill -0 "$p" 2>/dev/null && tr '\0' ' ' <"/proc/$p/cmdline" 2>/dev/null | grep -qF "$root/"; then
     kill "$p" 2>/dev/null
   fi

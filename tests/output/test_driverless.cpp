@@ -1,11 +1,13 @@
-// Printing on a driverless printer (the private server's PelorinWithoutDriver:
-// ippeveprinter, its queue made by CUPS from what the printer says) beside
-// the PPD queues: the tray each job asks for, where the marks land on the
-// sheet the printer gets, and the page box of the jobs the queues keep.
+// Printing on driverless printers (the private server's PelorinWithoutDriver,
+// which takes PDF, and PelorinRasterOnly, which takes PWG raster: both
+// ippeveprinter, their queues made by CUPS from what the printer says)
+// beside the PPD queues: the tray each job asks for, where the marks land
+// on the sheet the printer gets, and the page box of the jobs the queues keep.
 #include "font_substitutions.h"
 #include "print_fixture.h"
 #include "print_job.h"
 #include "printer_setup.h"
+#include "pwg_raster.h"
 #include "tray_choice.h"
 
 #include <QCoreApplication>
@@ -19,11 +21,12 @@ using namespace printfx;
 namespace {
 
 const QString kDriverless = QStringLiteral("PelorinWithoutDriver");
+const QString kRasterOnly = QStringLiteral("PelorinRasterOnly");
 const QString kTrays = QStringLiteral("PelorinTrays");
 
 #define REQUIRE_CUPS()                                                                                           \
     do {                                                                                                         \
-        if (!haveCups() || qEnvironmentVariableIsEmpty("PELORIN_DRIVERLESS_SPOOL"))                              \
+        if (!haveCups() || qEnvironmentVariableIsEmpty("PELORIN_RASTER_ONLY_SPOOL"))                             \
             QSKIP("no private CUPS server with its driverless printer (tests/cups/with_cups.sh)");               \
     } while (0)
 
@@ -44,7 +47,7 @@ QString freshTitle()
 
 std::optional<KeptJob> keptJob(const QString &queue, const PrintRunResult &run, const QString &title)
 {
-    if (queue != kDriverless) {
+    if (queue != kDriverless && queue != kRasterOnly) {
         const std::optional<CapturedJob> job = capturedJob(run.jobId);
         if (!job || job->lines.size() < 5)
             return std::nullopt;
@@ -56,11 +59,11 @@ std::optional<KeptJob> keptJob(const QString &queue, const PrintRunResult &run, 
         return kept;
     }
     // The printer's print command writes DOCUMENT.attributes once the document is whole.
-    const QDir spool(qEnvironmentVariable("PELORIN_DRIVERLESS_SPOOL"));
+    const QDir spool(qEnvironmentVariable(queue == kRasterOnly ? "PELORIN_RASTER_ONLY_SPOOL" : "PELORIN_DRIVERLESS_SPOOL"));
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < 60000) {
-        const QStringList hits = spool.entryList({QStringLiteral("*-%1.pdf.attributes").arg(title)}, QDir::Files);
+        const QStringList hits = spool.entryList({QStringLiteral("*-%1.*.attributes").arg(title)}, QDir::Files);
         if (!hits.isEmpty()) {
             QFile f(spool.filePath(hits.first()));
             if (!f.open(QIODevice::ReadOnly))
@@ -278,11 +281,11 @@ private slots:
         QTest::addColumn<int>("paper");
         QTest::addColumn<int>("orientation");
         QTest::addColumn<QSizeF>("paperPt");
-        for (const QString &queue : {kDriverless, kTrays}) {
+        for (const QString &queue : {kDriverless, kRasterOnly, kTrays}) {
             const bool ppd = queue == kTrays;
             for (int orientation : {1, 2}) {
                 const char *turn = orientation == 2 ? ", landscape" : "";
-                const char *q = ppd ? "PPD" : "driverless";
+                const char *q = ppd ? "PPD" : (queue == kRasterOnly ? "PWG raster" : "driverless");
                 QTest::addRow("%s, A4%s", q, turn) << queue << 9 << orientation
                                                    << (ppd ? QSizeF(595, 842) : QSizeF(595.2756, 841.8898));
                 QTest::addRow("%s, JIS B5%s", q, turn) << queue << 13 << orientation
@@ -308,31 +311,57 @@ private slots:
         QVERIFY2(p.run.printed, qPrintable(p.run.error));
         QVERIFY2(p.kept, "the queue kept no job");
 
-        const std::optional<QRectF> box = mediaBox(p.kept->document);
-        QVERIFY2(box, "no MediaBox in the kept job");
-        // The box is the page as laid out; a landscape one is turned onto
-        // the upright sheet by the page's rotation.
-        const QSizeF boxPt = landscape ? paperPt.transposed() : paperPt;
-        QVERIFY2(qAbs(box->width() - boxPt.width()) < 0.01 && qAbs(box->height() - boxPt.height()) < 0.01,
-                 qPrintable(QStringLiteral("MediaBox %1 x %2 pt, not %3 x %4").arg(box->width(), 0, 'f', 4)
-                                .arg(box->height(), 0, 'f', 4).arg(boxPt.width()).arg(boxPt.height())));
-
-        const QImage sheet = rasterise(p.kept->document);
+        QImage sheet;
+        if (queue == kRasterOnly) {
+            // CUPS rasterised the page itself, upright, at the printer's 600 dpi.
+            const PwgPage pwg = ReadPwgRasterPage(p.kept->document);
+            QVERIFY2(!pwg.grey.isNull(), "the kept job is no PWG raster");
+            QCOMPARE(pwg.dpi, kDpi);
+            const QSizeF px = paperPt * kDpi / 72;
+            QVERIFY2(qAbs(pwg.grey.width() - px.width()) <= 1 && qAbs(pwg.grey.height() - px.height()) <= 1,
+                     qPrintable(QStringLiteral("%1 x %2 px").arg(pwg.grey.width()).arg(pwg.grey.height())));
+            sheet = pwg.grey;
+        } else {
+            const std::optional<QRectF> box = mediaBox(p.kept->document);
+            QVERIFY2(box, "no MediaBox in the kept job");
+            // The box is the page as laid out; a landscape one is turned onto
+            // the upright sheet by the page's rotation.
+            const QSizeF boxPt = landscape ? paperPt.transposed() : paperPt;
+            QVERIFY2(qAbs(box->width() - boxPt.width()) < 0.01 && qAbs(box->height() - boxPt.height()) < 0.01,
+                     qPrintable(QStringLiteral("MediaBox %1 x %2 pt, not %3 x %4").arg(box->width(), 0, 'f', 4)
+                                    .arg(box->height(), 0, 'f', 4).arg(boxPt.width()).arg(boxPt.height())));
+            sheet = rasterise(p.kept->document);
+        }
         QVERIFY(!sheet.isNull());
         QVERIFY2(sheet.height() > sheet.width(), "the sheet is not fed upright");
+        QString worst;
+        double worstMm = 0;
         for (const QPoint &m : marks) {
             const QPointF want = onSheet({mmOfTw(m.x()), mmOfTw(m.y())}, landscape, paperPt);
             const Ink ink = markAt(sheet, want.x(), want.y());
             QVERIFY2(ink.found, qPrintable(QStringLiteral("no mark near %1, %2 mm").arg(want.x()).arg(want.y())));
-            QVERIFY2(std::abs(ink.centreXMm - want.x()) <= 0.05 && std::abs(ink.centreYMm - want.y()) <= 0.05,
-                     qPrintable(QStringLiteral("mark at %1, %2 mm of the sheet printed at %3, %4 mm")
-                                    .arg(want.x(), 0, 'f', 3).arg(want.y(), 0, 'f', 3)
-                                    .arg(ink.centreXMm, 0, 'f', 3).arg(ink.centreYMm, 0, 'f', 3)));
+            const double off = std::max(std::abs(ink.centreXMm - want.x()), std::abs(ink.centreYMm - want.y()));
+            if (off > worstMm) {
+                worstMm = off;
+                worst = QStringLiteral("mark at %1, %2 mm of the sheet printed at %3, %4 mm")
+                            .arg(want.x(), 0, 'f', 3).arg(want.y(), 0, 'f', 3)
+                            .arg(ink.centreXMm, 0, 'f', 3).arg(ink.centreYMm, 0, 'f', 3);
+            }
         }
+        // CUPS rasterises with Ghostscript (gstoraster), which lays the page
+        // on its size in whole points and cuts the raster at the exact one:
+        // on JIS B5 (728.5 pt) and はがき (419.5 pt) every mark comes out
+        // 0.17 mm low. poppler's pdftoraster, given the same page, does not.
+        // Nothing the page can say changes it; noted so that a mended
+        // filter shows here.
+        qInfo("farthest mark %.3f mm from its place%s", worstMm, worstMm > 0 ? qPrintable(": " + worst) : "");
+        if (queue == kRasterOnly && paper != 9)
+            QEXPECT_FAIL("", "CUPS's Ghostscript raster filter rounds the page height to whole points", Abort);
+        QVERIFY2(worstMm <= 0.05, qPrintable(worst));
     }
 
-    // One landscape layout through the driverless queue and through both
-    // PPD queues (one PPD turns landscape pages counter-clockwise, the
+    // One landscape layout through both driverless queues (PDF and PWG
+    // raster) and through both PPD queues (one PPD turns landscape pages counter-clockwise, the
     // other clockwise): on every one its top lies along the sheet's left
     // edge, each mark where the counter-clockwise turn puts it.
     void landscapeLandsOnOneEdge()
@@ -343,11 +372,12 @@ private slots:
         Document layout;
         addMark(layout, marks[0].x(), marks[0].y(), 400);
         addMark(layout, marks[1].x(), marks[1].y());
-        for (const QString &queue : {kDriverless, kTrays, QStringLiteral("PelorinTurnsRight")}) {
+        for (const QString &queue : {kDriverless, kRasterOnly, kTrays, QStringLiteral("PelorinTurnsRight")}) {
             const Printed p = printOn(queue, layout, 9, 2, {}, dir_);
             QVERIFY2(p.run.printed, qPrintable(p.run.error));
             QVERIFY2(p.kept, qPrintable(queue + QStringLiteral(" kept no job")));
-            const QImage sheet = rasterise(p.kept->document);
+            const QImage sheet =
+                queue == kRasterOnly ? ReadPwgRasterPage(p.kept->document).grey : rasterise(p.kept->document);
             QVERIFY(sheet.height() > sheet.width());
             const QSizeF sheetPt = MediaForPaper(*DescribeQueue(queue), 9)->sizePt;
             QStringList said;
