@@ -10,6 +10,7 @@
 //   pdf       the real program printing those 20 pictures with --pdf
 //             (target <= 600 ms)
 // Usage: bench_pictures [runs]
+//        bench_pictures --write-layout OUT.sht   (the 20 pictures, to look at)
 #include "bench_common.h"
 #include "composition.h"
 #include "overlay_file.h"
@@ -123,6 +124,12 @@ int main(int argc, char **argv)
     const QStringList args = QCoreApplication::arguments();
     if (args.size() == 3 && args.at(1) == QLatin1String("--read-once"))
         return readOnce(args.at(2));
+    if (args.size() == 3 && args.at(1) == QLatin1String("--write-layout")) {
+        SilentPrompts prompts;
+        Workspace ws;
+        twentyPictures(ws, prompts);
+        return overlay::WriteOverlayFile(args.at(2), ws.doc).ok() ? 0 : 1;
+    }
     const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
     QTemporaryDir dir;
     const QString jpeg = dir.filePath("photo.jpg");
