@@ -11,6 +11,7 @@
 #include "document_commands.h"
 #include "edit_view.h"
 #include "form_image.h"
+#include "freehand_command.h"
 #include "magnification_dialog.h"
 #include "move_all_window.h"
 #include "overlay_commands.h"
@@ -49,6 +50,8 @@
 namespace {
 
 constexpr int kCentred = 100000;
+// The help page of the shapes, which tells of the freehand pad too.
+constexpr int kFreehandHelpContext = 70;
 // The stored window size when no real one is known (640 x 449 pixels).
 constexpr int kStandInWidthTw = 9600;
 constexpr int kStandInHeightTw = 6735;
@@ -138,6 +141,13 @@ MainWindow::MainWindow(Settings &settings, Prompts &prompts, QWidget *parent)
         ws_.helpOpen = true;
         help_.showContext(52, this);
     };
+    freehand_ = std::make_unique<FreehandCommand>(prompts_, ws_.scale.tppX);
+    freehand_->cursorFor = [](int number) { return ProgramCursor(number); };
+    freehand_->openHelp = [this](QWidget *pad) {
+        ws_.helpOpen = true;
+        help_.showContext(kFreehandHelpContext, pad);
+    };
+    freehand_->closeHelp = [this] { help_.closeAll(); };
 
     bindCommands();
     // A command wired to nothing, or to a name that does not exist, stops the start.

@@ -22,6 +22,7 @@ class CanvasTools;
 class CommandSet;
 class DocumentCommands;
 class EditView;
+class FreehandCommand;
 class FormImageCommands;
 class ScannerCommands;
 class OverlayCommands;
@@ -76,6 +77,7 @@ public:
     CanvasTools &canvasTools() { return *tools_; }
     PictureCommands &pictures() { return *pictures_; }
     EditView &view() { return *view_; }
+    FreehandCommand &freehand() { return *freehand_; }
     // Runs a command as choosing its menu entry or button does.
     void runCommand(CommandKey key);
 
@@ -141,6 +143,8 @@ private:
     void deleteWorkFiles(const QStringList &names);
     void notAvailableYet();
     ShapePalette &shapePalette();
+    // The toolbar's "Manual": the freehand pad, then its drawing armed for placing.
+    void openFreehandPad();
 
     Settings &settings_;
     Prompts &prompts_;
@@ -160,6 +164,7 @@ private:
     std::unique_ptr<PictureCommands> pictures_;
     std::unique_ptr<DocumentCommands> document_;
     std::unique_ptr<ViewOptions> viewOptions_;
+    std::unique_ptr<FreehandCommand> freehand_;
     StylePalette *style_ = nullptr;   // frmConf, owned by the window
     ShapePalette *shapes_ = nullptr;  // frmShape, owned by the window; made when first shown
     MoveAllWindow *moveAll_ = nullptr;  // frmIdou, owned by the window

@@ -6,6 +6,9 @@
 #include "commands.h"
 #include "document_commands.h"
 #include "edit_view.h"
+#include "freehand_command.h"
+#include "freehand_pad.h"
+#include "pending_picture.h"
 #include "form_image.h"
 #include "scanner_commands.h"
 #include "overlay_commands.h"
@@ -138,5 +141,19 @@ void MainWindow::bindCommands()
     c.bind(cmd::LeftAjust, [this] { AlignLeft(ws_, *this); });
     c.bind(cmd::TopAjust, [this] { AlignTop(ws_, *this); });
     c.bind(cmd::Return, [this] { Undo(ws_, *this, *this, *tools_); });
-    c.bind(cmd::Manual, later);
+    c.bind(cmd::Manual, [this] { openFreehandPad(); });
+}
+
+void MainWindow::openFreehandPad()
+{
+    // The tool first: the canvas shows the placing pointer while the pad is up.
+    tools_->select(ToolState::Freehand, ToolOrigin::Command);
+    const std::optional<QImage> drawing = freehand_->run(this);
+    if (!drawing) {
+        tools_->select(ToolState::Text, ToolOrigin::Command);
+        return;
+    }
+    // Placed at a quarter of its pad size, white left out, by the next press.
+    ws_.pendingPicture = PendingDrawing(*drawing, FreehandPad::kPlacedScale);
+    tools_->select(ToolState::Freehand, ToolOrigin::Tool);
 }
