@@ -17,6 +17,8 @@
 #include "scripted_prompts.h"
 #include "settings.h"
 
+#include <QFileInfo>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
@@ -92,7 +94,11 @@ struct Window {
 class TestFreehandPlacement : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { InstallFontSubstitutions(); }
+    void initTestCase()
+    {
+        InstallFontSubstitutions();
+        QImageReader::setAllocationLimit(1024);  // an A4 page at 600 dpi
+    }
     void cancelLeavesTheTextToolAndClosesItsHelp();
     void wholePadIsPlacedAtAQuarterAndPrinted();
     void keptPartIsPlacedAtAQuarter();
@@ -149,8 +155,7 @@ void TestFreehandPlacement::wholePadIsPlacedAtAQuarterAndPrinted()
     QCOMPARE(f.ws().tool(), ToolState::Select);
 
     // On the canvas the one-pixel line stays: a quarter of x = 501 from 100 px.
-    const QImage canvas = f.w.view().canvas()->raster();
-    const Ink onScreen = MeasureInk(canvas, 1.0, QRectF(210, 120, 30, 50));
+    const Ink onScreen = MeasureInk(f.w.view().canvas()->raster(), 1.0, QRectF(210, 120, 30, 50));
     QVERIFY(onScreen.found);
     QVERIFY(std::abs(onScreen.leftMm - (100 + 501 / 4.0)) <= 1.5);
 
@@ -165,6 +170,7 @@ void TestFreehandPlacement::wholePadIsPlacedAtAQuarterAndPrinted()
     p.start(QStringLiteral(PELORIN_BIN_DIR "/pelorin"), {"--pdf", pdf, sht});
     QVERIFY(p.waitForFinished(120000));
     QCOMPARE(p.exitCode(), 0);
+    QVERIFY2(QFileInfo(pdf).size() > 0, qPrintable(QString::fromUtf8(p.readAllStandardError())));
     const QImage page = printfx::rasterise(pdf);
     QVERIFY(!page.isNull());
     const double leftMm = printfx::mmOfTw(1500);
@@ -179,11 +185,15 @@ void TestFreehandPlacement::wholePadIsPlacedAtAQuarterAndPrinted()
     QVERIFY(std::abs(line.centreXMm - lineMm) <= 0.15);
 
     // Undo takes the drawing off the page and puts it back.
+    const auto lineShown = [&] { return MeasureInk(f.w.view().canvas()->raster(), 1.0, QRectF(210, 120, 30, 50)).found; };
     f.w.runCommand(cmd::Return);
-    QVERIFY(f.ws().doc.items.count() == 0 || f.ws().doc.items.Kind(0) == 0);
+    QCOMPARE(f.ws().doc.items.count(), 0);
+    QVERIFY(!lineShown());
     f.w.runCommand(cmd::Return);
     QCOMPARE(f.ws().doc.items.count(), 1);
-    QCOMPARE(f.ws().doc.items.Kind(0), 101);
+    QCOMPARE(QVector<int>({items.Kind(0), items.X1(0), items.Y1(0), items.ColorOrKey(0)}),
+             QVector<int>({101, 1500, 1500, 16777215}));
+    QVERIFY(lineShown());
 }
 
 void TestFreehandPlacement::keptPartIsPlacedAtAQuarter()
