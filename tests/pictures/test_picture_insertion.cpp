@@ -152,6 +152,7 @@ class TestPictureInsertion : public QObject {
 private slots:
     void sizesThroughTheReaders_data();
     void sizesThroughTheReaders();
+    void tallStripIsCappedInProportion();
     void kinds_data();
     void kinds();
     void exifOrientationTurnsThePicture();
@@ -203,6 +204,22 @@ void TestPictureInsertion::sizesThroughTheReaders()
     QCOMPARE(p.sizePx(), expected);
     QCOMPARE(p.picture.format(), QImage::Format_RGB32);
     QCOMPARE(p.magnification, 1.0);
+}
+
+// A strip hundreds of pages tall is cut to the page's height, its width in
+// proportion (the readers refuse sides over 30000 pixels anyway).
+void TestPictureInsertion::tallStripIsCappedInProportion()
+{
+    QTemporaryDir dir;
+    QByteArray raw;
+    for (int y = 0; y < 29000; ++y)
+        raw += '\0' + QByteArray(63, y < 14500 ? '\0' : '\xff');  // 1-bit grey: black, then white
+    const QString path = dir.filePath("tall.png");
+    QVERIFY(writeAll(path, buildPng(500, 29000, 1, 0, raw)));
+    const PendingPicture p = picture_files::FromFile(path, kScreen);
+    QCOMPARE(p.sizePx(), QSize(19, 1122));
+    QCOMPARE(qGray(p.picture.pixel(9, 100)), 0);
+    QCOMPARE(qGray(p.picture.pixel(9, 1000)), 255);
 }
 
 void TestPictureInsertion::kinds_data()
