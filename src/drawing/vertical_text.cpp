@@ -254,7 +254,8 @@ VerticalLayout LayOutVertically(const QFont &font, const QStringList &lines, int
                 for (unsigned i = 0; i < s.count; ++i) {
                     VerticalGlyph glyph;
                     glyph.glyph = s.info[i].codepoint;
-                    glyph.originPx = QPointF(u + s.pos[i].x_offset * px * squeeze, y + baselineInEm - s.pos[i].y_offset * px);
+                    glyph.originPx = QPointF(u + s.pos[i].x_offset * px * squeeze,
+                                             y + baselineInEm - s.pos[i].y_offset * px);
                     glyph.squeezeX = squeeze;
                     out.glyphs.append(glyph);
                     u += s.pos[i].x_advance * px * squeeze;

@@ -20,7 +20,10 @@ struct ItemCorners {
     bool operator==(const ItemCorners &) const = default;
     QRectF rectTw() const { return QRectF(QPointF(x1, y1), QPointF(x2, y2)).normalized(); }
     // The same in whole twips: top-left is the smaller of each pair.
-    QRect rect() const { return QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2))); }
+    QRect rect() const
+    {
+        return QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)));
+    }
 };
 
 namespace item_edits {

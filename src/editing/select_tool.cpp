@@ -1,8 +1,7 @@
 #include "select_tool.h"
 
-#include "grid_snap.h"
-
 #include "cursor_numbers.h"
+#include "grid_snap.h"
 #include "hit_test.h"
 #include "item_kind.h"
 #include "outline.h"

@@ -1,9 +1,8 @@
 #include "shape_tool.h"
 
-#include "grid_snap.h"
-
 #include "cursor_numbers.h"
 #include "empty_document_rule.h"
+#include "grid_snap.h"
 #include "item_edits.h"
 #include "command_host.h"
 #include "outline.h"

@@ -1,9 +1,8 @@
 #include "text_box_pointer.h"
 
-#include "grid_snap.h"
-
 #include "cursor_numbers.h"
 #include "empty_document_rule.h"
+#include "grid_snap.h"
 #include "hit_test.h"
 #include "command_host.h"
 #include "outline.h"
@@ -35,7 +34,8 @@ TextBoxPointer::TextBoxPointer(Workspace &ws, ToolHost &host, CommandHost &comma
 
 QPoint TextBoxPointer::offsetAt(const PagePointer &p) const
 {
-    const QPoint raw(int(units::roundHalfEven(p.xTw - pressTw_.x())), int(units::roundHalfEven(p.yTw - pressTw_.y())));
+    const QPoint raw(int(units::roundHalfEven(p.xTw - pressTw_.x())),
+                     int(units::roundHalfEven(p.yTw - pressTw_.y())));
     // On the grid the dragged box's corner lands on a grid point; a click
     // that never moved moves nothing.
     if (ws_.snapStepMm() <= 0 || raw.isNull())

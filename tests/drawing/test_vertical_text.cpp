@@ -166,7 +166,8 @@ private slots:
         const QPointF cell(pitch / 2.0, layout.font.pixelSize() / 2.0);
         if (shape == QLatin1String("upper right"))
             QVERIFY2(ink.left() > cell.x() && ink.bottom() < cell.y(),
-                     qPrintable(QStringLiteral("%1,%2 %3x%4").arg(ink.x()).arg(ink.y()).arg(ink.width()).arg(ink.height())));
+                     qPrintable(QStringLiteral("%1,%2 %3x%4").arg(ink.x()).arg(ink.y()).arg(ink.width())
+                                    .arg(ink.height())));
         else if (shape == QLatin1String("tall"))
             QVERIFY(ink.height() > 2 * ink.width());
         else
@@ -256,8 +257,9 @@ private slots:
         QCOMPARE(overlay::ReadOverlayFile(path, back).status, overlay::ReadStatus::Read);
         QCOMPARE(back.textBoxes.size(), 1);
         QCOMPARE(back.textBoxes.at(0).fontName, QStringLiteral("@ＭＳ 明朝"));
-        QCOMPARE(TextBoxSizePx(back.textBoxes.at(0), kScreen), TextBoxSizePx(doc.textBoxes.at(0), kScreen));
-        QVERIFY(TextBoxSizePx(back.textBoxes.at(0), kScreen).height() > TextBoxSizePx(back.textBoxes.at(0), kScreen).width());
+        const QSize size = TextBoxSizePx(back.textBoxes.at(0), kScreen);
+        QCOMPARE(size, TextBoxSizePx(doc.textBoxes.at(0), kScreen));
+        QVERIFY(size.height() > size.width());
     }
 };
 

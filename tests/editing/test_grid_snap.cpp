@@ -33,7 +33,8 @@ private slots:
         QTest::addColumn<QRect>("landed");  // corners as (x1, y1) - (x2, y2); a text box's corner twice
 
         const QPoint a(1000, 1000), b(3000, 2222);
-        QTest::newRow("drawn, off") << "draw" << 0.0 << a << b << QRect(QPoint(1000, 1000), QPoint(3000, 2222));
+        QTest::newRow("drawn, off") << "draw" << 0.0 << a << b
+                                    << QRect(QPoint(1000, 1000), QPoint(3000, 2222));
         QTest::newRow("drawn, 1 mm") << "draw" << 1.0 << a << b << QRect(QPoint(1021, 1021), QPoint(3005, 2211));
         QTest::newRow("drawn, 2.5 mm") << "draw" << 2.5 << a << b << QRect(QPoint(992, 992), QPoint(2977, 2268));
         QTest::newRow("drawn, 5 mm") << "draw" << 5.0 << a << b << QRect(QPoint(1134, 1134), QPoint(3118, 2268));
