@@ -6,12 +6,14 @@
 // the size limits, a decoded picture never exceeds them and reports its own
 // size and resolution, rows reach a sink in order and whole before its end,
 // a format restriction lets through exactly what the unlimited load takes,
-// and a transparent index names a palette entry.
+// a transparent index names a palette entry, and a picture read reduced
+// to a small size comes out at that size.
 #include "exif.h"
 #include "gif_file.h"
 #include "image_file.h"
 #include "picture_stream.h"
 #include "png_info.h"
+#include "shrinking_sink.h"
 
 #include <QDir>
 #include <QFile>
@@ -159,6 +161,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         check(sink.header.dpiX == any.dpiX && sink.header.dpiY == any.dpiY);
         check((sink.header.dpiX > 0) == (sink.header.dpiY > 0));
     }
+    // Read as a picture to be placed is: decoded reduced (a JPEG by its DCT
+    // scaling) and averaged to a small size with its alpha kept beside.
+    const QSize small(37, 23);
+    ShrinkingSink shrink(small, ShrinkingSink::AlphaMode::Keep);
+    const bool reduced = StreamPicture(path, shrink, FileKind::Any, small);
+    check(reduced == !shrink.picture().isNull());
+    if (reduced) {
+        check(shrink.picture().size() == small);
+        check(shrink.alpha().isNull() || (shrink.alpha().size() == small
+                                          && shrink.alpha().format() == QImage::Format_Grayscale8));
+    }
+
     const ExifFacts exif = ReadExif(data, qsizetype(size));
     check(exif.orientation >= 1 && exif.orientation <= 8);
     check(std::isfinite(exif.dpiX) && exif.dpiX >= 0 && (exif.dpiX > 0) == (exif.dpiY > 0));
