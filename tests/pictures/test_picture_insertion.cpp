@@ -485,6 +485,14 @@ void TestPictureInsertion::newBuffersNeverReuseADanglingIndex()
     const int r = picture_edits::PlacePicture(f.ws, f.prompts, masked, 100, 100);
     QCOMPARE(doc.items.StyleOrSlot(r), 8);
     QCOMPARE(doc.items.ColorOrKey(r), 0);
+    // Saved and read again, the new picture is still the one its row names.
+    const QString sht = f.dir.filePath("gaps.sht");
+    QVERIFY(overlay::WriteOverlayFile(sht, doc).ok());
+    Document reread;
+    QCOMPARE(overlay::ReadOverlayFile(sht, reread).status, overlay::ReadStatus::Read);
+    QCOMPARE(reread.pictures.value(8).pixel(1, 1), qRgb(255, 0, 0));
+    QCOMPARE(reread.masks.value(0).size(), QSize(4, 4));
+
     doc.items.ColorOrKey(r) = 5;
     QCOMPARE(picture_edits::NextMaskIndex(doc), 6);
 }
