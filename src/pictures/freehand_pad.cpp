@@ -121,7 +121,8 @@ QRect FreehandPad::stretchSelection(QPoint p)
     const QRect before = frameArea();
     const QPoint q(std::clamp(p.x(), 0, raster_.width() - 1), std::clamp(p.y(), 0, raster_.height() - 1));
     const int left = std::min(anchor_.x(), q.x()), top = std::min(anchor_.y(), q.y());
-    selection_ = QRect(left, top, std::max(1, std::abs(q.x() - anchor_.x())), std::max(1, std::abs(q.y() - anchor_.y())));
+    selection_ = QRect(left, top, std::max(1, std::abs(q.x() - anchor_.x())),
+                       std::max(1, std::abs(q.y() - anchor_.y())));
     return before | frameArea();
 }
 

@@ -185,7 +185,9 @@ void TestFreehandPlacement::wholePadIsPlacedAtAQuarterAndPrinted()
     QVERIFY(std::abs(line.centreXMm - lineMm) <= 0.15);
 
     // Undo takes the drawing off the page and puts it back.
-    const auto lineShown = [&] { return MeasureInk(f.w.view().canvas()->raster(), 1.0, QRectF(210, 120, 30, 50)).found; };
+    const auto lineShown = [&] {
+        return MeasureInk(f.w.view().canvas()->raster(), 1.0, QRectF(210, 120, 30, 50)).found;
+    };
     f.w.runCommand(cmd::Return);
     QCOMPARE(f.ws().doc.items.count(), 0);
     QVERIFY(!lineShown());

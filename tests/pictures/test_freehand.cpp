@@ -389,8 +389,7 @@ void TestFreehand::positionIsKeptBetweenOpenings()
     QVERIFY(kept);
     QCOMPARE(kept->size(), kPadPx);
     const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
-    QVERIFY2((firstCentre - screenCentre).manhattanLength() <= 4,
-             qPrintable(QStringLiteral("%1,%2 %3,%4").arg(firstCentre.x()).arg(firstCentre.y()).arg(screenCentre.x()).arg(screenCentre.y())));
+    QVERIFY((firstCentre - screenCentre).manhattanLength() <= 4);
     QVERIFY(command.lastPosition());
 
     command.onShown = [&](FreehandWindow &w) {
