@@ -12,6 +12,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QMouseEvent>
@@ -243,7 +246,13 @@ void TestFreehand::selectionIsNormalisedAndFrameStaysOut()
 
 void TestFreehand::undoTakesStrokesBack()
 {
-    const QStringList tempBefore = QDir::temp().entryList(QDir::Files);
+    // A temporary folder of this test's own: others' files come and go in the shared one.
+    QTemporaryDir temp;
+    const bool hadTemp = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    const auto restore = qScopeGuard([&] { hadTemp ? qputenv("TMPDIR", oldTemp) : qunsetenv("TMPDIR"); });
+    QCOMPARE(QDir::tempPath(), temp.path());
     ScriptedPrompts prompts;
     FreehandWindow w(prompts, 15);
     drag(w, QPoint(100, 100), QPoint(300, 200));
@@ -259,7 +268,7 @@ void TestFreehand::undoTakesStrokesBack()
     QCOMPARE(prompts.asked.size(), 1);
     QCOMPARE(prompts.asked[0].text, QStringLiteral("何も入力されていません。\n何か書いて（描いて）ください。"));
     // Every state of the history is kept in memory.
-    QCOMPARE(QDir::temp().entryList(QDir::Files), tempBefore);
+    QVERIFY(QDir(temp.path()).isEmpty());
     QVERIFY(QDir::current().entryList({QStringLiteral("DrawTemp*")}).isEmpty());
 }
 
