@@ -1,52 +1,22 @@
-// libsane is opened on first use, not when the program starts: with it come
-// libusb, libudev and libxml2, whose loading costs every start although most
-// starts scan nothing. This file defines the SANE functions the program
-// calls; each finds its namesake in the library on its first call (any
-// thread may call first). A SANE function the program starts to call fails
-// at link time until it is added to the table below.
+// libsane is opened on first use (lazy_library.h), not when the program
+// starts: with it come libusb, libudev and libxml2. A SANE function the
+// program starts to call fails at link time until it is added to the table
+// below.
 //
 // Should the library be missing, every call answers SANE_STATUS_UNSUPPORTED
 // (no devices, nothing opened) and sane_strstatus says why.
-#include <sane/sane.h>
+#include "lazy_library.h"
 
-#include <cstdio>
-#include <dlfcn.h>
+#include <sane/sane.h>
 
 namespace {
 
 constexpr const char *kMissing = "libsane.so.1 could not be opened";
-
-void *saneHandle()
-{
-    static void *const handle = [] {
-        void *h = dlopen("libsane.so.1", RTLD_LAZY | RTLD_LOCAL);
-        if (!h)
-            std::fprintf(stderr, "pelorin: %s (%s); scanning is not possible\n", kMissing, dlerror());
-        return h;
-    }();
-    return handle;
-}
-
-template <typename F>
-F resolve(const char *name)
-{
-    void *h = saneHandle();
-    return h ? reinterpret_cast<F>(dlsym(h, name)) : nullptr;
-}
+LazyLibrary sane("libsane.so.1", "scanning is not possible");
 
 }  // namespace
 
-// Each definition must match the header's declaration exactly (the compiler
-// checks it); the library's function is looked up once. `missing` is the
-// answer without it.
-#define SANE_FORWARD_OR(ret, name, params, args, missing)                        \
-    extern "C" ret name params                                                   \
-    {                                                                            \
-        static const auto real = resolve<ret(*) params>(#name);                  \
-        if (!real)                                                               \
-            return missing;                                                      \
-        return real args;                                                        \
-    }
+#define SANE_FORWARD_OR(ret, name, params, args, missing) LAZY_FORWARD_OR(sane, ret, name, params, args, missing)
 #define SANE_FORWARD(name, params, args) SANE_FORWARD_OR(SANE_Status, name, params, args, SANE_STATUS_UNSUPPORTED)
 
 SANE_FORWARD(sane_init, (SANE_Int * version_code, SANE_Auth_Callback authorize), (version_code, authorize))

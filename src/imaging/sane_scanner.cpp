@@ -252,11 +252,13 @@ QImage pictureFrom(const std::vector<uchar> &data, const SANE_Parameters &p, int
 
 }  // namespace
 
-// A cancel that comes hard on the heels of sane_start can hang some
-// backends (the test backend's reader is not yet running and is never
-// joined): every cancel of a started scan waits until this long after the
-// start.
-constexpr auto kSettleAfterStart = std::chrono::milliseconds(20);
+// A cancel that comes hard on the heels of sane_start can hang backends
+// whose reader thread is cancelled while it is still setting up (SANE's
+// thread helper cancels asynchronously: caught inside malloc, the thread
+// leaves the heap locked for good). Every cancel of a started scan waits
+// until this long after the start. 20 ms was enough on an idle machine and
+// hung a loaded one; a cancel a quarter of a second late is not noticed.
+constexpr auto kSettleAfterStart = std::chrono::milliseconds(250);
 
 struct ScanControl::Shared {
     std::mutex m;

@@ -1,56 +1,26 @@
-// libcups is opened on first use, not when the program starts: it brings a
-// TLS stack, Kerberos and DNS-SD with it, whose loading and relocation cost
-// every start several milliseconds although most starts print nothing.
-// This file defines the libcups functions the program calls; each finds its
-// namesake in the library on its first call (any thread may call first).
-// A libcups function the program starts to call fails at link time until it
-// is added to the table below.
+// libcups is opened on first use (lazy_library.h), not when the program
+// starts: it brings a TLS stack, Kerberos and DNS-SD with it. A libcups
+// function the program starts to call fails at link time until it is added
+// to the table below.
 //
 // Should the library be missing, every function answers as libcups does
 // when there is no server: no queues, nothing found, jobs not sent, and
 // cupsLastErrorString() says why. The program goes on without printing.
+#include "lazy_library.h"
+
 #include <cups/cups.h>
 #include <cups/ppd.h>
 
 #include <cstdarg>
-#include <cstdio>
-#include <dlfcn.h>
 
 namespace {
 
 constexpr const char *kMissing = "libcups.so.2 could not be opened";
-
-void *cupsHandle()
-{
-    static void *const handle = [] {
-        void *h = dlopen("libcups.so.2", RTLD_LAZY | RTLD_LOCAL);
-        if (!h)
-            std::fprintf(stderr, "pelorin: %s (%s); printing is not possible\n", kMissing, dlerror());
-        return h;
-    }();
-    return handle;
-}
-
-template <typename F>
-F resolve(const char *name)
-{
-    void *h = cupsHandle();
-    return h ? reinterpret_cast<F>(dlsym(h, name)) : nullptr;
-}
+LazyLibrary cups("libcups.so.2", "printing is not possible");
 
 }  // namespace
 
-// Each definition must match the header's declaration exactly (the compiler
-// checks it); the library's function is looked up once. `missing` is the
-// answer without it.
-#define CUPS_FORWARD_OR(ret, name, params, args, missing)                        \
-    extern "C" ret name params                                                   \
-    {                                                                            \
-        static const auto real = resolve<ret(*) params>(#name);                  \
-        if (!real)                                                               \
-            return missing;                                                      \
-        return real args;                                                        \
-    }
+#define CUPS_FORWARD_OR(ret, name, params, args, missing) LAZY_FORWARD_OR(cups, ret, name, params, args, missing)
 #define CUPS_FORWARD(ret, name, params, args) CUPS_FORWARD_OR(ret, name, params, args, static_cast<ret>(0))
 
 #pragma GCC diagnostic push
