@@ -3,6 +3,7 @@
 #pragma once
 
 #include "units.h"
+#include "view_layout.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -12,7 +13,7 @@ class PageRuler : public QWidget {
     Q_OBJECT
 public:
     // Thickness in screen pixels: the gap above the page at the top.
-    static constexpr int kThicknessPx = 16;
+    static constexpr int kThicknessPx = view::kSideRulerPx;
 
     PageRuler(Qt::Orientation orientation, const units::PixelScale &scale, QWidget *parent);
 

@@ -22,18 +22,22 @@ std::optional<EditLayout> computeEditLayout(double W, double H, bool landscape, 
 {
     if (H < kMinLayoutHeightTw)
         return std::nullopt;
-    const double px12X = 12.0 * s.tppX;
+    // The frame is 12 px wider than the page, and wider again by the side ruler.
+    const double px12X = (12.0 + kSideRulerPx) * s.tppX;
     const double px12Y = 12.0 * s.tppY;
     const double pageW = landscape ? units::kA4LongTw : units::kA4ShortTw;
+
+    const double rulerHalf = kSideRulerPx * s.tppX / 2;
 
     EditLayout l;
     l.wide = W >= pageW + kScrollTw + px12X;
 
     if (!landscape) {
-        l.picture1 = {l.wide ? W / 2 - 5954 : 0, kTopAreaTw, units::kA4ShortTw + px12X, units::kA4LongTw + px12Y};
+        l.picture1 = {l.wide ? W / 2 - 5954 - rulerHalf : 0, kTopAreaTw, units::kA4ShortTw + px12X,
+                      units::kA4LongTw + px12Y};
     } else {
         const double h = l.wide ? 12162 + px12Y : H - 1215 + px12Y;
-        l.picture1 = {l.wide ? W / 2 - 8420 : 0, kTopAreaTw, units::kA4LongTw + px12X, h};
+        l.picture1 = {l.wide ? W / 2 - 8420 - rulerHalf : 0, kTopAreaTw, units::kA4LongTw + px12X, h};
     }
 
     l.vscroll.shown = true;
@@ -81,7 +85,7 @@ AutoScroll autoScrollStep(double xTw, double yTw, const ScrollState &sc, double 
         }
         r.hValue = std::min(sc.hValue + kStepXTw, sc.hMax);
     }
-    if (inFrameX < 150) {
+    if (inFrameX < 150 + kSideRulerPx * scale.tppX) {
         if (sc.hValue <= 0) {
             r.xTw = 0;
             return r;
@@ -104,7 +108,7 @@ AutoScroll autoScrollStep(double xTw, double yTw, const ScrollState &sc, double 
     return r;
 }
 
-double canvasLeftTw(int hValue, const units::PixelScale &s) { return 6.0 * s.tppX - hValue; }
+double canvasLeftTw(int hValue, const units::PixelScale &s) { return (6.0 + kSideRulerPx) * s.tppX - hValue; }
 double canvasTopTw(int vValue, const units::PixelScale &s) { return 6.0 * s.tppY - vValue + kPageTopGapTw; }
 
 TwRect frameRect(int vValue, bool landscape, const units::PixelScale &s)
@@ -112,7 +116,8 @@ TwRect frameRect(int vValue, bool landscape, const units::PixelScale &s)
     // The frame's offsets are taken with the horizontal factor, as everywhere in this view.
     const double pageW = landscape ? units::kA4LongTw : units::kA4ShortTw;
     const double pageH = landscape ? units::kA4ShortTw : units::kA4LongTw;
-    return {3.0 * s.tppX, 3.0 * s.tppX - vValue + kPageTopGapTw, pageW + 7.0 * s.tppX, pageH + 7.0 * s.tppY};
+    return {(3.0 + kSideRulerPx) * s.tppX, 3.0 * s.tppX - vValue + kPageTopGapTw, pageW + 7.0 * s.tppX,
+            pageH + 7.0 * s.tppY};
 }
 
 }  // namespace view

@@ -34,6 +34,9 @@ inline constexpr int kTopAreaTw = 840;
 inline constexpr int kStatusTw = 375;
 inline constexpr int kScrollTw = 255;
 inline constexpr int kPageTopGapTw = 240;
+// The millimetre ruler along the frame's left edge: the page starts beside
+// it, not under it. (The top ruler lies in the gap above the page.)
+inline constexpr int kSideRulerPx = 16;
 inline constexpr int kMinLayoutHeightTw = 2000;
 inline constexpr int kWheelStep = 150;
 

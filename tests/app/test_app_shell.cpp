@@ -76,12 +76,12 @@ void TestAppShell::layout_data()
     QTest::addColumn<int>("vMax");
     QTest::addColumn<double>("frameLeft");
     QTest::addColumn<double>("vHeight");
-    // 15 twips per pixel, so 12 px = 180 twips.
-    QTest::newRow("portrait narrow 12000") << 12000.0 << 10000.0 << false << false << 342 << 8475 << 0.0 << 8530.0;
-    QTest::newRow("portrait narrow floor 40") << 12320.0 << 10000.0 << false << false << 40 << 8475 << 0.0 << 8530.0;
-    QTest::newRow("portrait wide") << 12342.0 << 10000.0 << false << true << 0 << 8475 << 217.0 << 8785.0;
-    QTest::newRow("landscape wide") << 20000.0 << 12000.0 << true << true << 0 << 6475 << 1580.0 << 10785.0;
-    QTest::newRow("landscape narrow") << 15000.0 << 9000.0 << true << false << 2275 << 9690 << 0.0 << 7530.0;
+    // 15 twips per pixel, so 12 px = 180 twips; the side ruler adds 16 px = 240 twips to the frame.
+    QTest::newRow("portrait narrow 12000") << 12000.0 << 10000.0 << false << false << 582 << 8475 << 0.0 << 8530.0;
+    QTest::newRow("portrait narrow floor 40") << 12560.0 << 10000.0 << false << false << 40 << 8475 << 0.0 << 8530.0;
+    QTest::newRow("portrait wide") << 12582.0 << 10000.0 << false << true << 0 << 8475 << 217.0 << 8785.0;
+    QTest::newRow("landscape wide") << 20000.0 << 12000.0 << true << true << 0 << 6475 << 1460.0 << 10785.0;
+    QTest::newRow("landscape narrow") << 15000.0 << 9000.0 << true << false << 2515 << 9690 << 0.0 << 7530.0;
 }
 
 void TestAppShell::layout()

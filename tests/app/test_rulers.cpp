@@ -65,6 +65,13 @@ private slots:
             QVERIFY(tickNear(longTicks(*top), onView.x() - top->mapTo(&view, QPoint(0, 0)).x()));
             QVERIFY(tickNear(longTicks(*left), onView.y() - left->mapTo(&view, QPoint(0, 0)).y()));
         }
+        // Unscrolled, the whole page is in sight: its left and top edges lie
+        // beside the rulers, not under them.
+        view.hscroll()->setValue(0);
+        view.vscroll()->setValue(0);
+        const QPoint pageCorner = view.canvas()->mapTo(&view, QPoint(0, 0));
+        QVERIFY(pageCorner.x() >= view.leftRuler()->mapTo(&view, QPoint(view.leftRuler()->width(), 0)).x());
+        QVERIFY(pageCorner.y() >= view.topRuler()->mapTo(&view, QPoint(0, view.topRuler()->height())).y());
     }
 
     // The pointer's place is marked in red on both rulers.
