@@ -66,6 +66,54 @@ void PageRuler::paintEvent(QPaintEvent *)
     }
 }
 
+namespace {
+
+// The ruler's numbers are made of ten pictures of the digits, drawn once:
+// laying out and drawing each number as text costs more than all the rest
+// of the ruler.
+struct Digits {
+    QImage picture[10];
+    int advance[10] = {};
+    int ascent = 0;
+    int height = 0;
+
+    Digits(const QFont &font, qreal dpr)
+    {
+        const QFontMetrics metrics(font);
+        ascent = metrics.ascent();
+        height = metrics.height();
+        for (int d = 0; d < 10; ++d) {
+            const QString digit(QChar(u'0' + d));
+            advance[d] = metrics.horizontalAdvance(digit);
+            picture[d] = QImage(QSize(std::max(1, advance[d]), height) * dpr, QImage::Format_ARGB32_Premultiplied);
+            picture[d].setDevicePixelRatio(dpr);
+            picture[d].fill(Qt::transparent);
+            QPainter p(&picture[d]);
+            p.setFont(font);
+            p.setPen(QColor(0, 0, 0));
+            p.drawText(QPoint(0, ascent), digit);
+        }
+    }
+    int width(const QString &number) const
+    {
+        int w = 0;
+        for (QChar c : number)
+            w += advance[c.unicode() - u'0'];
+        return w;
+    }
+    // The number upright with its top left at `at`.
+    void draw(QPainter &p, QPoint at, const QString &number) const
+    {
+        for (QChar c : number) {
+            const int d = c.unicode() - u'0';
+            p.drawImage(at, picture[d]);
+            at.rx() += advance[d];
+        }
+    }
+};
+
+}  // namespace
+
 void PageRuler::drawMarks(qreal dpr)
 {
     marks_ = QPixmap(size() * dpr);
@@ -86,8 +134,7 @@ void PageRuler::drawMarks(qreal dpr)
 
     QFont small = font();
     small.setPixelSize(std::max(7, thickness / 2 - 1));
-    p.setFont(small);
-    const QFontMetrics metrics(small);
+    const Digits digits(small, dpr);
     p.setPen(QColor(0, 0, 0));
     const int lastMm = int(lengthTw_ / units::kTwipsPerMm);
     // The ticks go in one call: a call a line costs more than the drawing.
@@ -104,26 +151,24 @@ void PageRuler::drawMarks(qreal dpr)
             ticks.append(QLine(thickness - 1 - tick, at, thickness - 1, at));
         if (mm % 10 == 0 && mm > 0) {
             const QString label = QString::number(mm);
+            // The baseline a pixel below the font's size, from the outer edge.
+            const int baseline = small.pixelSize() + 1;
             if (across) {
-                p.drawText(QPoint(at + 2, small.pixelSize() + 1), label);
+                digits.draw(p, QPoint(at + 2, baseline - digits.ascent), label);
             } else {
-                // Read from below, its baseline beside the ruler's edge.
-                // Turned text is drawn as outlines, many times slower than
-                // text; an upright picture of it is turned instead.
-                QImage upright(QSize(metrics.horizontalAdvance(label), metrics.height()) * dpr,
-                               QImage::Format_ARGB32_Premultiplied);
+                // Read from below, its baseline beside the ruler's edge: the
+                // upright number is turned as a picture (turned text would be
+                // drawn as outlines).
+                const int w = digits.width(label);
+                QImage upright(QSize(std::max(1, w), digits.height) * dpr, QImage::Format_ARGB32_Premultiplied);
                 upright.setDevicePixelRatio(dpr);
                 upright.fill(Qt::transparent);
-                QPainter text(&upright);
-                text.setFont(small);
-                text.setPen(QColor(0, 0, 0));
-                text.drawText(QPoint(0, metrics.ascent()), label);
-                text.end();
+                QPainter number(&upright);
+                digits.draw(number, QPoint(0, 0), label);
+                number.end();
                 QImage turned = upright.transformed(QTransform().rotate(-90));
                 turned.setDevicePixelRatio(dpr);
-                p.drawImage(QPoint(small.pixelSize() + 1 - metrics.ascent(),
-                                   at - 2 - metrics.horizontalAdvance(label)),
-                            turned);
+                p.drawImage(QPoint(baseline - digits.ascent, at - 2 - w), turned);
             }
         }
     }
