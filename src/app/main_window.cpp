@@ -23,6 +23,7 @@
 #include "prompts.h"
 #include "recovery_file.h"
 #include "scanner_commands.h"
+#include "seal_command.h"
 #include "settings.h"
 #include "shape_palette.h"
 #include "style_palette.h"
@@ -124,6 +125,22 @@ MainWindow::MainWindow(Settings &settings, Prompts &prompts, QWidget *parent)
     tools_->setShapeStyle([this](int kind) { return style_->resolve(kind); });
     pictures_ = std::make_unique<PictureCommands>(ws_, *tools_, prompts_, settings_);
     pictures_->setDialogOwner(this);
+    seals_ = std::make_unique<SealCommand>(ws_, *tools_, *this, prompts_, settings_);
+    seals_->cursorFor = [](int number) { return ProgramCursor(number); };
+    seals_->scan = [this]() -> std::optional<ScannedSeal> {
+        const AcquiredPage got = scanner_->acquire(ScanPurpose::Seal);
+        if (got.outcome != ScanOutcome::Scanned)
+            return std::nullopt;
+        return ScannedSeal{got.page.picture, got.page.dpi};
+    };
+    seals_->openHelp = [this](QWidget *manager) {
+        ws_.helpOpen = true;
+        help_.showContext(40, manager);
+    };
+    seals_->closeHelp = [this] {
+        ws_.helpOpen = false;
+        help_.closeAll();
+    };
     moveAll_ = new MoveAllWindow(ws_, *this, this);
     tools_->setMoveAllWindow(moveAll_);
     viewOptions_ = std::make_unique<ViewOptions>(ws_, settings_, *this);
@@ -550,7 +567,7 @@ ShapePalette &MainWindow::shapePalette()
 {
     if (!shapes_) {
         shapes_ = new ShapePalette(*tools_, *style_, this);
-        shapes_->setSealManager([this] { notAvailableYet(); });
+        shapes_->setSealManager([this] { seals_->run(this); });
     }
     return *shapes_;
 }

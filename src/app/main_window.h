@@ -27,6 +27,7 @@ class FormImageCommands;
 class ScannerCommands;
 class OverlayCommands;
 class PictureCommands;
+class SealCommand;
 class PrintCommands;
 class PreviewView;
 class ViewOptions;
@@ -76,6 +77,7 @@ public:
     TextItems &text() { return *text_; }
     CanvasTools &canvasTools() { return *tools_; }
     PictureCommands &pictures() { return *pictures_; }
+    SealCommand &seals() { return *seals_; }
     EditView &view() { return *view_; }
     FreehandCommand &freehand() { return *freehand_; }
     // Runs a command as choosing its menu entry or button does.
@@ -162,6 +164,7 @@ private:
     std::unique_ptr<TextItems> text_;
     std::unique_ptr<CanvasTools> tools_;
     std::unique_ptr<PictureCommands> pictures_;
+    std::unique_ptr<SealCommand> seals_;
     std::unique_ptr<DocumentCommands> document_;
     std::unique_ptr<ViewOptions> viewOptions_;
     std::unique_ptr<FreehandCommand> freehand_;

@@ -19,6 +19,8 @@ public:
     void set(const QString &section, const QString &key, const QString &value);
     bool contains(const QString &section, const QString &key) const;
     QStringList keys(const QString &section) const;
+    // Every key of the section removed.
+    void removeSection(const QString &section) { store_->remove(section); }
     // Binary values (the printer settings blocks): nothing when the key is
     // missing or holds something other than bytes.
     std::optional<QByteArray> bytes(const QString &section, const QString &key) const;

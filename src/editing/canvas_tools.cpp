@@ -19,6 +19,7 @@ int ToolCursor(ToolState state)
     case ToolState::Erase: return cursor::Erase;
     case ToolState::CorrectionPen: return cursor::CorrectionPen;
     case ToolState::Freehand: return cursor::Freehand;
+    case ToolState::Seal: return cursor::Seal;
     case ToolState::Picture:
     case ToolState::MaskedPicture:
     case ToolState::KeyedPng:

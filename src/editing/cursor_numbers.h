@@ -12,6 +12,7 @@ inline constexpr int Erase = 117;
 inline constexpr int Picture = 121;  // a picture from a file or the scanner
 inline constexpr int CorrectionPen = 122;
 inline constexpr int Freehand = 124;
+inline constexpr int Seal = 126;  // a chosen seal waits for its press
 inline constexpr int Grabbed = 129;
 inline constexpr int GrabbedCopy = 130;  // grabbed with Ctrl held
 inline constexpr int PreviewZoom = 127;   // over the print preview's page

@@ -13,6 +13,7 @@
 #include "overlay_file.h"
 #include "program_cursors.h"
 #include "scripted_prompts.h"
+#include "seal_command.h"
 #include "settings.h"
 #include "shape_palette.h"
 #include "text_box_views.h"
@@ -461,21 +462,33 @@ private slots:
         f.paletteButton("allDell")->click();
         QVERIFY(f.paletteButton("allDell")->isChecked());
         QVERIFY(!f.paletteButton("cmdShape(3)")->isChecked());
-        f.prompts.answers << Prompts::Answer::Ok;
+        f.w.seals().onShown = [](SealManager &m) { QTimer::singleShot(0, &m, &QDialog::reject); };
         f.paletteButton("cmdShape(13)")->click();
         QVERIFY(!f.paletteButton("cmdShape(13)")->isChecked());
         QVERIFY(f.paletteButton("allDell")->isChecked());
     }
 
-    // The seal button says that the seal manager is not there yet, and arms nothing.
-    void sealButtonSaysItIsNotAvailable()
+    // The seal button opens the seal manager with the seal tool chosen;
+    // ｷｬﾝｾル goes back to the text tool, the window's close button leaves the tool.
+    void sealButtonOpensTheManager()
     {
         Window f(dir_.filePath("seal.ini"));
         f.w.runCommand(cmd::Figure);
+        ToolState whileOpen = ToolState::Text;
+        f.w.seals().onShown = [&](SealManager &m) {
+            QTimer::singleShot(0, &m, [&] {
+                whileOpen = f.ws().tool();
+                m.cancel();
+            });
+        };
         f.paletteButton("cmdShape(13)")->click();
-        QCOMPARE(f.prompts.asked.size(), 1);
-        QCOMPARE(f.prompts.lastText(), QStringLiteral("この機能はまだ使用できません。"));
+        QCOMPARE(whileOpen, ToolState::Seal);
         QCOMPARE(f.ws().tool(), ToolState::Text);
+        QVERIFY(f.prompts.asked.isEmpty());
+        f.w.seals().onShown = [](SealManager &m) { QTimer::singleShot(0, &m, &QDialog::close); };
+        f.paletteButton("cmdShape(13)")->click();
+        QCOMPARE(f.ws().tool(), ToolState::Seal);
+        QVERIFY(f.ws().pendingPicture.isNull());
     }
 
 private:
