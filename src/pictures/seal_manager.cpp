@@ -67,7 +67,10 @@ SealManager::SealManager(Settings &settings, Prompts &prompts, const units::Pixe
     cmdMakeStamp_ = button(this, "cmdMakeStamp", QStringLiteral("電子印鑑作成"), {8, 42, 132, 28});
     cmdReserve_ = button(this, "cmdReserve", QStringLiteral("保存"), {8, 76, 132, 28});
     cmdReserve_->setEnabled(false);
-    label(this, "Label1(0)", QStringLiteral("　　　　　登録された電子印鑑"), {146, 6, 150, 18});
+    // The caption's leading spaces centred it in a wider font; here they are
+    // what gives way when the list's width is short.
+    label(this, "Label1(0)", QStringLiteral("　　　　　登録された電子印鑑"), {146, 6, 146, 18})
+        ->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     list_ = new QListWidget(this);
     list_->setObjectName("List1");
     list_->setGeometry(146, 26, 146, 206);

@@ -467,6 +467,16 @@ void TestSeals::tiltByDragging()
     m.dragPreview(2118, 1200);
     m.releasePreview();
     QCOMPARE(m.tiltTotal(), 90);
+
+    // 選択実行 right after the scan hands over the turned seal and arms the seal tool.
+    QList<ToolState> tools;
+    m.setTool = [&](ToolState t) { tools << t; };
+    QImage handed;
+    m.onChosen = [&](const QImage &img) { handed = img; };
+    m.choose();
+    QCOMPARE(handed, m.seal());
+    QCOMPARE(handed.size(), flat.transposed());
+    QCOMPARE(tools, QList<ToolState>({ToolState::Seal}));
 }
 
 void TestSeals::scanIsCutToItsInk()
