@@ -28,6 +28,8 @@ public:
 
     // The composed page, one pixel per screen pixel.
     const QImage &raster() const { return materialised(); }
+    // The raster's size, without making a blank page's raster.
+    QSize rasterSize() const { return blankSize_.isEmpty() ? raster_.size() : blankSize_; }
     QImage &raster() { return materialised(); }
     void setRaster(const QImage &raster);
     // A page of nothing but white, `sizePx` large: painted without a raster,

@@ -346,7 +346,7 @@ void MainWindow::relayoutView()
         return;
     view_->relayout(ws_.landscapePage(), isMaximized());
     // A turned page is another page: compose it at its new size.
-    if (view_->canvas()->raster().size() != view_->canvas()->size())
+    if (view_->canvas()->rasterSize() != view_->canvas()->size())
         recomposePage();
 }
 
@@ -477,7 +477,7 @@ void MainWindow::recomposePage()
 void MainWindow::recomposeRect(const QRectF &rectTw)
 {
     CanvasWidget *canvas = view_->canvas();
-    if (canvas->raster().size() != canvas->size()) {
+    if (canvas->rasterSize() != canvas->size()) {
         recomposePage();
         return;
     }
