@@ -2,6 +2,7 @@
 // manager, placed by a press on the canvas, and printed by `--pdf` at the
 // size of the real seal.
 #include "canvas_tools.h"
+#include "help_window.h"
 #include "image_file.h"
 #include "ink.h"
 #include "main_window.h"
@@ -15,6 +16,7 @@
 #include <QAbstractButton>
 #include <QPainter>
 #include <QProcess>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -117,6 +119,47 @@ private slots:
         const Ink corner = MeasureInk(page, mmPerPx, QRectF(mmOfTw(5800), mmOfTw(6500), mmOfTw(1000), mmOfTw(800)));
         QVERIFY(corner.found);
         QVERIFY2(std::abs(corner.leftMm - mmOfTw(6000)) < 0.3, qPrintable(QString::number(corner.leftMm)));
+    }
+
+    // ヘルプ opens topic 40 beside the manager and goes with it; the manager
+    // opens centred, then where it was last closed.
+    void helpAndPlaceOfTheManager()
+    {
+        Settings settings(dir_.filePath("help.ini"));
+        ScriptedPrompts prompts;
+        MainWindow w(settings, prompts);
+        w.load({"pelorin"});
+        w.show();
+        w.runCommand(cmd::Figure);
+        QAbstractButton *sealButton =
+            w.findChild<QWidget *>("frmShape")->findChild<QAbstractButton *>("cmdShape(13)");
+        QString page;
+        QPoint centreOffset;
+        w.seals().onShown = [&](SealManager &m) {
+            QTimer::singleShot(0, &m, [&] {
+                centreOffset = m.frameGeometry().center() - m.screen()->availableGeometry().center();
+                m.findChild<QAbstractButton *>("cmdHelp")->click();
+                page = w.help().window() ? w.help().window()->currentPage() : QString();
+                m.move(m.pos() + QPoint(40, 30));
+                m.close();
+            });
+        };
+        sealButton->click();
+        QCOMPARE(page, HelpWindow::pageForContext(40));
+        QVERIFY2(std::abs(centreOffset.x()) <= 3 && std::abs(centreOffset.y()) <= 3, qPrintable(QStringLiteral("%1,%2").arg(centreOffset.x()).arg(centreOffset.y())));
+        QVERIFY(!w.workspace().helpOpen);
+        QVERIFY(!w.help().window() || !w.help().window()->isVisible());
+        const std::optional<QPoint> closedAt = w.seals().lastPosition();
+        QVERIFY(closedAt);
+        QPoint reopenedAt;
+        w.seals().onShown = [&](SealManager &m) {
+            QTimer::singleShot(0, &m, [&] {
+                reopenedAt = m.pos();
+                m.cancel();
+            });
+        };
+        sealButton->click();
+        QCOMPARE(reopenedAt, *closedAt);
     }
 
 private:

@@ -540,7 +540,9 @@ void TestSeals::scanThroughSaneSavesWhatThePreviewShows()
     m.save();
     const QString saved = path + QStringLiteral(".png");
     QVERIFY(QFile::exists(saved));
+    // No folder chosen before: the user's data folder, made for the save.
     QCOMPARE(prompts.fileRequests.last().folder, seal_list::DefaultSealFolder());
+    QVERIFY(QDir(seal_list::DefaultSealFolder()).exists());
     QCOMPARE(s.startup("StampPicPath"), dir().filePath("seals"));
     QCOMPARE(tools.last(), ToolState::Seal);
     QVERIFY(!m.saveEnabled());
