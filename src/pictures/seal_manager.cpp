@@ -134,7 +134,7 @@ void SealManager::fillList()
 void SealManager::clearSeal()
 {
     seal_ = QImage();
-    preview_->show(QImage());
+    preview_->setSeal(QImage());
 }
 
 void SealManager::endScan()
@@ -180,7 +180,7 @@ void SealManager::loadEntry(int index)
     }
     shownIndex_ = index;
     seal_ = got.surface;
-    preview_->show(seal_);
+    preview_->setSeal(seal_);
 }
 
 void SealManager::showLoadFailure(seal_loader::Status status)
@@ -325,7 +325,7 @@ void SealManager::showScannedSeal()
     const double widthTw = turned.width() * 1440.0 / scanDpi_;
     seal_ = turned.scaled(seal_loader::SurfacePx(widthTw, widthTw * turned.height() / turned.width(), scale_),
                           Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    preview_->show(seal_);
+    preview_->setSeal(seal_);
 }
 
 void SealManager::pressPreview(double xTw, double yTw)
@@ -342,7 +342,7 @@ void SealManager::dragPreview(double xTw, double yTw)
         return;
     dragDelta_ = seal_scan::PointerAngleFrom(xTw, yTw, dragStart_) - dragStart_;
     const int angle = int(units::roundHalfEven(tiltTotal_ + dragDelta_));
-    preview_->show(seal_scan::TurnSeal(dragBasis_, angle));
+    preview_->setSeal(seal_scan::TurnSeal(dragBasis_, angle));
 }
 
 void SealManager::releasePreview()

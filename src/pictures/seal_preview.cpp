@@ -11,7 +11,7 @@ SealPreview::SealPreview(int twipsPerPixelX, int twipsPerPixelY, QWidget *parent
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void SealPreview::show(const QImage &seal)
+void SealPreview::setSeal(const QImage &seal)
 {
     seal_ = seal;
     update();

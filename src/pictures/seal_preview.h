@@ -16,7 +16,7 @@ public:
     SealPreview(int twipsPerPixelX, int twipsPerPixelY, QWidget *parent = nullptr);
 
     // Null clears the preview to white.
-    void show(const QImage &seal);
+    void setSeal(const QImage &seal);
     const QImage &shown() const { return seal_; }
 
     // Pointer in twips from the preview's top-left corner; `left` whether the
