@@ -7,6 +7,7 @@
 #include "ink.h"
 #include "main_window.h"
 #include "overlay_file.h"
+#include "sane_test_config.h"
 #include "scripted_prompts.h"
 #include "seal_command.h"
 #include "seal_list.h"
@@ -160,6 +161,39 @@ private slots:
         };
         sealButton->click();
         QCOMPARE(reopenedAt, *closedAt);
+    }
+
+    // 電子印鑑作成 in the real window scans through the acquisition for a
+    // seal (SANE's test backend) and leaves a seal to tilt and save.
+    void scanInTheWindowMakesASeal()
+    {
+        SaneTestConfig sane({{"geometry_max", "100.0"}, {"resolution", "300.0"}});
+        Settings settings(dir_.filePath("scan.ini"));
+        ScriptedPrompts prompts;
+        MainWindow w(settings, prompts);
+        w.load({"pelorin"});
+        w.show();
+        w.runCommand(cmd::Figure);
+        bool tilting = false;
+        ToolState during = ToolState::Text;
+        QImage seal;
+        w.seals().onShown = [&](SealManager &m) {
+            QTimer::singleShot(0, &m, [&] {
+                m.makeSeal();
+                tilting = m.tilting();
+                seal = m.seal();
+                during = w.workspace().tool();
+                m.choose();
+            });
+        };
+        w.findChild<QWidget *>("frmShape")->findChild<QAbstractButton *>("cmdShape(13)")->click();
+        QVERIFY2(tilting, qPrintable(prompts.lastText()));
+        QCOMPARE(prompts.asked.last().title, kTitleSealScan);
+        QCOMPARE(during, ToolState::SealInMaking);
+        // Chosen right after the scan: armed with what the preview showed.
+        QCOMPARE(w.workspace().tool(), ToolState::Seal);
+        QCOMPARE(w.workspace().pendingPicture.picture, seal);
+        QVERIFY(seal.width() > 50 && seal.width() * 15 <= 8420);
     }
 
 private:
