@@ -284,6 +284,8 @@ void CommandSet::run(CommandKey key) { runNamed(key.text()); }
 
 void CommandSet::runNamed(const QString &name)
 {
+    if (beforeEach_)
+        beforeEach_();
     const auto it = handlers_.constFind(name);
     if (it != handlers_.constEnd() && *it)
         (*it)();

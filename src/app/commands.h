@@ -42,6 +42,7 @@ public:
     // Runs the handler of key, as choosing the entry does.
     void run(CommandKey key);
     // Called after every command has run (the canvas shows what it changed).
+    void setBeforeEachCommand(std::function<void()> before) { beforeEach_ = std::move(before); }
     void setAfterEachCommand(std::function<void()> after) { afterEach_ = std::move(after); }
 
     QToolBar *toolbar1() const { return toolbar1_; }
@@ -69,6 +70,7 @@ private:
     QStringList runnable_;  // entries and buttons that run a command
     QHash<QString, std::function<void()>> handlers_;
     QStringList bindErrors_;
+    std::function<void()> beforeEach_;
     std::function<void()> afterEach_;
     QToolBar *toolbar1_ = nullptr;
     QToolBar *toolbar2_ = nullptr;

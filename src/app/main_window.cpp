@@ -1,6 +1,5 @@
 #include "main_window.h"
 
-
 #include "canvas_tools.h"
 #include "canvas_widget.h"
 #include "command_line.h"
@@ -21,6 +20,7 @@
 #include "printer_setup.h"
 #include "program_cursors.h"
 #include "prompts.h"
+#include "printer_settings.h"
 #include "recovery_file.h"
 #include "scanner_commands.h"
 #include "seal_command.h"
@@ -36,6 +36,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -46,6 +47,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWindow>
+#include <chrono>
 #include <cstdio>
 
 namespace {
@@ -170,6 +172,9 @@ MainWindow::MainWindow(Settings &settings, Prompts &prompts, QWidget *parent)
     // A command wired to nothing, or to a name that does not exist, stops the start.
     if (const QStringList problems = commands_->bindingProblems(); !problems.isEmpty())
         qFatal("command bindings: %s", qPrintable(problems.join(QLatin1String("; "))));
+    // A command may print or measure the page: the print server's answer,
+    // when it is still on its way, is waited for first.
+    commands_->setBeforeEachCommand([this] { takePrintersAhead(); });
     commands_->setAfterEachCommand([this] { refreshCanvas(); });
     connectCanvas();
     recomposePage();
@@ -242,10 +247,31 @@ void MainWindow::load(const QStringList &arguments, std::future<QueueSurvey> pri
     text_->entryCommands().showChecks();
 
     view_->setPrinterTexts(QStringLiteral("Printer: not found"), QString());
-    if (printers.valid())
+    if (printers.valid() && CommandLinePaths(arguments).isEmpty() && !QFileInfo(RecoveryFilePath()).isFile()) {
+        // Nothing to open or ask: the window need not wait for the print
+        // server, whose answer can take long (a printer across the network).
+        // Meanwhile the remembered printer's own settings lay the page out,
+        // which is what its answer usually confirms.
+        if (std::optional<PrinterSettings> stored = StoredPrinterSettings(settings_, ws_.printer.name))
+            ws_.printer.settings = *stored;
+        if (!ws_.printer.name.isEmpty())
+            view_->setPrinterTexts(ws_.printer.name, QString());
+        printersAhead_ = std::move(printers);
+        auto *poll = new QTimer(this);
+        poll->setInterval(5);
+        connect(poll, &QTimer::timeout, this, [this, poll] {
+            if (printersAhead_.valid()
+                && printersAhead_.wait_for(std::chrono::seconds(0)) != std::future_status::ready)
+                return;
+            poll->deleteLater();
+            takePrintersAhead();
+        });
+        poll->start();
+    } else if (printers.valid()) {
         printer_->start(printers.get());
-    else
+    } else {
         printer_->start();
+    }
     relayoutView();
 
     for (CommandKey m : {cmd::mnuFile, cmd::mnuView, cmd::mnuOption, cmd::mnuHelp})
@@ -258,6 +284,15 @@ void MainWindow::load(const QStringList &arguments, std::future<QueueSurvey> pri
     if (endingBySignal_)  // ended while asking: open nothing more
         return;
     document_->openPaths(CommandLinePaths(arguments));
+    refreshCanvas();
+}
+
+void MainWindow::takePrintersAhead()
+{
+    if (!printersAhead_.valid())
+        return;
+    printer_->start(printersAhead_.get());
+    relayoutView();
     refreshCanvas();
 }
 

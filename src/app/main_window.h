@@ -131,6 +131,9 @@ private:
     void bindCommands();
     QAction *actionOf(CommandKey key) const;
     void offerRecovery();
+    // Applies the print server's answer asked for at the start, waiting for
+    // it if it has not come yet; nothing once it was applied.
+    void takePrintersAhead();
     void connectCanvas();
     void placeWindow();
     void storeWindowSettings();
@@ -172,6 +175,7 @@ private:
     ShapePalette *shapes_ = nullptr;  // frmShape, owned by the window; made when first shown
     MoveAllWindow *moveAll_ = nullptr;  // frmIdou, owned by the window
     std::unique_ptr<PrinterSetup> printer_;
+    std::future<QueueSurvey> printersAhead_;  // the start's question to the print server, until applied
     std::unique_ptr<PrintCommands> print_;
     PreviewView *previewView_ = nullptr;  // over the edit view, shown while previewing
     std::unique_ptr<PreviewCommands> preview_;

@@ -13,7 +13,9 @@
 #include <QLabel>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+#include <future>
 #include <optional>
+#include <thread>
 
 StartWindow::StartWindow() : QWidget(nullptr, Qt::SplashScreen | Qt::WindowStaysOnTopHint | Qt::FramelessWindowHint)
 {
@@ -69,11 +71,14 @@ StartResult StartProgram(Settings &settings, Prompts &prompts, const QStringList
         return result;
     }
 
-    // The print server answers while the window is being built: its queue
-    // list and the current queue's description take as long as the rest
-    // of the start.
-    std::future<QueueSurvey> printers =
-        std::async(std::launch::async, &PrinterSetup::survey, settings.startup(QStringLiteral("NowPrinter")));
+    // The print server is asked while the window is being built: its queue
+    // list and the current queue's description take as long as the rest of
+    // the start. The thread is left to itself: a server that does not
+    // answer must hold up neither the window nor the end of the program.
+    std::packaged_task<QueueSurvey()> survey(
+        [remembered = settings.startup(QStringLiteral("NowPrinter"))] { return PrinterSetup::survey(remembered); });
+    std::future<QueueSurvey> printers = survey.get_future();
+    std::thread(std::move(survey)).detach();
 
     // The start window is there while files named on the command line are
     // opened, which can take seconds (a PDF page, a 600-dpi scan). Without

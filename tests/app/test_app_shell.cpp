@@ -14,10 +14,13 @@
 #include "view_layout.h"
 
 #include <QImage>
+#include <QLineEdit>
 #include <QAction>
 #include <QDir>
 #include <QElapsedTimer>
 #include <csignal>
+#include <future>
+#include <thread>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -43,6 +46,7 @@ private slots:
     void commandLine();
     void commandLineOpensEachFile();
     void firstStartIsMaximisedAndCentred();
+    void windowDoesNotWaitForThePrintServer();
     void closeStoresWindowValues_data();
     void closeStoresWindowValues();
     void closeQuestions();
@@ -292,6 +296,62 @@ void TestAppShell::firstStartIsMaximisedAndCentred()
     QVERIFY(w.workspace().tempDir.endsWith('/'));
     QCOMPARE(QFileInfo(w.workspace().tempDir).permissions() & (QFile::ReadOther | QFile::ReadGroup),
              QFile::Permissions());
+}
+
+namespace {
+
+QueueSurvey oneQueue(const QString &name)
+{
+    QueueDescription queue;
+    queue.name = name;
+    QueueMedia a4;
+    a4.keyword = QStringLiteral("A4");
+    a4.text = QStringLiteral("A4");
+    a4.sizePt = QSizeF(595.28, 841.89);
+    a4.paperCode = 9;
+    queue.media = {a4};
+    queue.defaultMedia = a4.keyword;
+    return {{name}, name, queue};
+}
+
+QString printerBox(MainWindow &w) { return w.findChild<QLineEdit *>(QStringLiteral("txtPrinter"))->text(); }
+QString paperBox(MainWindow &w) { return w.findChild<QLineEdit *>(QStringLiteral("txtPaper"))->text(); }
+
+}  // namespace
+
+// The print server's answer, asked for at the start, is applied when it
+// comes; the window shows the remembered printer meanwhile, and a command
+// waits for the answer before it runs.
+void TestAppShell::windowDoesNotWaitForThePrintServer()
+{
+    Settings s(dir_.filePath("printers-ahead.ini"));
+    s.setStartup(QStringLiteral("NowPrinter"), QStringLiteral("PelorinLater"));
+    ScriptedPrompts prompts;
+    MainWindow w(s, prompts);
+    std::promise<QueueSurvey> answer;
+    w.load({"pelorin"}, answer.get_future());
+    QCOMPARE(printerBox(w), QStringLiteral("PelorinLater"));
+    QVERIFY(paperBox(w).isEmpty());
+    answer.set_value(oneQueue(QStringLiteral("PelorinLater")));
+    QTRY_VERIFY_WITH_TIMEOUT(!paperBox(w).isEmpty(), 30000);
+    QVERIFY2(paperBox(w).startsWith(QStringLiteral("A4")), qPrintable(paperBox(w)));
+    QCOMPARE(printerBox(w), QStringLiteral("PelorinLater"));
+
+    // A command before the answer: it waits, and the answer is applied first.
+    Settings s2(dir_.filePath("printers-ahead-2.ini"));
+    ScriptedPrompts prompts2;
+    MainWindow w2(s2, prompts2);
+    std::promise<QueueSurvey> answer2;
+    w2.load({"pelorin"}, answer2.get_future());
+    QCOMPARE(printerBox(w2), QStringLiteral("Printer: not found"));
+    std::thread later([&answer2] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        answer2.set_value(oneQueue(QStringLiteral("PelorinDefault")));
+    });
+    w2.runCommand(cmd::About);
+    later.join();
+    QCOMPARE(w2.workspace().printer.name, QStringLiteral("PelorinDefault"));
+    QCOMPARE(printerBox(w2), QStringLiteral("PelorinDefault"));
 }
 
 void TestAppShell::closeStoresWindowValues_data()
