@@ -5,6 +5,7 @@
 #include "printer_setup.h"
 #include "prompts.h"
 #include "tray_choice.h"
+#include "wait_pointer.h"
 #include "workspace.h"
 
 #include <QCheckBox>
@@ -263,8 +264,11 @@ void PrintDialog::showPrinterDetails()
     // The tray as the job will ask for it, from what the printer reports
     // loaded now.
     QString tray;
-    if (const QueueDescription *queue = setup_.description())
+    if (const QueueDescription *queue = setup_.description()) {
+        // A driverless printer is asked itself, which can take seconds when it is off.
+        const WaitPointer wait;
         tray = TrayChoiceText(ChooseTray(*queue, setup_.settings(), ReadLoadedMedia(queue->name)));
+    }
     lblTray_->setText(lblTray_->fontMetrics().elidedText(tray, Qt::ElideRight, lblTray_->width()));
     lblTray_->setToolTip(tray);
 }
