@@ -358,6 +358,13 @@ void SealManager::save()
 {
     if (!scanned_)
         return;
+    // A long seal turned may come out wider than a seal file may be: it
+    // could not be read back.
+    const QImage turned = seal_scan::TurnSeal(scanInk_, tiltTotal_);
+    if (turned.width() * 1440.0 / scanDpi_ > seal_loader::kMaxPngGifWidthTw) {
+        prompts_.message(kTitleSealTooLarge, kMsgSealTooLarge, Prompts::Icon::Warning);
+        return;
+    }
     Prompts::FileRequest request;
     request.title = QStringLiteral("フォームファイルの保存");
     request.filters = {filter(QStringLiteral("電子印鑑の保存(*.png)"), QStringLiteral("*.png"))};

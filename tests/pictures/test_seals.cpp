@@ -118,6 +118,7 @@ private slots:
     void pointerAngles();
     void tiltByDragging();
     void scanIsCutToItsInk();
+    void turnedSealTooWideIsNotSaved();
     void scanThroughSaneSavesWhatThePreviewShows();
 
 private:
@@ -501,6 +502,30 @@ void TestSeals::scanIsCutToItsInk()
     QImage blank(300, 300, QImage::Format_RGB32);
     blank.fill(Qt::white);
     QVERIFY(seal_scan::BoostedInk(blank, 300).isNull());
+}
+
+void TestSeals::turnedSealTooWideIsNotSaved()
+{
+    // 140 x 42 mm at 300 dpi: within the limit flat, beyond it turned by 15 degrees.
+    QImage page(2000, 1000, QImage::Format_Grayscale8);
+    page.fill(255);
+    QPainter(&page).fillRect(100, 250, 1650, 500, Qt::black);
+    Settings s = settings();
+    ScriptedPrompts prompts;
+    SealManager m(s, prompts, kScale);
+    m.setScanner([&] { return std::optional<ScannedSeal>(ScannedSeal{page, 300}); });
+    m.prepare();
+    m.makeSeal();
+    QVERIFY(m.tilting());
+    prompts.files.enqueue(dir().filePath("long.png"));
+    m.pressPreview(2000, 1118);
+    m.dragPreview(2000, 882);
+    m.releasePreview();
+    QCOMPARE(m.tiltTotal(), 15);
+    m.save();
+    QCOMPARE(prompts.lastText(), kMsgSealTooLarge);
+    QVERIFY(prompts.fileRequests.isEmpty());
+    QVERIFY(m.saveEnabled());
 }
 
 void TestSeals::scanThroughSaneSavesWhatThePreviewShows()
