@@ -478,6 +478,7 @@ std::optional<QueueDescription> DescribeQueue(const QString &name)
     if (uri.isEmpty())
         uri = askDeviceUri(dest.get(), name);
     q.deviceUri = SafeDeviceUri(uri);
+    q.makeModel = fromCups(cupsGetOption("printer-make-and-model", dest->num_options, dest->options));
 
     const bool fromPpd = readPpd(name, q);
     if (!fromPpd || q.trays.isEmpty()) {

@@ -36,6 +36,7 @@ struct QueueOption {
 struct QueueDescription {
     QString name;
     QString deviceUri;            // with any user name or password removed
+    QString makeModel;            // printer-make-and-model: which driver the queue is set up with
     QVector<QueueMedia> media;
     QString defaultMedia;
     QString trayOption;           // "InputSlot", "media-source" or empty when there are no trays

@@ -1,6 +1,7 @@
 #include "print_cli.h"
 
 
+#include "calibration_profiles.h"
 #include "cups_queue.h"
 #include "font_substitutions.h"
 #include "image_file.h"
@@ -36,6 +37,7 @@ struct CliRequest {
     std::optional<int> paper;
     bool landscape = false;
     std::optional<int> copies;
+    QString profile;         // empty: the queue's own; "none": no profile
 };
 
 // Parses the arguments after the program name; an error text when they are wrong.
@@ -78,6 +80,9 @@ QString parse(const QStringList &args, CliRequest &req)
             if (!ok || !PaperSizePt(code))
                 return QStringLiteral("--paper takes a paper code such as 9 (A4) or 13 (JIS B5)");
             req.paper = code;
+        } else if (a == QLatin1String("--profile")) {
+            if (!value(&req.profile) || req.profile.isEmpty())
+                return QStringLiteral("--profile needs a calibration profile's name, or none");
         } else if (a == QLatin1String("--copies") && req.toQueue) {
             bool ok = false;
             const int n = value(&v) ? v.toInt(&ok) : 0;
@@ -280,6 +285,27 @@ int PrintFromArguments(const QStringList &args, QTextStream &out, QTextStream &e
 
     PrintPage page = PrintPageFor(ws, queue ? &*queue : nullptr);
     page.formRequired = req.withForm;
+    // The calibration profiles are read only when one may be used: a
+    // damaged file stops the print rather than letting it go out uncorrected.
+    CalibrationProfiles profiles;
+    const bool ownProfile = req.toQueue && req.profile.isEmpty();
+    if (ownProfile || (!req.profile.isEmpty() && req.profile != QLatin1String("none"))) {
+        const QString path = CalibrationProfiles::DefaultPath();
+        const CalibrationProfiles::Load load = profiles.load(path);
+        if (load.status == CalibrationProfiles::LoadStatus::Damaged) {
+            err << "pelorin: cannot read the calibration profiles in " << path << ": " << load.error
+                << "; mend or remove the file, or print with --profile none\n";
+            return 1;
+        }
+        if (!ownProfile) {
+            const CalibrationProfile *named = profiles.byName(req.profile);
+            if (!named) {
+                err << "pelorin: no calibration profile named " << req.profile << '\n';
+                return 1;
+            }
+            page.printerMap = named->map;
+        }
+    }
     const QString formUnreadable = QStringLiteral("pelorin: cannot read the form image %1: not a PNG, JPEG, BMP "
                                                   "or GIF picture, or cut short or damaged\n")
                                        .arg(form.path);
@@ -304,7 +330,10 @@ int PrintFromArguments(const QStringList &args, QTextStream &out, QTextStream &e
         err << "pelorin: no room for the print file\n";
         return 1;
     }
-    const PrintRunResult run = PrintToQueue(ws.doc, page, *queue, ps, work.path());
+    const PrintRunResult run = PrintToQueue(ws.doc, page, *queue, ps, work.path(), ownProfile ? &profiles : nullptr);
+    if (run.staleProfile)
+        err << "pelorin: warning: calibration profile " << run.staleProfile->name << " was measured on "
+            << run.staleProfile->key.makeModel << ", not on " << queue->makeModel << "; printed without it\n";
     if (run.render.status == PrintResult::Status::FormUnreadable) {
         err << formUnreadable;
         return 1;
@@ -340,6 +369,9 @@ int RunPrintCli(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    // The same config folder as the window's (calibration profiles).
+    QCoreApplication::setApplicationName(QStringLiteral("Pelorin"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Pelorin"));
     // The system's and the print server's words (a refused connection, a
     // refused job) come in the language of the messages locale; every line
     // of this command line is English.

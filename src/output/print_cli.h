@@ -3,7 +3,9 @@
 //   pelorin --pdf OUT.pdf [options] LAYOUT.sht
 //   pelorin --print QUEUE [--copies N] [options] LAYOUT.sht
 // options: --form IMAGE or --form FILE.pdf[:PAGE], --with-form,
-//          --shift X,Y (mm, + right / down), --paper CODE, --landscape
+//          --shift X,Y (mm, + right / down), --paper CODE, --landscape,
+//          --profile NAME|none (a calibration profile by name, or none; a
+//          queue without it is printed through its own profile, if any)
 #pragma once
 
 #include <QString>

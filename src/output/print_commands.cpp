@@ -244,12 +244,31 @@ bool PrintCommands::printPage(bool forceRaster)
             prompts_.message(kTitlePrint, PrintDialog::kMsgNoPrinter, Prompts::Icon::Warning);
         return false;
     }
+    // The queue's calibration profiles; a damaged file is said before
+    // anything prints uncorrected.
+    CalibrationProfiles profiles;
+    const QString profilesPath = CalibrationProfiles::DefaultPath();
+    if (const CalibrationProfiles::Load load = profiles.load(profilesPath);
+        load.status == CalibrationProfiles::LoadStatus::Damaged
+        && prompts_.ask(kTitlePrint,
+                        QStringLiteral("較正プロファイルのファイルが読めません。\n%1\n(%2)\n\n補正なしで印刷しますか?")
+                            .arg(profilesPath, load.error),
+                        Prompts::Buttons::YesNo, Prompts::Icon::Warning)
+               != Prompts::Answer::Yes) {
+        ws_.printRun.PrintFormFlag = false;
+        return false;
+    }
     PrintRunResult run;
     {
         BusyPointer busy;
         const PrintPage page = PrintPageFor(ws_, queue, forceRaster);
-        run = PrintToQueue(ws_.doc, page, *queue, ws_.printer.settings, ws_.tempDir);
+        run = PrintToQueue(ws_.doc, page, *queue, ws_.printer.settings, ws_.tempDir, &profiles);
     }
+    if (run.staleProfile)
+        prompts_.message(kTitlePrint,
+                         QStringLiteral("較正プロファイル「%1」は別のプリンタ(%2)で測ったため、補正せずに印刷しました。")
+                             .arg(run.staleProfile->name, run.staleProfile->key.makeModel),
+                         Prompts::Icon::Warning);
     // Whatever happened, the next print carries the form only when asked again.
     ws_.printRun.PrintFormFlag = false;
     ws_.printRun.PagePrinted = run.printed;

@@ -27,8 +27,14 @@ PrintPage PrintPageFor(const Workspace &ws, const QueueDescription *queue, bool 
     return page;
 }
 
+ProfileKey JobProfileKey(const QueueDescription &queue, const TrayChoice &tray, const PrintPage &page)
+{
+    return {queue.name, queue.makeModel, tray.keyword, page.paperCode, page.landscape() ? 2 : 1};
+}
+
 PrintRunResult PrintToQueue(const Document &doc, const PrintPage &page, const QueueDescription &queue,
-                            const PrinterSettings &settings, const QString &workDir)
+                            const PrinterSettings &settings, const QString &workDir,
+                            const CalibrationProfiles *profiles)
 {
     PrintRunResult run;
     // A queue its server does not list may still be one libcups sets up as
@@ -47,12 +53,23 @@ PrintRunResult PrintToQueue(const Document &doc, const PrintPage &page, const Qu
         return run;
     }
     pdf.close();
-    run.render = WritePrintPdf(doc, page, pdf.fileName());
+    // The tray is known before the page is drawn: its profile shapes the page.
+    run.tray = ChooseTray(queue, settings, ReadLoadedMedia(queue.name));
+    PrintPage drawn = page;
+    if (profiles && !page.printerMap) {
+        const ProfileLookup found = profiles->forJob(JobProfileKey(queue, run.tray, page));
+        if (found.profile) {
+            run.profile = *found.profile;
+            drawn.printerMap = found.profile->map;
+        } else if (found.stale) {
+            run.staleProfile = *found.stale;
+        }
+    }
+    run.render = WritePrintPdf(doc, drawn, pdf.fileName());
     if (!run.render.ok()) {
         run.error = run.render.error;
         return run;
     }
-    run.tray = ChooseTray(queue, settings, ReadLoadedMedia(queue.name));
     const JobResult job = SubmitPdfJob(queue, settings, run.tray, pdf.fileName(), doc.printDocName);
     run.jobId = job.jobId;
     run.printed = job.ok();

@@ -2,6 +2,7 @@
 // and handed to the CUPS queue, or written to a PDF file.
 #pragma once
 
+#include "calibration_profiles.h"
 #include "cups_queue.h"
 #include "print_render.h"
 #include "tray_choice.h"
@@ -24,6 +25,11 @@ struct PrintRunResult {
     QueueState queue;
     // The tray the job asked for.
     TrayChoice tray;
+    // The calibration profile the page was drawn through, if any; and one
+    // for this paper source that was not used because it was measured on
+    // another make and model of printer.
+    std::optional<CalibrationProfile> profile;
+    std::optional<CalibrationProfile> staleProfile;
 
     // Nothing was sent: the server did not answer, or the queue refuses jobs.
     bool serverUnreachable() const { return !printed && queue.reach == QueueState::Reach::NoServer; }
@@ -37,6 +43,12 @@ struct PrintRunResult {
 // renders into workDir and submits with the settings' paper, copies and
 // options and the tray ChooseTray gives for what the printer reports
 // loaded now; then reads the queue's state again. A server that does not
-// answer or a queue that refuses jobs gets no page rendered.
+// answer or a queue that refuses jobs gets no page rendered. A page that
+// brings no printer map of its own is drawn through the profile `profiles`
+// hold for the queue, the chosen tray, the paper and the orientation.
 PrintRunResult PrintToQueue(const Document &doc, const PrintPage &page, const QueueDescription &queue,
-                            const PrinterSettings &settings, const QString &workDir);
+                            const PrinterSettings &settings, const QString &workDir,
+                            const CalibrationProfiles *profiles = nullptr);
+
+// The paper source a job on this queue, tray and page asks for.
+ProfileKey JobProfileKey(const QueueDescription &queue, const TrayChoice &tray, const PrintPage &page);

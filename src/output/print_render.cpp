@@ -256,6 +256,7 @@ PrintResult WritePrintPdf(const Document &doc, const PrintPage &page, const QStr
             result.status = PrintResult::Status::CannotWrite;
             return result;
         }
+        painter.setWorldTransform(PrintTransformTw(page.printerMap));
         const PrintResult drawn =
             page.path == PrintPath::Raster ? rasterPage(painter, doc, page) : vectorPage(painter, doc, page);
         painter.end();

@@ -6,12 +6,14 @@
 // Text is always sent as text.
 #pragma once
 
+#include "affine_map.h"
 #include "document.h"
 #include "units.h"
 
 #include <QSize>
 #include <QSizeF>
 #include <QString>
+#include <optional>
 
 enum class PrintPath { Vector, Raster };
 
@@ -21,6 +23,9 @@ struct PrintPage {
     QSizeF paperPt{595.2756, 841.8898};  // the paper, portrait, in points
     int shiftXtw = 0;                // the print shift, whole twips, + right / down
     int shiftYtw = 0;
+    // Where this printer puts what should land at a point (its calibration
+    // profile): the page is drawn through the inverse, the shift on top.
+    std::optional<AffineMap> printerMap;
     QString formPath;                // the form image's file; empty: no form loaded
     bool withForm = false;           // print the form image under the items
     // Without its form the page is not wanted (the command line): an
