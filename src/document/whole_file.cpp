@@ -37,13 +37,50 @@ void settleInBackground(int replaced, std::string folder)
     }).detach();
 }
 
+// Passes the writes on to the file and starts the disk writing the bytes
+// every few megabytes, without waiting: the flush before the rename then
+// waits only for the last of them, and the disk works while the rest of
+// the file is still being made.
+class EarlyWriteBack : public QIODevice {
+public:
+    explicit EarlyWriteBack(QFileDevice &file) : file_(file) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    QString fileError() const { return file_.errorString(); }
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        const qint64 written = file_.write(data, size);
+        if (written > 0) {
+            pending_ += written;
+            if (pending_ >= kStretch) {
+                ::sync_file_range(file_.handle(), started_, pending_, SYNC_FILE_RANGE_WRITE);
+                started_ += pending_;
+                pending_ = 0;
+            }
+        }
+        return written;
+    }
+
+private:
+    static constexpr qint64 kStretch = 4 << 20;
+    QFileDevice &file_;
+    qint64 started_ = 0;  // bytes whose writing was started
+    qint64 pending_ = 0;  // bytes written since
+};
+
 }  // namespace
 
 bool WriteWholeFile(const QString &path, const std::function<bool(QIODevice &)> &write, QString *error)
 {
     // The callers write in large pieces of their own.
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !write(file)) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        *error = file.errorString();
+        return false;
+    }
+    EarlyWriteBack out(file);
+    if (!write(out)) {
         *error = file.errorString();
         file.cancelWriting();
         return false;
