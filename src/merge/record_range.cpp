@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <algorithm>
 
+namespace merge {
+
 std::optional<RecordRange> RecordRange::parse(const QString &text)
 {
     static const QRegularExpression span(QStringLiteral("^\\s*(\\d{1,15})\\s*(?:(-)\\s*(\\d{1,15})?)?\\s*$"));
@@ -39,3 +41,5 @@ qint64 RecordRange::last() const
         l = std::max(l, s.last);
     return l;
 }
+
+}  // namespace merge

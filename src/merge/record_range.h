@@ -7,6 +7,8 @@
 #include <limits>
 #include <optional>
 
+namespace merge {
+
 class RecordRange {
 public:
     // Every record.
@@ -27,3 +29,5 @@ private:
     };
     QVector<Span> spans_;  // empty: every record
 };
+
+}  // namespace merge

@@ -5,8 +5,10 @@
 #include "cups_queue.h"
 #include "font_substitutions.h"
 #include "image_file.h"
+#include "merge_pages.h"
 #include "overlay_file.h"
 #include "paper_names.h"
+#include "preflight.h"
 #include "pdf_page_render.h"
 #include "print_job.h"
 #include "print_shift.h"
@@ -38,16 +40,21 @@ struct CliRequest {
     bool landscape = false;
     std::optional<int> copies;
     QString profile;         // empty: the queue's own; "none": no profile
+    QString data;            // the data file of a batch: a page per record
+    merge::RecordRange records;
+    bool check = false;      // list what the batch would print wrong, print nothing
 };
 
 // Parses the arguments after the program name; an error text when they are wrong.
 QString parse(const QStringList &args, CliRequest &req)
 {
-    if (args.size() < 2)
+    const bool printing = !args.isEmpty() && (args.at(0) == QLatin1String("--pdf") || args.at(0) == QLatin1String("--print"));
+    if (printing && args.size() < 2)
         return QStringLiteral("missing arguments");
-    req.toQueue = args.at(0) == QLatin1String("--print");
-    req.target = args.at(1);
-    for (int i = 2; i < args.size(); ++i) {
+    req.toQueue = printing && args.at(0) == QLatin1String("--print");
+    req.target = printing ? args.at(1) : QString();
+    bool hasRecords = false;
+    for (int i = printing ? 2 : 0; i < args.size(); ++i) {
         const QString &a = args.at(i);
         const auto value = [&](QString *out) {
             if (i + 1 >= args.size())
@@ -89,6 +96,17 @@ QString parse(const QStringList &args, CliRequest &req)
             if (!ok || n < 1 || n > 999)
                 return QStringLiteral("--copies takes a number from 1 to 999");
             req.copies = n;
+        } else if (a == QLatin1String("--check") || a == QLatin1String("--dry-run")) {
+            req.check = true;
+        } else if (a == QLatin1String("--data")) {
+            if (!value(&req.data))
+                return QStringLiteral("--data needs a CSV or TSV file");
+        } else if (a == QLatin1String("--records")) {
+            const std::optional<merge::RecordRange> range = value(&v) ? merge::RecordRange::parse(v) : std::nullopt;
+            if (!range)
+                return QStringLiteral("--records takes record numbers and spans such as 1-20,25 or 37-");
+            req.records = *range;
+            hasRecords = true;
         } else if (a.startsWith(QLatin1String("--"))) {
             return QStringLiteral("unknown option %1").arg(a);
         } else if (req.layout.isEmpty()) {
@@ -97,7 +115,11 @@ QString parse(const QStringList &args, CliRequest &req)
             return QStringLiteral("one layout file only");
         }
     }
-    if (req.target.isEmpty() || req.target.startsWith(QLatin1String("--")))
+    if (hasRecords && req.data.isEmpty())
+        return QStringLiteral("--records needs --data FILE");
+    if (req.check && req.data.isEmpty())
+        return QStringLiteral("--check needs --data FILE");
+    if (printing && (req.target.isEmpty() || req.target.startsWith(QLatin1String("--"))))
         return req.toQueue ? QStringLiteral("--print needs a queue name") : QStringLiteral("--pdf needs an output file");
     if (req.layout.isEmpty())
         return QStringLiteral("missing the layout file (.sht)");
@@ -189,7 +211,8 @@ QString sizesOnOffer(const QueueDescription &queue)
 bool IsPrintCommand(int argc, char **argv)
 {
     for (int i = 1; i < argc; ++i)
-        if (std::strcmp(argv[i], "--pdf") == 0 || std::strcmp(argv[i], "--print") == 0)
+        if (std::strcmp(argv[i], "--pdf") == 0 || std::strcmp(argv[i], "--print") == 0
+            || std::strcmp(argv[i], "--check") == 0 || std::strcmp(argv[i], "--dry-run") == 0)
             return true;
     return false;
 }
@@ -309,8 +332,43 @@ int PrintFromArguments(const QStringList &args, QTextStream &out, QTextStream &e
     const QString formUnreadable = QStringLiteral("pelorin: cannot read the form image %1: not a PNG, JPEG, BMP "
                                                   "or GIF picture, or cut short or damaged\n")
                                        .arg(form.path);
+
+    // A batch is checked whole before anything is printed: a fault found
+    // half-way would otherwise leave half a stack of forms.
+    std::optional<MergePages> batch;
+    if (!req.data.isEmpty()) {
+        const merge::PreflightResult check =
+            merge::RunPreflight(ws.doc, req.data, req.records, page.paperTw().toSize(), page.screen);
+        QTextStream &lines = req.check ? out : err;
+        for (const merge::Finding &f : check.findings)
+            lines << (req.check ? QString() : QStringLiteral("pelorin: ")) << merge::FindingText(f) << '\n';
+        if (req.check) {
+            out << check.records << (check.records == 1 ? " record" : " records") << " checked, "
+                << check.findings.size() << (check.findings.size() == 1 ? " finding" : " findings") << '\n';
+            return check.findings.isEmpty() ? 0 : 1;
+        }
+        if (check.stopsPrinting()) {
+            err << "pelorin: nothing was printed\n";
+            return 1;
+        }
+        batch.emplace(ws.doc, req.data, req.records);
+    }
+    // When a batch stops half-way: which record, and that nothing went out.
+    const auto batchStopped = [&](const PrintResult &r) {
+        if (!batch || r.status != PrintResult::Status::SourceFailed)
+            return false;
+        err << "pelorin: " << merge::DataErrorText(batch->dataError()) << " (after record " << batch->lastRecord()
+            << "); nothing was printed\n";
+        return true;
+    };
+    const auto writeJob = [&](const PrintPage &drawn, const QString &pdfPath) {
+        return batch ? WritePrintPdfPages(batch->source(), ws.doc.printDocName, drawn, pdfPath)
+                     : WritePrintPdf(ws.doc, drawn, pdfPath);
+    };
     if (!req.toQueue) {
-        const PrintResult r = WritePrintPdf(ws.doc, page, req.target);
+        const PrintResult r = writeJob(page, req.target);
+        if (batchStopped(r))
+            return 1;
         if (r.status == PrintResult::Status::FormUnreadable) {
             err << formUnreadable;
             return 1;
@@ -330,7 +388,10 @@ int PrintFromArguments(const QStringList &args, QTextStream &out, QTextStream &e
         err << "pelorin: no room for the print file\n";
         return 1;
     }
-    const PrintRunResult run = PrintToQueue(ws.doc, page, *queue, ps, work.path(), ownProfile ? &profiles : nullptr);
+    const PrintRunResult run =
+        PrintPagesToQueue(writeJob, ws.doc.printDocName, page, *queue, ps, work.path(), ownProfile ? &profiles : nullptr);
+    if (batchStopped(run.render))
+        return 1;
     if (run.staleProfile)
         err << "pelorin: warning: calibration profile " << run.staleProfile->name << " was measured on "
             << run.staleProfile->key.makeModel << ", not on " << queue->makeModel << "; printed without it\n";
@@ -359,7 +420,10 @@ int PrintFromArguments(const QStringList &args, QTextStream &out, QTextStream &e
         out << "job " << run.jobId << " is waiting: queue " << req.target << ' ' << whyWaiting(run.queue) << '\n';
         return kExitWaiting;
     }
-    out << "job " << run.jobId << " on " << req.target << '\n';
+    out << "job " << run.jobId << " on " << req.target;
+    if (batch)
+        out << ", " << run.render.pages << (run.render.pages == 1 ? " page" : " pages");
+    out << '\n';
     return 0;
 }
 

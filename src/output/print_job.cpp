@@ -36,6 +36,16 @@ PrintRunResult PrintToQueue(const Document &doc, const PrintPage &page, const Qu
                             const PrinterSettings &settings, const QString &workDir,
                             const CalibrationProfiles *profiles)
 {
+    const auto write = [&](const PrintPage &drawn, const QString &pdfPath) {
+        return WritePrintPdf(doc, drawn, pdfPath);
+    };
+    return PrintPagesToQueue(write, doc.printDocName, page, queue, settings, workDir, profiles);
+}
+
+PrintRunResult PrintPagesToQueue(const WriteJobPdf &writePdf, const QString &title, const PrintPage &page,
+                                 const QueueDescription &queue, const PrinterSettings &settings,
+                                 const QString &workDir, const CalibrationProfiles *profiles)
+{
     PrintRunResult run;
     // A queue its server does not list may still be one libcups sets up as
     // the job comes (a printer found on the network): only the submission
@@ -65,12 +75,12 @@ PrintRunResult PrintToQueue(const Document &doc, const PrintPage &page, const Qu
             run.staleProfile = *found.stale;
         }
     }
-    run.render = WritePrintPdf(doc, drawn, pdf.fileName());
+    run.render = writePdf(drawn, pdf.fileName());
     if (!run.render.ok()) {
         run.error = run.render.error;
         return run;
     }
-    const JobResult job = SubmitPdfJob(queue, settings, run.tray, pdf.fileName(), doc.printDocName);
+    const JobResult job = SubmitPdfJob(queue, settings, run.tray, pdf.fileName(), title);
     run.jobId = job.jobId;
     run.printed = job.ok();
     if (!job.ok())

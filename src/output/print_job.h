@@ -9,6 +9,7 @@
 #include "workspace.h"
 
 #include <QString>
+#include <functional>
 
 // The page as the workspace prints it now: the current settings' paper and
 // orientation (the queue's exact size when it has the paper), the user's
@@ -49,6 +50,15 @@ struct PrintRunResult {
 PrintRunResult PrintToQueue(const Document &doc, const PrintPage &page, const QueueDescription &queue,
                             const PrinterSettings &settings, const QString &workDir,
                             const CalibrationProfiles *profiles = nullptr);
+
+// The same for a job of many pages: `writePdf` writes the whole job, all
+// its pages on `page` (with the profile's map when there is one), into the
+// file it is given; the job is sent only when it wrote it, as one job
+// named `title`.
+using WriteJobPdf = std::function<PrintResult(const PrintPage &page, const QString &pdfPath)>;
+PrintRunResult PrintPagesToQueue(const WriteJobPdf &writePdf, const QString &title, const PrintPage &page,
+                                 const QueueDescription &queue, const PrinterSettings &settings,
+                                 const QString &workDir, const CalibrationProfiles *profiles = nullptr);
 
 // The paper source a job on this queue, tray and page asks for.
 ProfileKey JobProfileKey(const QueueDescription &queue, const TrayChoice &tray, const PrintPage &page);

@@ -231,6 +231,20 @@ PlacedForm LoadFormForPage(const PrintPage &page, double pixelsPerTw)
 
 PrintResult WritePrintPdf(const Document &doc, const PrintPage &page, const QString &pdfPath)
 {
+    bool given = false;
+    const NextPageDocument once = [&](const Document *&next) {
+        if (given)
+            return PageStep::End;
+        given = true;
+        next = &doc;
+        return PageStep::Page;
+    };
+    return WritePrintPdfPages(once, doc.printDocName, page, pdfPath);
+}
+
+PrintResult WritePrintPdfPages(const NextPageDocument &next, const QString &title, const PrintPage &page,
+                               const QString &pdfPath)
+{
     PrintResult result;
     QSaveFile file(pdfPath);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -238,7 +252,7 @@ PrintResult WritePrintPdf(const Document &doc, const PrintPage &page, const QStr
         result.error = file.errorString();
         return result;
     }
-    // Written in memory first: its page box is set to the exact paper
+    // Written in memory first: its page boxes are set to the exact paper
     // size before it reaches the file.
     QBuffer pdf;
     pdf.open(QIODevice::WriteOnly);
@@ -246,7 +260,7 @@ PrintResult WritePrintPdf(const Document &doc, const PrintPage &page, const QStr
         QPdfWriter writer(&pdf);
         writer.setResolution(int(kTwipsPerInch));
         writer.setCreator(QStringLiteral("Pelorin"));
-        writer.setTitle(doc.printDocName);
+        writer.setTitle(title);
         const QPageSize paper(page.paperPt, QPageSize::Point, QString(), QPageSize::ExactMatch);
         writer.setPageLayout(QPageLayout(paper, page.landscape() ? QPageLayout::Landscape : QPageLayout::Portrait,
                                          QMarginsF(0, 0, 0, 0)));
@@ -256,21 +270,39 @@ PrintResult WritePrintPdf(const Document &doc, const PrintPage &page, const QStr
             result.status = PrintResult::Status::CannotWrite;
             return result;
         }
-        painter.setWorldTransform(PrintTransformTw(page.printerMap));
-        const PrintResult drawn =
-            page.path == PrintPath::Raster ? rasterPage(painter, doc, page) : vectorPage(painter, doc, page);
-        painter.end();
-        if (!drawn.ok()) {
-            file.cancelWriting();
-            return drawn;
-        }
-        if (page.formRequired && drawn.formUnreadable) {
-            file.cancelWriting();
+        const Document *doc = nullptr;
+        for (;;) {
+            const PageStep step = next(doc);
+            if (step == PageStep::End && result.pages > 0)
+                break;
+            if (step == PageStep::Failed || (step == PageStep::End && result.pages == 0)) {
+                painter.end();
+                file.cancelWriting();
+                result.status = PrintResult::Status::SourceFailed;
+                return result;
+            }
+            if (result.pages > 0 && !writer.newPage()) {
+                painter.end();
+                file.cancelWriting();
+                result.status = PrintResult::Status::CannotWrite;
+                return result;
+            }
+            painter.setWorldTransform(PrintTransformTw(page.printerMap));
+            const PrintResult drawn =
+                page.path == PrintPath::Raster ? rasterPage(painter, *doc, page) : vectorPage(painter, *doc, page);
+            if (!drawn.ok() || (page.formRequired && drawn.formUnreadable)) {
+                painter.end();
+                file.cancelWriting();
+                result = drawn;
+                if (drawn.ok())
+                    result.status = PrintResult::Status::FormUnreadable;
+                return result;
+            }
+            const int pages = result.pages;
             result = drawn;
-            result.status = PrintResult::Status::FormUnreadable;
-            return result;
+            result.pages = pages + 1;
         }
-        result = drawn;
+        painter.end();
     }
     QByteArray bytes = pdf.buffer();
     SetExactMediaBox(bytes, page.landscape() ? page.paperPt.transposed() : page.paperPt);

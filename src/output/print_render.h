@@ -14,6 +14,7 @@
 #include <QSizeF>
 #include <QString>
 #include <optional>
+#include <functional>
 
 enum class PrintPath { Vector, Raster };
 
@@ -53,6 +54,7 @@ struct PrintResult {
         CannotWrite,      // the PDF file could not be made
         NoPageBitmap,     // no page bitmap fits the memory budget
         FormUnreadable,   // the form was required and its file could not be read
+        SourceFailed,     // the pages' source stopped with a fault: nothing written
     };
     Status status = Status::Written;
     QString error;   // the system's reason when it gave one
@@ -61,6 +63,7 @@ struct PrintResult {
     QSize bitmapPx;
     // The form was asked for but its file could not be read; the items printed.
     bool formUnreadable = false;
+    int pages = 0;   // pages drawn
 
     bool ok() const { return status == Status::Written; }
 };
@@ -68,6 +71,18 @@ struct PrintResult {
 // Writes the page into pdfPath as one complete file: a failure leaves any
 // older file of that name as it was.
 PrintResult WritePrintPdf(const Document &doc, const PrintPage &page, const QString &pdfPath);
+
+// The documents of a job of many pages, one after another: sets `doc` to
+// the next page's (valid until the next call) and returns Page, or says
+// there are no more (End) or that it cannot go on (Failed).
+enum class PageStep { Page, End, Failed };
+using NextPageDocument = std::function<PageStep(const Document *&doc)>;
+
+// Writes a page for each document the source gives, all on the same paper,
+// into one complete file named `title` inside. A failure of the source or of
+// a page leaves no file (an older one stays as it was).
+PrintResult WritePrintPdfPages(const NextPageDocument &next, const QString &title, const PrintPage &page,
+                               const QString &pdfPath);
 
 // Where the form picture lies on the paper (page twips) and how it is
 // turned (counter-clockwise degrees), for a picture of that shape: the plan
