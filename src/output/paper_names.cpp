@@ -260,3 +260,22 @@ std::optional<QSizeF> PaperSizePt(int code)
         return std::nullopt;
     return isRotatedCode(code) ? pt.transposed() : pt;
 }
+
+std::optional<int> PaperCodeForName(const QString &name)
+{
+    struct Named {
+        const char *pwg;
+        const char16_t *japanese;
+        int code;
+    };
+    static const Named names[] = {
+        {"jpn_hagaki_100x148mm", u"はがき", 43},     {"jpn_oufuku_148x200mm", u"往復はがき", 82},
+        {"jpn_chou3_120x235mm", u"長形3号", 73},     {"jpn_chou4_90x205mm", u"長形4号", 74},
+        {"jpn_kaku2_240x332mm", u"角形2号", 71},     {"jpn_you4_105x235mm", u"洋形4号", 91},
+    };
+    const QString wanted = name.trimmed();
+    for (const Named &n : names)
+        if (wanted.compare(QLatin1String(n.pwg), Qt::CaseInsensitive) == 0 || wanted == QStringView(n.japanese))
+            return n.code;
+    return std::nullopt;
+}

@@ -83,9 +83,14 @@ QString parse(const QStringList &args, CliRequest &req)
             req.shift = PrintShift{x, y};
         } else if (a == QLatin1String("--paper")) {
             bool ok = false;
-            const int code = value(&v) ? v.toInt(&ok) : 0;
+            int code = value(&v) ? v.toInt(&ok) : 0;
+            if (const std::optional<int> named = ok ? std::nullopt : PaperCodeForName(v)) {
+                code = *named;
+                ok = true;
+            }
             if (!ok || !PaperSizePt(code))
-                return QStringLiteral("--paper takes a paper code such as 9 (A4) or 13 (JIS B5)");
+                return QStringLiteral("--paper takes a paper code such as 9 (A4) or 13 (JIS B5), or a Japanese "
+                                      "size by name such as jpn_hagaki_100x148mm or はがき");
             req.paper = code;
         } else if (a == QLatin1String("--profile")) {
             if (!value(&req.profile) || req.profile.isEmpty())

@@ -169,6 +169,12 @@ private slots:
             QTest::addRow("JIS B5%s", turn) << "13" << landscape << QSizeF(182, 257);
             QTest::addRow("postcard%s", turn) << "43" << landscape << QSizeF(100, 148);
         }
+        // Japanese sizes by their standard names and as written in Japanese.
+        QTest::newRow("jpn_hagaki_100x148mm") << "jpn_hagaki_100x148mm" << false << QSizeF(100, 148);
+        QTest::newRow("往復はがき") << "往復はがき" << false << QSizeF(148, 200);
+        QTest::newRow("jpn_chou3_120x235mm") << "jpn_chou3_120x235mm" << false << QSizeF(120, 235);
+        QTest::newRow("角形2号") << "角形2号" << false << QSizeF(240, 332);
+        QTest::newRow("jpn_you4_105x235mm") << "jpn_you4_105x235mm" << false << QSizeF(105, 235);
     }
     void pdfPageIsTheExactPaper()
     {
@@ -193,6 +199,23 @@ private slots:
         QVERIFY2(qAbs(got.width() - pt.width()) < 0.01 && qAbs(got.height() - pt.height()) < 0.01,
                  qPrintable(QStringLiteral("%1 x %2 pt, not %3 x %4").arg(got.width()).arg(got.height())
                                 .arg(pt.width()).arg(pt.height())));
+    }
+
+    // A named size goes to a queue as the queue's own paper, and a queue
+    // without it says so before anything is sent.
+    void japaneseSizeOnAQueue()
+    {
+        if (!haveCups())
+            QSKIP("no private CUPS server");
+        const Ran sent = pelorin({"--print", "PelorinTrays", "--paper", "jpn_hagaki_100x148mm", layout_}, config_);
+        QVERIFY2(sent.status == 0, qPrintable(sent.err));
+        const std::optional<CapturedJob> job = capturedJob(sent.out.split(' ').value(1).toInt());
+        QVERIFY(job);
+        QVERIFY2(job->lines.value(4).contains("media=Postcard"), qPrintable(job->lines.value(4)));
+        const Ran refused = pelorin({"--print", "PelorinPDF", "--paper", "はがき", layout_}, config_);
+        QCOMPARE(refused.status, 1);
+        QVERIFY2(refused.err.startsWith("pelorin: queue PelorinPDF has no ") && refused.err.count('\n') == 1,
+                 qPrintable(refused.err));
     }
 
     // Under a Japanese locale the system words its errors in Japanese
