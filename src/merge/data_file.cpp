@@ -137,7 +137,8 @@ bool DataFileReader::readLine(QString &line)
         error_ = {DataError::Kind::ReadFailed, line_, 0, 0, file_.errorString()};
         return false;
     }
-    if (bytes.size() > kMaxRecordBytes) {
+    // A line cut by the limit ends without its break while more follows.
+    if (bytes.size() > kMaxRecordBytes || (!bytes.endsWith('\n') && !file_.atEnd())) {
         error_ = {DataError::Kind::RecordTooLarge, line_};
         return false;
     }

@@ -124,14 +124,22 @@ private slots:
         QCOMPARE(DataErrorText(back.error), QStringLiteral("line 3: 2 fields where the header has 3"));
     }
 
-    // A record that never ends is stopped at the limit, not read whole.
+    // A record that never ends is stopped at the limit, not read whole:
+    // a quote never closed, or one line without a break.
+    void runawayRecordIsBounded_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        const qint64 max = DataFileReader::kMaxRecordBytes;
+        QTest::newRow("open quote") << "a,b\n\"" + QByteArray(max / 4, 'y').append('\n').repeated(5);
+        QTest::newRow("one long line") << "a,b\n" + QByteArray(max + max / 2, 'y') + ",1\n";
+    }
     void runawayRecordIsBounded()
     {
-        const QByteArray bytes =
-            "a,b\n\"" + QByteArray(DataFileReader::kMaxRecordBytes / 4, 'y').append('\n').repeated(5);
+        QFETCH(QByteArray, bytes);
         const ReadBack back = readFile(write(QStringLiteral("big.csv"), bytes));
         QCOMPARE(int(back.error.kind), int(DataError::Kind::RecordTooLarge));
         QCOMPARE(back.error.line, qint64(2));
+        QVERIFY(back.records.isEmpty());
     }
 
     void recordRanges_data()
