@@ -1,6 +1,7 @@
 #include "print_cli.h"
 
 
+#include "calibration_cli.h"
 #include "calibration_profiles.h"
 #include "cups_queue.h"
 #include "font_substitutions.h"
@@ -217,7 +218,8 @@ bool IsPrintCommand(int argc, char **argv)
 {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--pdf") == 0 || std::strcmp(argv[i], "--print") == 0
-            || std::strcmp(argv[i], "--check") == 0 || std::strcmp(argv[i], "--dry-run") == 0)
+            || std::strcmp(argv[i], "--check") == 0 || std::strcmp(argv[i], "--dry-run") == 0
+            || std::strcmp(argv[i], "--calibration-sheet") == 0 || std::strcmp(argv[i], "--calibrate") == 0)
             return true;
     return false;
 }
@@ -451,5 +453,8 @@ int RunPrintCli(int argc, char **argv)
     QImageReader::setAllocationLimit(1024);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    return PrintFromArguments(QCoreApplication::arguments().mid(1), out, err);
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    if (IsCalibrationCommand(args))
+        return CalibrateFromArguments(args, out, err);
+    return PrintFromArguments(args, out, err);
 }

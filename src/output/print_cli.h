@@ -14,7 +14,7 @@
 class QTextStream;
 
 // True when the arguments ask for a command-line print (--pdf or --print,
-// before or after the other options).
+// before or after the other options) or calibration (calibration_cli.h).
 bool IsPrintCommand(int argc, char **argv);
 
 // Runs it: 0 when the page was written or the queue took the job ("job N

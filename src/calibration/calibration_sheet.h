@@ -1,0 +1,46 @@
+// The calibration sheet: marks at known places on the paper that the mark
+// finder locates in a scan, and scales a person reads with a ruler or by
+// folding the sheet. All places in paper millimetres as the page lies
+// (x right, y down from the top-left corner).
+#pragma once
+
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+#include <QVector>
+
+class QPainter;
+
+struct SheetMark {
+    enum class Kind {
+        Target,       // a corner target: a large dot in a ring
+        Orientation,  // a large dot beside the top-left target, telling the top from the bottom
+        Dot,          // a grid dot
+    };
+    Kind kind;
+    QPointF placeMm;
+};
+
+namespace sheet {
+inline constexpr double kTargetInsetMm = 15;   // corner targets' centres from the edges
+inline constexpr double kTargetRadiusMm = 2.5;
+inline constexpr double kDotRadiusMm = 1;
+inline constexpr double kRulerMm = 260;        // the ruler bars' length
+}  // namespace sheet
+
+struct SheetLabel {
+    QString queue, tray, paper, date;
+};
+
+// The marks of a sheet on paper of this size (as the page lies).
+QVector<SheetMark> SheetMarks(QSizeF paperMm);
+
+// The ruler bars: each from its zero tick to its 260 mm tick, along the
+// paper's long side and (where the paper is long enough) its short side.
+struct RulerBar {
+    QPointF fromMm, toMm;
+};
+QVector<RulerBar> SheetRulers(QSizeF paperMm);
+
+// Draws the sheet; the painter works in paper millimetres.
+void DrawCalibrationSheet(QPainter &painter, QSizeF paperMm, const SheetLabel &label);
