@@ -2,6 +2,8 @@
 
 #include "codepage.h"
 
+#include <algorithm>
+
 
 namespace merge {
 namespace {
@@ -101,7 +103,9 @@ DataFileReader::DataFileReader(const QString &path) : file_(path)
     if (sample.startsWith("\xEF\xBB\xBF")) {
         file_.skip(3);
         sample.remove(0, 3);
+        encodingShown_ = true;
     } else {
+        encodingShown_ = std::any_of(sample.begin(), sample.end(), [](char c) { return (c & 0x80) != 0; });
         // A sample cut inside a character is judged by its whole lines.
         const qsizetype lastBreak = sample.lastIndexOf('\n');
         const QByteArrayView whole =
@@ -158,12 +162,16 @@ bool DataFileReader::readLine(QString &line)
             error_ = {DataError::Kind::BadBytes, line_};
             return false;
         }
-    } else {
-        if (!validUtf8(bytes)) {
-            error_ = {DataError::Kind::BadBytes, line_};
-            return false;
-        }
+    } else if (validUtf8(bytes)) {
         line = QString::fromUtf8(bytes);
+        encodingShown_ = encodingShown_ || std::any_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) != 0; });
+    } else if (!encodingShown_ && !(line = cp932::decode(bytes)).contains(QChar::ReplacementCharacter)) {
+        // ASCII up to here, CP932 from here: the lines before read the same either way.
+        encoding_ = TextEncoding::Cp932;
+        encodingShown_ = true;
+    } else {
+        error_ = {DataError::Kind::BadBytes, line_};
+        return false;
     }
     return true;
 }

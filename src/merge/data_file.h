@@ -67,6 +67,9 @@ private:
     QFile file_;
     DataError error_;
     TextEncoding encoding_ = TextEncoding::Utf8;
+    // Whether the bytes so far told the encoding: plain ASCII fits both,
+    // so a file may show it only past the part looked at first.
+    bool encodingShown_ = false;
     QChar delimiter_ = QLatin1Char(',');
     QStringList columns_;
     qint64 line_ = 0;      // lines read so far

@@ -87,6 +87,31 @@ private slots:
         QCOMPARE(back.lines, (QList<qint64>{2, 3, 6}));
     }
 
+    // Past the part looked at first, CP932 after plain ASCII is still read
+    // as CP932; after UTF-8 it is a fault.
+    void encodingShownLate_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<bool>("read");
+        QTest::newRow("after ASCII") << QByteArray("x,1\n").repeated(20000) << true;
+        QTest::newRow("after UTF-8") << QStringLiteral("済,1\n").toUtf8().repeated(20000) << false;
+    }
+    void encodingShownLate()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(bool, read);
+        const QByteArray bytes = "a,b\n" + before + cp932::encode(QStringLiteral("髙橋,2\n"));
+        const ReadBack back = readFile(write(QStringLiteral("late.csv"), bytes));
+        if (read) {
+            QVERIFY2(!back.error, qPrintable(DataErrorText(back.error)));
+            QCOMPARE(int(back.encoding), int(TextEncoding::Utf8));  // as the start was judged
+            QCOMPARE(back.records.last(), (QStringList{"髙橋", "2"}));
+        } else {
+            QCOMPARE(int(back.error.kind), int(DataError::Kind::BadBytes));
+            QCOMPARE(back.error.line, qint64(20002));
+        }
+    }
+
     void faultsNameTheirLine_data()
     {
         QTest::addColumn<QByteArray>("bytes");
