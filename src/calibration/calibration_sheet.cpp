@@ -92,16 +92,50 @@ QVector<SheetMark> SheetMarks(QSizeF paperMm)
     return marks;
 }
 
+double RulerBar::lengthMm() const { return std::hypot(toMm.x() - fromMm.x(), toMm.y() - fromMm.y()); }
+
 QVector<RulerBar> SheetRulers(QSizeF paperMm)
 {
     const double w = paperMm.width(), h = paperMm.height();
+    const auto fits = [](double side) {
+        return side >= sheet::kRulerMm + 20 ? sheet::kRulerMm : std::floor((side - 30) / 10) * 10;
+    };
     QVector<RulerBar> bars;
-    // Beside the targets, clear of the grid: 7 mm in from the left (or top) edge.
-    if (h >= sheet::kRulerMm + 20)
-        bars.append({{7, (h - sheet::kRulerMm) / 2}, {7, (h + sheet::kRulerMm) / 2}});
-    if (w >= sheet::kRulerMm + 20)
-        bars.append({{(w - sheet::kRulerMm) / 2, 7}, {(w + sheet::kRulerMm) / 2, 7}});
+    // Down the page 7 mm in from the left edge, beside the targets; across
+    // it between the last two rows of dots, clear of the fold scales.
+    const double down = fits(h), across = fits(w);
+    if (down > 0)
+        bars.append({{7, (h - down) / 2}, {7, (h + down) / 2}});
+    if (across > 0)
+        bars.append({{(w - across) / 2, h - 32}, {(w + across) / 2, h - 32}});
     return bars;
+}
+
+FoldScalePlaces SheetFoldScales(QSizeF paperMm)
+{
+    const QVector<FoldScale> f = foldScales(paperMm);
+    return {f[0].centre.y(), f[1].centre.y(), f[2].centre.x(), f[3].centre.x()};
+}
+
+MapFit FitHandReadings(const HandReadings &r, QSizeF paperMm)
+{
+    MapFit fit;
+    const QVector<RulerBar> bars = SheetRulers(paperMm);
+    if (bars.size() < 2 || r.downBarMm <= 0 || r.acrossBarMm <= 0)
+        return fit;
+    const double w = paperMm.width(), h = paperMm.height();
+    const FoldScalePlaces at = SheetFoldScales(paperMm);
+    AffineMap &m = fit.map;
+    // The crease lies on the paper's centre line: the scale's point under it
+    // (centre + reading) is where the printer put the centre line.
+    m.a = r.acrossBarMm / bars[1].lengthMm();
+    m.b = m.a * (r.foldTopMm - r.foldBottomMm) / (at.bottomYMm - at.topYMm);
+    m.c = w / 2 - m.a * (w / 2 + r.foldTopMm) - m.b * at.topYMm;
+    m.e = r.downBarMm / bars[0].lengthMm();
+    m.d = m.e * (r.foldLeftMm - r.foldRightMm) / (at.rightXMm - at.leftXMm);
+    m.f = h / 2 - m.d * at.leftXMm - m.e * (h / 2 + r.foldLeftMm);
+    fit.status = m.plausible() ? MapFit::Status::Fitted : MapFit::Status::Implausible;
+    return fit;
 }
 
 void DrawCalibrationSheet(QPainter &p, QSizeF paperMm, const SheetLabel &label)

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVector>
 
+#include "affine_map.h"
+
 class QPainter;
 
 struct SheetMark {
@@ -35,12 +37,36 @@ struct SheetLabel {
 // The marks of a sheet on paper of this size (as the page lies).
 QVector<SheetMark> SheetMarks(QSizeF paperMm);
 
-// The ruler bars: each from its zero tick to its 260 mm tick, along the
-// paper's long side and (where the paper is long enough) its short side.
+// The ruler bars, each from its zero tick to its last: 260 mm down the
+// page (where the page is tall enough) and across it (260 mm where it is
+// wide enough, else the longest whole 10 mm that fits).
 struct RulerBar {
     QPointF fromMm, toMm;
+    double lengthMm() const;
 };
 QVector<RulerBar> SheetRulers(QSizeF paperMm);
+
+// Where the fold scales cross the centre lines: across the vertical centre
+// line near the top and the bottom edge, across the horizontal one near the
+// left and the right edge.
+struct FoldScalePlaces {
+    double topYMm, bottomYMm, leftXMm, rightXMm;
+};
+FoldScalePlaces SheetFoldScales(QSizeF paperMm);
+
+// What a person reads off the printed sheet with a ruler and by folding.
+// A fold reading is where the crease crosses the scale, in millimetres of
+// the scale (+ right or down of its zero tick).
+struct HandReadings {
+    double foldTopMm = 0, foldBottomMm = 0, foldLeftMm = 0, foldRightMm = 0;
+    double downBarMm = 0;     // the bar down the page, as measured
+    double acrossBarMm = 0;   // the bar across the page, as measured
+};
+
+// The printer's map from the readings: six readings for six numbers, so
+// the map meets them exactly (no residuals). Refused (TooFewMarks) when a
+// bar is missing from the readings, Implausible when they make no printer.
+MapFit FitHandReadings(const HandReadings &readings, QSizeF paperMm);
 
 // Draws the sheet; the painter works in paper millimetres.
 void DrawCalibrationSheet(QPainter &painter, QSizeF paperMm, const SheetLabel &label);

@@ -1,6 +1,7 @@
 // The printer's map fitted from where its marks were measured: known maps
 // come back from their own marks, and bad measurements are refused.
 #include "affine_map.h"
+#include "calibration_sheet.h"
 
 #include <QTest>
 #include <cmath>
@@ -46,6 +47,43 @@ QVector<MarkPair> measured(const AffineMap &m, bool withErrors)
     return pairs;
 }
 
+// The scale reading under the crease of a sheet folded edge to edge: the
+// point of the scale, running from `zero` along `dir`, that the printer put
+// on the paper's centre line (x = centre when `xLine`, else y = centre).
+// Found by halving, as a person slides along the ticks.
+double creaseReading(const AffineMap &printerMap, QPointF zero, QPointF dir, bool xLine, double centre)
+{
+    double lo = -5, hi = 5;
+    const auto side = [&](double s) {
+        const QPointF at = printerMap.apply(zero + dir * s);
+        return (xLine ? at.x() : at.y()) - centre;
+    };
+    for (int i = 0; i < 60; ++i) {
+        const double mid = (lo + hi) / 2;
+        (side(mid) < 0) == (side(lo) < 0) ? lo = mid : hi = mid;
+    }
+    return (lo + hi) / 2;
+}
+
+HandReadings readingsFor(const AffineMap &m, QSizeF paper)
+{
+    const FoldScalePlaces at = SheetFoldScales(paper);
+    const QVector<RulerBar> bars = SheetRulers(paper);
+    const auto measured = [&](const RulerBar &b) {
+        const QPointF d = m.apply(b.toMm) - m.apply(b.fromMm);
+        return std::hypot(d.x(), d.y());
+    };
+    HandReadings r;
+    const double w = paper.width(), h = paper.height();
+    r.foldTopMm = creaseReading(m, {w / 2, at.topYMm}, {1, 0}, true, w / 2);
+    r.foldBottomMm = creaseReading(m, {w / 2, at.bottomYMm}, {1, 0}, true, w / 2);
+    r.foldLeftMm = creaseReading(m, {at.leftXMm, h / 2}, {0, 1}, false, h / 2);
+    r.foldRightMm = creaseReading(m, {at.rightXMm, h / 2}, {0, 1}, false, h / 2);
+    r.downBarMm = measured(bars.at(0));
+    r.acrossBarMm = measured(bars.at(1));
+    return r;
+}
+
 }  // namespace
 
 Q_DECLARE_METATYPE(AffineMap)
@@ -87,6 +125,33 @@ private slots:
                 const QPointF landed = truth.apply(undo->apply(p)) - p;
                 QVERIFY(std::hypot(landed.x(), landed.y()) <= 0.05);
             }
+    }
+
+    // Fold and ruler readings of a known printer give its map back within
+    // 0.05 mm everywhere on the page, portrait and landscape.
+    void handReadingsGiveTheMap_data()
+    {
+        QTest::addColumn<AffineMap>("truth");
+        QTest::addColumn<QSizeF>("paper");
+        QTest::newRow("A4, typical") << printer(1.2, -0.8, 1, 1.004, 0.15) << QSizeF(210, 297);
+        QTest::newRow("A4, turned back, short") << printer(-0.7, 1.3, 0.997, 0.998, -0.25) << QSizeF(210, 297);
+        QTest::newRow("A4 landscape") << printer(0.5, 0.9, 1.003, 1, 0.1) << QSizeF(297, 210);
+        QTest::newRow("JIS B5") << printer(-1, -1, 1.002, 1.003, 0.2) << QSizeF(182, 257);
+    }
+    void handReadingsGiveTheMap()
+    {
+        QFETCH(AffineMap, truth);
+        QFETCH(QSizeF, paper);
+        const MapFit fit = FitHandReadings(readingsFor(truth, paper), paper);
+        QVERIFY(fit.ok());
+        for (double x = 0; x <= paper.width(); x += 7)
+            for (double y = 0; y <= paper.height(); y += 7) {
+                const QPointF off = fit.map.apply({x, y}) - truth.apply({x, y});
+                QVERIFY2(std::hypot(off.x(), off.y()) <= 0.05, qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+            }
+        HandReadings missing = readingsFor(truth, paper);
+        missing.acrossBarMm = 0;
+        QCOMPARE(FitHandReadings(missing, paper).status, MapFit::Status::TooFewMarks);
     }
 
     void badMeasurementsRefused_data()
