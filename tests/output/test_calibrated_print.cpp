@@ -5,6 +5,7 @@
 #include "overlay_file.h"
 #include "print_fixture.h"
 #include "print_job.h"
+#include "settings.h"
 
 #include <QImageReader>
 #include <QTemporaryDir>
@@ -66,6 +67,7 @@ void landsInPlace(const QString &pdf, const AffineMap &printer, QPointF shiftMm 
 struct Ran {
     int status = -1;
     QString err;
+    QString out;
 };
 // The program itself, with its config folder in `configHome` and no display.
 Ran pelorinRun(const QStringList &args, const QString &configHome);
@@ -220,6 +222,49 @@ private slots:
         QVERIFY2(r.status == 0, qPrintable(r.err));
     }
 
+    // --print without --profile takes the queue's own profile, but not one
+    // measured on another make and model: that one is named and left out.
+    void commandLinePrintTakesTheQueuesProfile()
+    {
+        if (!haveCups())
+            QSKIP("no private CUPS server");
+        const std::optional<QueueDescription> queue = DescribeQueue(QStringLiteral("PelorinTrays"));
+        QVERIFY(queue);
+        const QString config = dir_.filePath(QStringLiteral("config-queue"));
+        const QString layout = dir_.filePath(QStringLiteral("queue-marks.sht"));
+        QVERIFY(overlay::WriteOverlayFile(layout, markedLayout()).ok());
+        const QString store = config + QStringLiteral("/Pelorin/Pelorin/calibration.json");
+        CalibrationProfile p = profile("upper", "Upper", skewedPrinter());
+        p.key.makeModel = queue->makeModel;
+        CalibrationProfiles profiles;
+        profiles.put(p);
+        QVERIFY(profiles.save(store));
+        const QStringList args = {"--print", "PelorinTrays", "--shift", "0,0", layout};
+        {
+            Settings s(config + QStringLiteral("/Pelorin/Pelorin.ini"));
+            PrinterSettings ps = DefaultPrinterSettings(*queue);
+            ps.dmDefaultSource = QStringLiteral("Upper");
+            StorePrinterSettings(s, QStringLiteral("PelorinTrays"), ps);
+        }
+        Ran r = pelorinRun(args, config);
+        QVERIFY2(r.status == 0 && r.err.isEmpty(), qPrintable(r.err));
+        const int jobId = r.out.section(' ', 1, 1).toInt();
+        std::optional<CapturedJob> job = capturedJob(jobId);
+        QVERIFY(job);
+        landsInPlace(job->dataPath, skewedPrinter());
+
+        p.key.makeModel = QStringLiteral("Another Printer");
+        profiles.put(p);
+        QVERIFY(profiles.save(store));
+        r = pelorinRun(args, config);
+        QCOMPARE(r.status, 0);
+        QVERIFY2(r.err.startsWith(QLatin1String("pelorin: warning: calibration profile upper was measured on Another Printer")),
+                 qPrintable(r.err));
+        job = capturedJob(r.out.section(' ', 1, 1).toInt());
+        QVERIFY(job);
+        landsInPlace(job->dataPath, AffineMap{});
+    }
+
     // On a real queue the job's tray picks the profile: each tray's page
     // lands through its own map, never the other tray's.
     void queueJobUsesItsTraysProfile_data()
@@ -272,7 +317,8 @@ Ran pelorinRun(const QStringList &args, const QString &configHome)
     p.start(QStringLiteral(PELORIN_BIN_DIR "/pelorin"), args);
     if (!p.waitForFinished(120000))
         return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError()),
+            QString::fromUtf8(p.readAllStandardOutput())};
 }
 
 }  // namespace
