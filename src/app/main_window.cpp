@@ -30,6 +30,7 @@
 #include "text_items.h"
 #include "text_box_views.h"
 #include "view_options.h"
+#include "wait_pointer.h"
 #include "workspace_settings.h"
 
 #include <QAction>
@@ -291,6 +292,10 @@ void MainWindow::takePrintersAhead()
 {
     if (!printersAhead_.valid())
         return;
+    if (printersAhead_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        const WaitPointer wait;
+        printersAhead_.wait();
+    }
     printer_->start(printersAhead_.get());
     relayoutView();
     refreshCanvas();
