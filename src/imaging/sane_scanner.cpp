@@ -256,8 +256,9 @@ QImage pictureFrom(const std::vector<uchar> &data, const SANE_Parameters &p, int
 // whose reader thread is cancelled while it is still setting up (SANE's
 // thread helper cancels asynchronously: caught inside malloc, the thread
 // leaves the heap locked for good). Every cancel of a started scan waits
-// until this long after the start. 20 ms was enough on an idle machine and
-// hung a loaded one; a cancel a quarter of a second late is not noticed.
+// until this long after the start, unless the page was read to its end.
+// 20 ms was enough on an idle machine and hung a loaded one; a cancel a
+// quarter of a second late is not noticed.
 constexpr auto kSettleAfterStart = std::chrono::milliseconds(250);
 
 struct ScanControl::Shared {
@@ -418,6 +419,12 @@ ScanResult ScanPage(const ScanRequest &request, ScanControl &control)
         }
     }
     const bool cancelled = control.cancelRequested();
+    if (end == SANE_STATUS_EOF) {
+        // The page is read to its end and the reader is done: the cancel
+        // that ends the scan need not wait.
+        std::lock_guard<std::mutex> lock(control.shared_->m);
+        control.shared_->started = {};
+    }
     close();
 
     if (cancelled || end == SANE_STATUS_CANCELLED)
