@@ -103,9 +103,9 @@ CorrectionDialog::CorrectionDialog(const QString &workCopyPath, const Correction
     auto *command4 = tiltButton(QStringLiteral("↻"), "Command4", QStringLiteral("右に0.25°回す"), this);
     auto *label4 = new QLabel(QStringLiteral("グリッド表示"), this);
     label4->setObjectName("Label4");
-    auto *option1 = new QRadioButton(QStringLiteral("ON"), this);
+    auto *option1 = gridOn_ = new QRadioButton(QStringLiteral("ON"), this);
     option1->setObjectName("Option1");
-    auto *option2 = new QRadioButton(QStringLiteral("OFF"), this);
+    auto *option2 = gridOff_ = new QRadioButton(QStringLiteral("OFF"), this);
     option2->setObjectName("Option2");
     option2->setChecked(true);
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
@@ -180,8 +180,7 @@ void CorrectionDialog::tiltRight()
 void CorrectionDialog::setGrid(bool on)
 {
     grid_ = on;
-    if (auto *b = findChild<QRadioButton *>(on ? "Option1" : "Option2"))
-        b->setChecked(true);
+    (on ? gridOn_ : gridOff_)->setChecked(true);
     picture1_->update();
 }
 

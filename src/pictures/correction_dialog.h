@@ -15,6 +15,7 @@
 #include <QVector>
 
 class Prompts;
+class QRadioButton;
 class QSlider;
 class QTimer;
 class CorrectionPreview;
@@ -75,6 +76,8 @@ private:
     bool busy_ = false;
     QSlider *brightness_ = nullptr;
     QSlider *contrast_ = nullptr;
+    QRadioButton *gridOn_ = nullptr;   // Option1
+    QRadioButton *gridOff_ = nullptr;  // Option2
     CorrectionPreview *picture1_ = nullptr;
     QTimer *refresh_ = nullptr;
 };
