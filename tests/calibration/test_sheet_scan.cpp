@@ -8,6 +8,7 @@
 #include "item_kind.h"
 #include "overlay_file.h"
 #include "sheet_scan.h"
+#include "run_pelorin.h"
 
 #include <QImageReader>
 #include <QProcess>
@@ -21,31 +22,6 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kScanDpi = 300;
 constexpr double kPxPerMm = kScanDpi / 25.4;
 const QSizeF kA4Mm(210, 297);
-
-struct Ran {
-    int status = -1;
-    QString out, err;
-};
-
-Ran pelorin(const QStringList &args, const QString &configHome)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
-    QDir().mkpath(configHome + QStringLiteral("/runtime"));
-    QFile::setPermissions(configHome + QStringLiteral("/runtime"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), configHome + QStringLiteral("/runtime"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(PELORIN_BIN_DIR "/pelorin"), args);
-    if (!p.waitForFinished(120000))
-        return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-            QString::fromUtf8(p.readAllStandardError())};
-}
 
 QImage rasterise(const QString &pdf, int dpi)
 {

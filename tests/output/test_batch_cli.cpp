@@ -4,6 +4,7 @@
 #include "codepage.h"
 #include "overlay_file.h"
 #include "print_fixture.h"
+#include "run_pelorin.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -12,32 +13,6 @@
 using namespace printfx;
 
 namespace {
-
-struct Ran {
-    int status = -1;
-    QString err;
-    QString out;
-};
-
-Ran pelorin(const QStringList &args, const QString &configHome)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), configHome + QStringLiteral("/runtime"));
-    QDir().mkpath(configHome + QStringLiteral("/runtime"));
-    QFile::setPermissions(configHome + QStringLiteral("/runtime"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(PELORIN_BIN_DIR "/pelorin"), args);
-    if (!p.waitForFinished(120000))
-        return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError()),
-            QString::fromUtf8(p.readAllStandardOutput())};
-}
 
 TextBox box(const QString &caption, int leftTw, int topTw)
 {

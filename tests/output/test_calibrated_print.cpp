@@ -4,6 +4,7 @@
 #include "font_substitutions.h"
 #include "overlay_file.h"
 #include "print_fixture.h"
+#include "run_pelorin.h"
 #include "print_job.h"
 #include "settings.h"
 
@@ -63,14 +64,6 @@ void landsInPlace(const QString &pdf, const AffineMap &printer, QPointF shiftMm 
                                 .arg(landed.x()).arg(landed.y()).arg(want.x()).arg(want.y())));
     }
 }
-
-struct Ran {
-    int status = -1;
-    QString err;
-    QString out;
-};
-// The program itself, with its config folder in `configHome` and no display.
-Ran pelorinRun(const QStringList &args, const QString &configHome);
 
 }  // namespace
 
@@ -201,11 +194,11 @@ private slots:
         QVERIFY(overlay::WriteOverlayFile(layout, markedLayout()).ok());
 
         const QString pdf = dir_.filePath(QStringLiteral("cli-skewed.pdf"));
-        Ran r = pelorinRun({"--pdf", pdf, "--shift", "0,0", "--profile", "skewed", layout}, config);
+        Ran r = pelorin({"--pdf", pdf, "--shift", "0,0", "--profile", "skewed", layout}, config);
         QVERIFY2(r.status == 0, qPrintable(r.err));
         landsInPlace(pdf, skewedPrinter());
 
-        r = pelorinRun({"--pdf", pdf, "--profile", "missing", layout}, config);
+        r = pelorin({"--pdf", pdf, "--profile", "missing", layout}, config);
         QCOMPARE(r.status, 1);
         QCOMPARE(r.err, QStringLiteral("pelorin: no calibration profile named missing\n"));
 
@@ -213,12 +206,12 @@ private slots:
         QVERIFY(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
         damaged.write("{\"version\":1,");
         damaged.close();
-        r = pelorinRun({"--pdf", pdf, "--profile", "skewed", layout}, config);
+        r = pelorin({"--pdf", pdf, "--profile", "skewed", layout}, config);
         QCOMPARE(r.status, 1);
         QVERIFY2(r.err.startsWith("pelorin: cannot read the calibration profiles in ") && r.err.count('\n') == 1,
                  qPrintable(r.err));
         // Bypassed, the file is not even read.
-        r = pelorinRun({"--pdf", pdf, "--profile", "none", layout}, config);
+        r = pelorin({"--pdf", pdf, "--profile", "none", layout}, config);
         QVERIFY2(r.status == 0, qPrintable(r.err));
     }
 
@@ -246,7 +239,7 @@ private slots:
             ps.dmDefaultSource = QStringLiteral("Upper");
             StorePrinterSettings(s, QStringLiteral("PelorinTrays"), ps);
         }
-        Ran r = pelorinRun(args, config);
+        Ran r = pelorin(args, config);
         QVERIFY2(r.status == 0 && r.err.isEmpty(), qPrintable(r.err));
         const int jobId = r.out.section(' ', 1, 1).toInt();
         std::optional<CapturedJob> job = capturedJob(jobId);
@@ -256,7 +249,7 @@ private slots:
         p.key.makeModel = QStringLiteral("Another Printer");
         profiles.put(p);
         QVERIFY(profiles.save(store));
-        r = pelorinRun(args, config);
+        r = pelorin(args, config);
         QCOMPARE(r.status, 0);
         QVERIFY2(r.err.startsWith(QLatin1String("pelorin: warning: calibration profile upper was measured on Another Printer")),
                  qPrintable(r.err));
@@ -298,30 +291,6 @@ private slots:
         landsInPlace(job->dataPath, tray == QLatin1String("Upper") ? upper : lower);
     }
 };
-
-namespace {
-
-Ran pelorinRun(const QStringList &args, const QString &configHome)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
-    QDir().mkpath(configHome + QStringLiteral("/runtime"));
-    QFile::setPermissions(configHome + QStringLiteral("/runtime"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), configHome + QStringLiteral("/runtime"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(PELORIN_BIN_DIR "/pelorin"), args);
-    if (!p.waitForFinished(120000))
-        return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError()),
-            QString::fromUtf8(p.readAllStandardOutput())};
-}
-
-}  // namespace
 
 QTEST_MAIN(TestCalibratedPrint)
 #include "test_calibrated_print.moc"

@@ -5,6 +5,7 @@
 #include "font_substitutions.h"
 #include "overlay_file.h"
 #include "print_fixture.h"
+#include "run_pelorin.h"
 #include "print_job.h"
 #include "settings.h"
 
@@ -16,45 +17,6 @@
 using namespace printfx;
 
 namespace {
-
-struct Ran {
-    int status = -1;
-    QString err;
-    QString out;
-};
-
-// The program with its settings in `configHome`, no display at all;
-// `printServer` other than empty names the print server it uses.
-// `runtimeSet` false starts it as cron or ssh may: without XDG_RUNTIME_DIR,
-// its home in configHome/home.
-Ran pelorin(const QStringList &args, const QString &configHome, const QString &printServer = {},
-            bool runtimeSet = true)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!printServer.isEmpty())
-        env.insert(QStringLiteral("CUPS_SERVER"), printServer);
-    // The system's words (a refused connection) in English.
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
-    // A private runtime folder keeps Qt's own start-up remarks off standard error.
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), configHome + QStringLiteral("/runtime"));
-    QDir().mkpath(configHome + QStringLiteral("/runtime"));
-    QFile::setPermissions(configHome + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (!runtimeSet) {
-        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
-        env.remove(QStringLiteral("XDG_CACHE_HOME"));
-        env.insert(QStringLiteral("HOME"), configHome + QStringLiteral("/home"));
-    }
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(PELORIN_BIN_DIR "/pelorin"), args);
-    if (!p.waitForFinished(120000))
-        return {};
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError()),
-            QString::fromUtf8(p.readAllStandardOutput())};
-}
 
 // All on JIS B5 as well as on A4.
 const QVector<QPoint> kMarks = {{1000, 1000}, {9500, 1500}, {6000, 8000}, {1500, 13500}, {9000, 14000}};
