@@ -2,6 +2,7 @@
 // drawing made on the pad, and the press on the canvas that places it at a
 // quarter of its pad size; its print through the real program.
 #include "../output/print_fixture.h"
+#include "run_pelorin.h"
 #include "canvas_tools.h"
 #include "canvas_widget.h"
 #include "command_keys.h"
@@ -163,14 +164,9 @@ void TestFreehandPlacement::wholePadIsPlacedAtAQuarterAndPrinted()
     // 70.2 x 30.0 mm, and the thin line is there.
     const QString sht = dir_.filePath("whole.sht"), pdf = dir_.filePath("whole.pdf");
     QVERIFY(overlay::WriteOverlayFile(sht, f.ws().doc).ok());
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath("config"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(PELORIN_BIN_DIR "/pelorin"), {"--pdf", pdf, sht});
-    QVERIFY(p.waitForFinished(120000));
-    QCOMPARE(p.exitCode(), 0);
-    QVERIFY2(QFileInfo(pdf).size() > 0, qPrintable(QString::fromUtf8(p.readAllStandardError())));
+    const Ran p = pelorin({"--pdf", pdf, sht}, dir_.filePath("config"));
+    QCOMPARE(p.status, 0);
+    QVERIFY2(QFileInfo(pdf).size() > 0, qPrintable(p.err));
     const QImage page = printfx::rasterise(pdf);
     QVERIFY(!page.isNull());
     const double leftMm = printfx::mmOfTw(1500);

@@ -2,6 +2,7 @@
 // command, the file dialog, frmMagni's OK, a press on the canvas; then the
 // layout printed by the real program with --pdf and measured on paper.
 #include "canvas_widget.h"
+#include "run_pelorin.h"
 #include "command_keys.h"
 #include "commands.h"
 #include "edit_view.h"
@@ -93,17 +94,9 @@ void TestPictureWindow::pictureFromAFileLandsAtItsTrueSize()
     const QString sht = dir.filePath("logo.sht");
     QVERIFY(overlay::WriteOverlayFile(sht, w.workspace().doc).ok());
     const QString pdf = dir.filePath("logo.pdf");
-    QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-    env.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
-    QDir().mkpath(dir.filePath("runtime"));
-    QFile::setPermissions(dir.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(PELORIN_BIN_DIR "/pelorin"), {"--pdf", pdf, sht});
-    QVERIFY(program.waitForFinished(120000));
-    QCOMPARE(program.exitCode(), 0);
-    QVERIFY2(QFileInfo(pdf).size() > 0, qPrintable(QString::fromUtf8(program.readAllStandardError())));
+    const Ran program = pelorin({"--pdf", pdf, sht}, dir.filePath("config"));
+    QCOMPARE(program.status, 0);
+    QVERIFY2(QFileInfo(pdf).size() > 0, qPrintable(program.err));
     const QImage page = rasterise600(pdf);
     QVERIFY(!page.isNull());
     const Ink ink = MeasureInk(page, 25.4 / 600, QRectF(0, 0, 210, 297));

@@ -2,6 +2,7 @@
 // manager, placed by a press on the canvas, and printed by `--pdf` at the
 // size of the real seal.
 #include "canvas_tools.h"
+#include "run_pelorin.h"
 #include "help_window.h"
 #include "image_file.h"
 #include "ink.h"
@@ -95,18 +96,8 @@ private slots:
         const QString layout = dir_.filePath("stamped.sht");
         QVERIFY(overlay::WriteOverlayFile(layout, ws.doc).ok());
         const QString pdf = dir_.filePath("stamped.pdf");
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("DISPLAY"));
-        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath("config"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.filePath("runtime"));
-        QDir().mkpath(dir_.filePath("runtime"));
-        QFile::setPermissions(dir_.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(PELORIN_BIN_DIR "/pelorin"), {"--pdf", pdf, layout});
-        QVERIFY(p.waitForFinished(120000));
-        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        const Ran p = pelorin({"--pdf", pdf, layout}, dir_.filePath("config"));
+        QVERIFY2(p.status == 0, qPrintable(p.err));
         const QImage page = rasterise600(pdf);
         QVERIFY(!page.isNull());
 

@@ -2,6 +2,7 @@
 // 600 dpi, has each column's ink where the layout puts its glyphs, and a
 // reader takes the text out column by column, right to left.
 #include "font_substitutions.h"
+#include "run_pelorin.h"
 #include "overlay_file.h"
 #include "print_fixture.h"
 #include "text_render.h"
@@ -71,14 +72,8 @@ private slots:
         QVERIFY(overlay::WriteOverlayFile(layoutFile, doc).ok());
 
         const QString pdf = dir.filePath(QStringLiteral("vertical.pdf"));
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-        env.remove(QStringLiteral("DISPLAY"));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(PELORIN_BIN_DIR "/pelorin"), {"--pdf", pdf, "--shift", "0,0", layoutFile});
-        QVERIFY(p.waitForFinished(120000));
-        QVERIFY2(p.exitCode() == 0, p.readAllStandardError().constData());
+        const Ran p = pelorin({"--pdf", pdf, "--shift", "0,0", layoutFile}, dir.filePath(QStringLiteral("config")));
+        QVERIFY2(p.status == 0, qPrintable(p.err));
 
         const QImage page = rasterise(pdf);
         QVERIFY(!page.isNull());
