@@ -29,13 +29,22 @@ struct LoadedForm {
     FormPlacement place;
 };
 
+// The form read for the first page of a document, kept for its other pages:
+// the pages of a batch share their paper and their form, which is decoded
+// once (and written into the PDF once).
+struct FormCache {
+    bool filled = false;
+    std::optional<LoadedForm> form;
+    bool unreadable = false;
+};
+
 // The form as it goes on this paper, turned as the canvas shows it, or
 // nothing when none is asked for or its file cannot be read. pixelsFor
 // gives the picture's size for its rectangle (twips) from the turned
 // picture's own size. The file is read straight at that size (before the
 // turn: far fewer pixels to turn).
 template <typename PixelsFor>
-std::optional<LoadedForm> loadForm(const PrintPage &page, PrintResult &result, PixelsFor pixelsFor)
+std::optional<LoadedForm> readForm(const PrintPage &page, PrintResult &result, PixelsFor pixelsFor)
 {
     if (!page.withForm || page.formPath.isEmpty())
         return std::nullopt;
@@ -56,6 +65,20 @@ std::optional<LoadedForm> loadForm(const PrintPage &page, PrintResult &result, P
     if (form.picture.format() != QImage::Format_RGB32)
         form.picture = form.picture.convertToFormat(QImage::Format_RGB32);
     return form;
+}
+
+// readForm for the first page, the cache's copy for the others.
+template <typename PixelsFor>
+std::optional<LoadedForm> loadForm(const PrintPage &page, PrintResult &result, PixelsFor pixelsFor, FormCache &cache)
+{
+    if (!cache.filled) {
+        PrintResult read;
+        cache.form = readForm(page, read, pixelsFor);
+        cache.unreadable = read.formUnreadable;
+        cache.filled = true;
+    }
+    result.formUnreadable = result.formUnreadable || cache.unreadable;
+    return cache.form;
 }
 
 // The largest page bitmap within the budget: 4 times the 96-dpi page, then
@@ -90,7 +113,7 @@ PageTarget paperTarget(const PrintPage &page)
 
 // Raster path: the form and the items in one bitmap, drawn over the page,
 // then the text on top as text.
-PrintResult rasterPage(QPainter &painter, const Document &doc, const PrintPage &page)
+PrintResult rasterPage(QPainter &painter, const Document &doc, const PrintPage &page, FormCache &forms)
 {
     PrintResult result;
     const QSize pageTw = page.pageTw();
@@ -110,7 +133,7 @@ PrintResult rasterPage(QPainter &painter, const Document &doc, const PrintPage &
         return QSize(int(units::roundHalfEven(tw.width() / bt.scale.twipsPerUnitX)),
                      int(units::roundHalfEven(tw.height() / bt.scale.twipsPerUnitY)));
     };
-    std::optional<LoadedForm> form = loadForm(page, result, bitmapPixels);
+    std::optional<LoadedForm> form = loadForm(page, result, bitmapPixels, forms);
     const bool formShown = form.has_value();
     if (form) {
         if (form->place.rectTw == QRectF(QPointF(0, 0), QSizeF(pageTw)) && form->picture.size() == bitmap.size()) {
@@ -150,7 +173,7 @@ PrintResult rasterPage(QPainter &painter, const Document &doc, const PrintPage &
     return result;
 }
 
-PrintResult vectorPage(QPainter &painter, const Document &doc, const PrintPage &page)
+PrintResult vectorPage(QPainter &painter, const Document &doc, const PrintPage &page, FormCache &forms)
 {
     PrintResult result;
     PageTarget t = paperTarget(page);
@@ -159,7 +182,7 @@ PrintResult vectorPage(QPainter &painter, const Document &doc, const PrintPage &
         return QSize(std::min(ownPx.width(), int(std::lround(tw.width() * kVectorFormDpi / kTwipsPerInch))),
                      std::min(ownPx.height(), int(std::lround(tw.height() * kVectorFormDpi / kTwipsPerInch))));
     };
-    if (std::optional<LoadedForm> form = loadForm(page, result, formPixels)) {
+    if (std::optional<LoadedForm> form = loadForm(page, result, formPixels, forms)) {
         t.formPicture = std::move(form->picture);
         t.formRectTw = form->place.rectTw;
     }
@@ -222,7 +245,7 @@ PlacedForm LoadFormForPage(const PrintPage &page, double pixelsPerTw)
     };
     PrintResult unused;
     PlacedForm placed;
-    if (std::optional<LoadedForm> form = loadForm(page, unused, pixels)) {
+    if (std::optional<LoadedForm> form = readForm(page, unused, pixels)) {
         placed.picture = std::move(form->picture);
         placed.rectTw = form->place.rectTw;
     }
@@ -271,6 +294,7 @@ PrintResult WritePrintPdfPages(const NextPageDocument &next, const QString &titl
             return result;
         }
         const Document *doc = nullptr;
+        FormCache forms;
         for (;;) {
             const PageStep step = next(doc);
             if (step == PageStep::End && result.pages > 0)
@@ -289,7 +313,8 @@ PrintResult WritePrintPdfPages(const NextPageDocument &next, const QString &titl
             }
             painter.setWorldTransform(PrintTransformTw(page.printerMap));
             const PrintResult drawn =
-                page.path == PrintPath::Raster ? rasterPage(painter, *doc, page) : vectorPage(painter, *doc, page);
+                page.path == PrintPath::Raster ? rasterPage(painter, *doc, page, forms)
+                                               : vectorPage(painter, *doc, page, forms);
             if (!drawn.ok() || (page.formRequired && drawn.formUnreadable)) {
                 painter.end();
                 file.cancelWriting();

@@ -8,6 +8,8 @@
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QImage>
+#include <QSet>
 #include <QTest>
 
 using namespace printfx;
@@ -130,6 +132,30 @@ private slots:
         }
         // The name's box lies 4000 twips from the left: 200 pt.
         QVERIFY2(std::abs(firstName->x() - 200) < 2, qPrintable(QString::number(firstName->x())));
+    }
+
+    // The form under every page is read once and written into the PDF
+    // once: every page's picture is the same PDF object.
+    void formIsSharedByThePages()
+    {
+        const QString form = dir_.filePath(QStringLiteral("form.png"));
+        QImage picture(400, 560, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        picture.setDotsPerMeterX(1890);
+        picture.setDotsPerMeterY(1890);
+        QVERIFY(picture.save(form));
+        const QString pdf = dir_.filePath(QStringLiteral("with-form.pdf"));
+        const Ran r = pelorin({"--pdf", pdf, "--form", form, "--with-form", "--data", data_, layout_}, config_);
+        QVERIFY2(r.status == 0, qPrintable(r.err));
+        QCOMPARE(pageCount(pdf), 3);
+        const QStringList rows = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+                                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                     .mid(2);
+        QCOMPARE(rows.size(), 3);
+        QSet<QString> objects;
+        for (const QString &row : rows)
+            objects.insert(row.simplified().section(QLatin1Char(' '), 10, 10));  // the object ID column
+        QCOMPARE(objects.size(), 1);
     }
 
     // Chosen records only, numbered as in the whole file.
