@@ -277,6 +277,11 @@ SheetScan ReadSheetScan(const QImage &scan, QSizeF paperMm)
         frame->vPx = -frame->vPx;
         large = spotsOnPaper(true);
     }
+    const QPointF originPx = frame->centrePx - frame->uPx * (frame->pxPerMm * paperMm.width() / 2)
+                             - frame->vPx * (frame->pxPerMm * paperMm.height() / 2);
+    result.scanFromPaper = QTransform(frame->uPx.x() * frame->pxPerMm, frame->uPx.y() * frame->pxPerMm,
+                                      frame->vPx.x() * frame->pxPerMm, frame->vPx.y() * frame->pxPerMm,
+                                      originPx.x(), originPx.y());
     result.status = SheetScan::Status::MarksMissing;
     // The large marks first: a first map from them finds the dots however
     // far the printer is off.

@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QSizeF>
+#include <QTransform>
 
 struct SheetScan {
     enum class Status {
@@ -21,6 +22,9 @@ struct SheetScan {
     QVector<MarkPair> marks;   // each found mark: where the sheet drew it, where it lies on the paper
     int marksExpected = 0;
     double pixelsPerMm = 0;    // the scan's scale as used
+    // Paper millimetres, as the page lies, to the scan's pixels: where the
+    // paper was found and which way up (identity without paper).
+    QTransform scanFromPaper;
     bool ok() const { return status == Status::Fitted; }
 };
 

@@ -8,6 +8,7 @@
 #include "item_kind.h"
 #include "overlay_file.h"
 #include "sheet_scan.h"
+#include "turned_scans.h"
 #include "run_pelorin.h"
 
 #include <QImageReader>
@@ -66,21 +67,49 @@ double sampleSheet(const QImage &sheet, QPointF mm)
            + (at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx) * fy;
 }
 
+// The same sheet turned half a turn about its centre, which stays where it was.
+Glass turned(const Glass &glass)
+{
+    const double t = glass.degrees * kPi / 180;
+    const QPointF half(kA4Mm.width() / 2 * kPxPerMm, kA4Mm.height() / 2 * kPxPerMm);
+    const QPointF centre = glass.cornerPx + QPointF(std::cos(t) * half.x() - std::sin(t) * half.y(),
+                                                    std::sin(t) * half.x() + std::cos(t) * half.y());
+    return {glass.degrees + 180, 2 * centre - glass.cornerPx, glass.sizePx};
+}
+
+// A scanner's own error, tied to its glass: the lamp's shadow covering the
+// paper's edge that faces the top of the glass, and a carriage that bows
+// along its travel (`bowMm` at 150 mm from the glass's middle, quadratic).
+struct ScannerFault {
+    double shadowMm = 0;
+    double bowMm = 0;
+};
+
 // The printed sheet as the scanner sees it.
-QImage scanOf(const QImage &sheet, const AffineMap &printerMap, const Glass &glass, QSizeF paperMm = kA4Mm)
+QImage scanOf(const QImage &sheet, const AffineMap &printerMap, const Glass &glass, ScannerFault fault = {},
+              QSizeF paperMm = kA4Mm)
 {
     const AffineMap toPage = *printerMap.inverse();
     const double t = glass.degrees * kPi / 180, c = std::cos(t), s = std::sin(t);
+    // The glass's up in paper millimetres.
+    const QPointF up(-s, -c);
+    const double middleMm = glass.sizePx.height() / 2 / kPxPerMm;
     QImage scan(glass.sizePx, QImage::Format_Grayscale8);
     constexpr double kGlass = 25, kPaper = 236, kInk = 18;
+    const auto inside = [&](QPointF mm) {
+        return std::min({mm.x(), paperMm.width() - mm.x(), mm.y(), paperMm.height() - mm.y()});
+    };
     for (int y = 0; y < scan.height(); ++y) {
         uchar *row = scan.scanLine(y);
+        // Where on the glass the carriage really was for this row.
+        const double readMm = (y + 0.5) / kPxPerMm;
+        const double glassY = (readMm - fault.bowMm * std::pow((readMm - middleMm) / 150, 2)) * kPxPerMm;
         for (int x = 0; x < scan.width(); ++x) {
             // Paper millimetres under this pixel's centre.
-            const double dx = x + 0.5 - glass.cornerPx.x(), dy = y + 0.5 - glass.cornerPx.y();
+            const double dx = x + 0.5 - glass.cornerPx.x(), dy = glassY - glass.cornerPx.y();
             const QPointF mm((c * dx + s * dy) / kPxPerMm, (-s * dx + c * dy) / kPxPerMm);
-            const double inside = std::min({mm.x(), paperMm.width() - mm.x(), mm.y(), paperMm.height() - mm.y()});
-            const double cover = std::clamp(inside * kPxPerMm + 0.5, 0.0, 1.0);
+            const double seen = std::min(inside(mm), inside(mm + fault.shadowMm * up));
+            const double cover = std::clamp(seen * kPxPerMm + 0.5, 0.0, 1.0);
             double v = kGlass;
             if (cover > 0) {
                 const double ink = sampleSheet(sheet, toPage.apply(mm)) / 255;
@@ -174,6 +203,36 @@ private slots:
         QCOMPARE(read.marks.size(), read.marksExpected);
         const double off = largestDifferenceMm(read.fit.map, truth);
         QVERIFY2(off <= 0.05, qPrintable(QStringLiteral("off by %1 mm").arg(off)));
+    }
+
+    // A scanner whose shadow and carriage move the marks by a few tenths:
+    // one scan is off by its error, the pair turned half a turn is not.
+    void turnedSecondScanCancelsTheScannersError()
+    {
+        const AffineMap truth = typicalPrinter();
+        const ScannerFault fault{0.5, 0.25};
+        const Glass glass{1.5, QPointF(300, 150)};
+        const SheetScan first = ReadSheetScan(scanOf(sheet_, truth, glass, fault), kA4Mm);
+        const SheetScan second = ReadSheetScan(scanOf(sheet_, truth, turned(glass), fault), kA4Mm);
+        QCOMPARE(first.marks.size(), first.marksExpected);
+        QCOMPARE(second.marks.size(), second.marksExpected);
+        for (const SheetScan *one : {&first, &second}) {
+            const double off = largestDifferenceMm(one->fit.map, truth);
+            QVERIFY2(off > 0.3, qPrintable(QStringLiteral("one scan off by only %1 mm").arg(off)));
+        }
+        QVERIFY(TurnedHalfway(first, second));
+        QVERIFY(!TurnedHalfway(first, first));
+
+        const SheetScan both = CombineTurnedScans(first, second);
+        QVERIFY2(both.ok(), qPrintable(QStringLiteral("status %1, largest residual %2")
+                                           .arg(int(both.status)).arg(both.fit.maxMm)));
+        QCOMPARE(both.marks.size(), first.marksExpected);
+        const double off = largestDifferenceMm(both.fit.map, truth);
+        QVERIFY2(off <= 0.05, qPrintable(QStringLiteral("the pair off by %1 mm").arg(off)));
+
+        // A second scan that found no sheet spoils the pair.
+        QCOMPARE(int(CombineTurnedScans(first, ReadSheetScan(QImage(), kA4Mm)).status),
+                 int(SheetScan::Status::NoPaper));
     }
 
     void misreadScansRefused_data()

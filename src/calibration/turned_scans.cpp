@@ -1,0 +1,58 @@
+#include "turned_scans.h"
+
+#include <cmath>
+
+namespace {
+
+// How far from a half turn the second scan may lie: a sheet turned by hand
+// and laid on the glass again.
+constexpr double kTurnToleranceDegrees = 20;
+
+double pageDirectionDegrees(const SheetScan &scan)
+{
+    const QTransform &t = scan.scanFromPaper;
+    return std::atan2(t.m12(), t.m11()) * 180 / M_PI;
+}
+
+// The marks were found, whether or not their own fit was accepted.
+bool marksRead(const SheetScan &scan)
+{
+    return scan.status == SheetScan::Status::Fitted || scan.status == SheetScan::Status::ResidualTooLarge
+           || scan.status == SheetScan::Status::Implausible;
+}
+
+}  // namespace
+
+bool TurnedHalfway(const SheetScan &first, const SheetScan &turned)
+{
+    if (first.pixelsPerMm <= 0 || turned.pixelsPerMm <= 0)
+        return false;
+    const double turn = std::remainder(pageDirectionDegrees(turned) - pageDirectionDegrees(first), 360.0);
+    return std::abs(std::abs(turn) - 180) <= kTurnToleranceDegrees;
+}
+
+SheetScan CombineTurnedScans(const SheetScan &first, const SheetScan &turned)
+{
+    if (!marksRead(first))
+        return first;
+    if (!marksRead(turned))
+        return turned;
+    SheetScan both = first;
+    both.marks.clear();
+    // Both scans list the sheet's marks in the sheet's own order, each at
+    // the place the sheet drew it.
+    for (const MarkPair &one : first.marks)
+        for (const MarkPair &two : turned.marks)
+            if (std::hypot(one.placedMm.x() - two.placedMm.x(), one.placedMm.y() - two.placedMm.y()) < 1e-6) {
+                both.marks.append({one.placedMm, (one.measuredMm + two.measuredMm) / 2});
+                break;
+            }
+    both.fit = FitAffineMap(both.marks);
+    switch (both.fit.status) {
+    case MapFit::Status::Fitted: both.status = SheetScan::Status::Fitted; break;
+    case MapFit::Status::TooFewMarks: both.status = SheetScan::Status::MarksMissing; break;
+    case MapFit::Status::ResidualTooLarge: both.status = SheetScan::Status::ResidualTooLarge; break;
+    case MapFit::Status::Implausible: both.status = SheetScan::Status::Implausible; break;
+    }
+    return both;
+}
