@@ -89,6 +89,8 @@ QString DataErrorText(const DataError &e)
                         .arg(DataFileReader::kMaxRecordBytes);
     case DataError::Kind::ReadFailed:
         return at + QStringLiteral("cannot read the data file: %1").arg(e.detail);
+    case DataError::Kind::Changed:
+        return QStringLiteral("the data file changed since it was read");
     }
     return {};
 }
@@ -247,6 +249,26 @@ bool DataFileReader::next(DataRecord &record)
     }
     record.number = ++records_;
     record.line = startLine;
+    return true;
+}
+
+ReadPosition DataFileReader::position() const
+{
+    return {file_.pos(), line_, records_, encoding_, encodingShown_};
+}
+
+bool DataFileReader::resume(const ReadPosition &at)
+{
+    if (error_)
+        return false;
+    if (at.offset < 0 || at.offset > file_.size() || !file_.seek(at.offset)) {
+        error_ = {DataError::Kind::Changed, at.line + 1};
+        return false;
+    }
+    line_ = at.line;
+    records_ = at.records;
+    encoding_ = at.encoding;
+    encodingShown_ = at.encodingShown;
     return true;
 }
 

@@ -24,6 +24,7 @@ struct DataError {
         OpenQuote,       // a quoted field still open at the end of the file
         RecordTooLarge,  // a record past kMaxRecordBytes (a quote never closed?)
         ReadFailed,      // detail: the system's reason
+        Changed,         // the file is no longer the one that was counted
     };
     Kind kind = Kind::None;
     qint64 line = 0;       // the line of the file it is on, from 1
@@ -43,6 +44,16 @@ struct DataRecord {
     QStringList values;    // one a column; line breaks inside a field as "\n"
 };
 
+// Where a reader stands between two records, to come back to later with
+// another reader of the same file.
+struct ReadPosition {
+    qint64 offset = 0;   // the byte the next row starts at
+    qint64 line = 0;     // lines read before it
+    qint64 records = 0;  // records read before it
+    TextEncoding encoding = TextEncoding::Utf8;
+    bool encodingShown = false;
+};
+
 class DataFileReader {
 public:
     static constexpr qint64 kMaxRecordBytes = qint64(1) << 20;
@@ -59,6 +70,12 @@ public:
     // The next record; false at the end of the file or at a fault (error()).
     // Lines holding nothing are skipped.
     bool next(DataRecord &record);
+
+    // Where the next record would be read from.
+    ReadPosition position() const;
+    // Goes to a position another reader of this file took; false (and
+    // error()) when the file cannot go there.
+    bool resume(const ReadPosition &at);
 
 private:
     bool readRow(QStringList &fields, qint64 &startLine);

@@ -248,11 +248,16 @@ bool HasFields(const QString &text)
     return text.contains(QLatin1String("${"));
 }
 
+QString ExpandCaption(const QString &caption, const MergeRecord &record, FieldReport *report)
+{
+    return HasFields(caption) ? expandAll(caption, record, report, QStringLiteral("\r\n")) : caption;
+}
+
 void ExpandTextBoxes(Document &doc, const MergeRecord &record, FieldReport *report)
 {
     for (TextBox &box : doc.textBoxes)
         if (HasFields(box.caption))
-            box.caption = expandAll(box.caption, record, report, QStringLiteral("\r\n"));
+            box.caption = ExpandCaption(box.caption, record, report);
 }
 
 }  // namespace merge

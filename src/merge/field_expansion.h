@@ -54,6 +54,10 @@ QString ExpandFields(const QString &text, const MergeRecord &record, FieldReport
 // Whether the text holds a field at all.
 bool HasFields(const QString &text);
 
+// A text box's caption with its fields filled in; line breaks inside a
+// value become the caption's own (CR LF).
+QString ExpandCaption(const QString &caption, const MergeRecord &record, FieldReport *report = nullptr);
+
 // Fills the fields of every text box's caption in place; line breaks
 // inside a value become the text box's own (CR LF).
 void ExpandTextBoxes(Document &doc, const MergeRecord &record, FieldReport *report = nullptr);

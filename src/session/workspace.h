@@ -3,6 +3,7 @@
 #pragma once
 
 #include "canvas_damage.h"
+#include "data_attachment.h"
 #include "document.h"
 #include "pending_picture.h"
 #include "printer_settings.h"
@@ -112,6 +113,9 @@ struct Workspace {
     // The overlay data file the layout was last read from or saved to; empty
     // while it has none.
     QString overlayPath;
+    // The data file whose records fill in the text boxes' fields, and the
+    // record the canvas and the preview show.
+    DataAttachment data;
     FormImageState formImage;
     PrinterState printer;
     PrintShift printShift;
