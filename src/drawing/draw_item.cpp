@@ -312,7 +312,8 @@ void diagonalHatch(Shape &s, qint64 step, bool slash)
 // Keyed and masked pictures are made once per picture and key.
 QImage cached(const QImage &source, quint64 salt, const std::function<QImage()> &make)
 {
-    static QHash<QPair<qint64, quint64>, QImage> cache;
+    // One a thread: a batch draws its pages on a worker while the canvas paints.
+    thread_local QHash<QPair<qint64, quint64>, QImage> cache;
     const auto key = qMakePair(source.cacheKey(), salt);
     if (const auto it = cache.constFind(key); it != cache.constEnd())
         return *it;

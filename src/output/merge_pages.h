@@ -26,6 +26,8 @@ public:
     qint64 pagesGiven() const { return pages_; }
     // The number of the record of the last page given (0: none yet).
     qint64 lastRecord() const { return lastRecord_; }
+    // How many records of the file were read, chosen or not.
+    qint64 recordsRead() const { return row_.number; }
 
 private:
     const Document &layout_;

@@ -1,6 +1,11 @@
 #include "print_commands.h"
 
+#include "batch_print.h"
+#include "batch_progress.h"
 #include "paper_setup_dialog.h"
+#include "preflight.h"
+#include "preflight_dialog.h"
+#include "preflight_messages.h"
 #include "print_dialog.h"
 #include "print_job.h"
 #include "printer_properties_dialog.h"
@@ -66,10 +71,11 @@ QString stateDetail(const QStringList &reasons, const QString &message)
     return detail.isEmpty() ? QString() : QStringLiteral("（%1）").arg(detail);
 }
 
-// The status bar's line for a job the queue took.
-QString jobSentText(const PrintRunResult &run, const QString &queueName)
+// The status bar's line for a job the queue took; a batch names its pages.
+QString jobSentText(const PrintRunResult &run, const QString &queueName, int pages = 0)
 {
-    QString text = QStringLiteral("印刷ジョブ %1 を %2 に送りました。").arg(run.jobId).arg(queueName);
+    const QString job = pages > 0 ? QStringLiteral("%1（%2 ページ）").arg(run.jobId).arg(pages) : QString::number(run.jobId);
+    QString text = QStringLiteral("印刷ジョブ %1 を %2 に送りました。").arg(job, queueName);
     if (!run.jobWaits())
         return text;
     const QueueState &q = run.queue;
@@ -86,6 +92,21 @@ QString serverUnreachableText(const QueueState &state)
         text += QStringLiteral("\n") + state.serverError;
     return text;
 }
+
+// Why a queue did not take the job, in the user's words.
+QString whyNotPrinted(const PrintRunResult &run, const QString &queueName)
+{
+    if (run.serverUnreachable())
+        return serverUnreachableText(run.queue);
+    if (run.queueRefuses())
+        return QStringLiteral("プリンタ「%1」はジョブを受け付けていません。").arg(queueName)
+               + (run.queue.message.isEmpty() ? QString() : QStringLiteral("\n") + run.queue.message);
+    if (run.queueGone())
+        return QStringLiteral("プリンタ「%1」が見つかりません。").arg(queueName);
+    return whyNotWritten(run.render, run.error);
+}
+
+const QString kTitlePdf = QStringLiteral("PDFファイルに出力");
 
 }  // namespace
 
@@ -122,12 +143,21 @@ void PrintCommands::runPrintDialog()
 {
     for (;;) {
         PrintDialog &d = dialog();
+        if (const QString data = dataFile(); !data.isEmpty())
+            d.offerRecords(QFileInfo(data).fileName(), ws_.data.recordCount());
+        else
+            d.withdrawRecords();
         const PrintDialog::Outcome outcome = d.run();
         if (d.orientationChanged())
             relayout_();
         switch (outcome) {
         case PrintDialog::Outcome::Cancelled: return;
-        case PrintDialog::Outcome::Print: printPage(d.rasterChosen()); return;
+        case PrintDialog::Outcome::Print:
+            if (d.recordsOffered())
+                printBatch(d.chosenRecords().value_or(merge::RecordRange()), d.rasterChosen());
+            else
+                printPage(d.rasterChosen());
+            return;
         case PrintDialog::Outcome::Properties: editProperties(); break;
         }
     }
@@ -198,7 +228,7 @@ void PrintCommands::exportPdf()
 void PrintCommands::writePdf()
 {
     Prompts::FileRequest request;
-    request.title = QStringLiteral("PDFファイルに出力");
+    request.title = kTitlePdf;
     request.folder = Settings::defaultFolder();
     request.fileName = ws_.doc.printDocName + QStringLiteral(".pdf");
     request.filters = {QStringLiteral("PDF (*.pdf)")};
@@ -207,6 +237,10 @@ void PrintCommands::writePdf()
         return;
     if (QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".pdf");
+    if (!dataFile().isEmpty()) {
+        ws_.printRun.PagePrinted = writeBatchPdf(path);
+        return;
+    }
     PrintResult written;
     {
         BusyPointer busy;
@@ -228,25 +262,27 @@ void PrintCommands::exportPdfAndSay()
     }
 }
 
-bool PrintCommands::printPage(bool forceRaster)
+QString PrintCommands::dataFile() const { return ws_.data.attached() ? ws_.data.path() : QString(); }
+
+const QueueDescription *PrintCommands::queueOrSayWhy()
 {
-    const QueueDescription *queue = setup_.description();
-    if (!queue) {
-        ws_.printRun.PrintFormFlag = false;
-        host_.ShowStatusMessage(QString());
-        // A queue chosen before its server went away is no missing printer.
-        const QueueState state =
-            ws_.printer.name.isEmpty() ? QueueState{} : ReadQueueState(ws_.printer.name);
-        if (!ws_.printer.name.isEmpty() && state.reach == QueueState::Reach::NoServer)
-            prompts_.message(kTitlePrint, kCannotPrint + QStringLiteral("\n") + serverUnreachableText(state),
-                             Prompts::Icon::Critical);
-        else
-            prompts_.message(kTitlePrint, PrintDialog::kMsgNoPrinter, Prompts::Icon::Warning);
-        return false;
-    }
-    // The queue's calibration profiles; a damaged file is said before
-    // anything prints uncorrected.
-    CalibrationProfiles profiles;
+    if (const QueueDescription *queue = setup_.description())
+        return queue;
+    ws_.printRun.PrintFormFlag = false;
+    host_.ShowStatusMessage(QString());
+    // A queue chosen before its server went away is no missing printer.
+    const QueueState state = ws_.printer.name.isEmpty() ? QueueState{} : ReadQueueState(ws_.printer.name);
+    if (!ws_.printer.name.isEmpty() && state.reach == QueueState::Reach::NoServer)
+        prompts_.message(kTitlePrint, kCannotPrint + QStringLiteral("\n") + serverUnreachableText(state),
+                         Prompts::Icon::Critical);
+    else
+        prompts_.message(kTitlePrint, PrintDialog::kMsgNoPrinter, Prompts::Icon::Warning);
+    return nullptr;
+}
+
+bool PrintCommands::loadProfilesOrAsk(CalibrationProfiles &profiles)
+{
+    // A damaged file is said before anything prints uncorrected.
     const QString profilesPath = CalibrationProfiles::DefaultPath();
     if (const CalibrationProfiles::Load load = profiles.load(profilesPath);
         load.status == CalibrationProfiles::LoadStatus::Damaged
@@ -258,6 +294,17 @@ bool PrintCommands::printPage(bool forceRaster)
         ws_.printRun.PrintFormFlag = false;
         return false;
     }
+    return true;
+}
+
+bool PrintCommands::printPage(bool forceRaster)
+{
+    const QueueDescription *queue = queueOrSayWhy();
+    if (!queue)
+        return false;
+    CalibrationProfiles profiles;
+    if (!loadProfilesOrAsk(profiles))
+        return false;
     PrintRunResult run;
     {
         BusyPointer busy;
@@ -276,17 +323,8 @@ bool PrintCommands::printPage(bool forceRaster)
         lastJobId_ = run.jobId;
     if (!run.printed) {
         host_.ShowStatusMessage(QString());
-        QString why;
-        if (run.serverUnreachable())
-            why = serverUnreachableText(run.queue);
-        else if (run.queueRefuses())
-            why = QStringLiteral("プリンタ「%1」はジョブを受け付けていません。").arg(queue->name)
-                  + (run.queue.message.isEmpty() ? QString() : QStringLiteral("\n") + run.queue.message);
-        else if (run.queueGone())
-            why = QStringLiteral("プリンタ「%1」が見つかりません。").arg(queue->name);
-        else
-            why = whyNotWritten(run.render, run.error);
-        prompts_.message(kTitlePrint, kCannotPrint + QStringLiteral("\n") + why, Prompts::Icon::Critical);
+        prompts_.message(kTitlePrint, kCannotPrint + QStringLiteral("\n") + whyNotPrinted(run, queue->name),
+                         Prompts::Icon::Critical);
         return false;
     }
     host_.ShowStatusMessage(jobSentText(run, queue->name));
@@ -294,4 +332,119 @@ bool PrintCommands::printPage(bool forceRaster)
         prompts_.message(kTitlePrint, QStringLiteral("Formの画像が読めないため、挿入データのみ印刷しました。"),
                          Prompts::Icon::Warning);
     return true;
+}
+
+bool PrintCommands::checkBatch(const QString &dataPath, const merge::RecordRange &records, const PrintPage &page,
+                               qint64 *recordCount)
+{
+    merge::PreflightResult check;
+    {
+        BusyPointer busy;
+        check = merge::RunPreflight(ws_.doc, dataPath, records, page.paperTw().toSize(), page.screen);
+    }
+    *recordCount = check.records;
+    if (check.findings.isEmpty())
+        return true;
+    PreflightDialog d(check, prompts_, parent_);
+    return d.exec() == QDialog::Accepted;
+}
+
+void PrintCommands::sayBatchStopped(const BatchOutcome &out, const QString &title, const QString &cannot)
+{
+    const bool toFile = title == kTitlePdf;
+    const QString nothing = toFile ? QStringLiteral("PDFファイルは作っていません（印刷したレコード: 0 件）。")
+                                   : QStringLiteral("プリンタには何も送っていません（印刷したレコード: 0 件）。");
+    QString text;
+    switch (out.status) {
+    case BatchOutcome::Status::Printed:
+        return;
+    case BatchOutcome::Status::Cancelled:
+        text = (toFile ? QStringLiteral("PDFファイルの作成を中止しました。") : QStringLiteral("印刷を中止しました。"))
+               + QStringLiteral("\nレコード %1 件のページを作ったところで止めました。").arg(out.pagesMade) + nothing;
+        break;
+    case BatchOutcome::Status::DataFailed:
+        text = cannot
+               + QStringLiteral("\nデータファイルのレコード %1 を読めません。\n%2\n")
+                     .arg(out.failedRecord)
+                     .arg(merge::DataErrorMessage(out.dataError))
+               + nothing;
+        break;
+    case BatchOutcome::Status::Failed:
+        text = cannot + QStringLiteral("\n")
+               + (out.run.render.status == PrintResult::Status::SourceFailed
+                      ? QStringLiteral("印刷するレコードがありません。")
+                  : toFile ? whyNotWritten(out.run.render, out.run.render.error)
+                           : whyNotPrinted(out.run, setup_.current()))
+               + QStringLiteral("\n") + nothing;
+        break;
+    }
+    prompts_.message(title, text,
+                     out.status == BatchOutcome::Status::Cancelled ? Prompts::Icon::Information : Prompts::Icon::Critical);
+}
+
+bool PrintCommands::printBatch(const merge::RecordRange &records, bool forceRaster)
+{
+    const QString dataPath = dataFile();
+    const QueueDescription *queue = queueOrSayWhy();
+    if (!queue)
+        return false;
+    CalibrationProfiles profiles;
+    if (!loadProfilesOrAsk(profiles))
+        return false;
+    const PrintPage page = PrintPageFor(ws_, queue, forceRaster);
+    qint64 count = 0;
+    if (!checkBatch(dataPath, records, page, &count)) {
+        ws_.printRun.PrintFormFlag = false;
+        return false;
+    }
+    // The worker reads its own copies: the window may paint meanwhile.
+    const Document layout = ws_.doc;
+    const QueueDescription target = *queue;
+    const PrinterSettings settings = ws_.printer.settings;
+    const QString workDir = ws_.tempDir;
+    BatchControl control;
+    BatchOutcome out;
+    BatchProgressDialog progress(kTitlePrint, count, control, parent_);
+    progress.runWhileShown([&] {
+        out = PrintBatchToQueue({layout, dataPath, records}, page, target, settings, workDir, &profiles, control);
+    });
+
+    const PrintRunResult &run = out.run;
+    if (run.staleProfile)
+        prompts_.message(kTitlePrint,
+                         QStringLiteral("較正プロファイル「%1」は別のプリンタ(%2)で測ったため、補正せずに印刷しました。")
+                             .arg(run.staleProfile->name, run.staleProfile->key.makeModel),
+                         Prompts::Icon::Warning);
+    ws_.printRun.PrintFormFlag = false;
+    ws_.printRun.PagePrinted = out.status == BatchOutcome::Status::Printed;
+    if (out.status != BatchOutcome::Status::Printed) {
+        host_.ShowStatusMessage(QString());
+        sayBatchStopped(out, kTitlePrint, kCannotPrint);
+        return false;
+    }
+    lastJobId_ = run.jobId;
+    host_.ShowStatusMessage(jobSentText(run, target.name, run.render.pages));
+    if (run.render.formUnreadable)
+        prompts_.message(kTitlePrint, QStringLiteral("Formの画像が読めないため、挿入データのみ印刷しました。"),
+                         Prompts::Icon::Warning);
+    return true;
+}
+
+bool PrintCommands::writeBatchPdf(const QString &path)
+{
+    const QString dataPath = dataFile();
+    const PrintPage page = PrintPageFor(ws_, nullptr, true);
+    const merge::RecordRange every;
+    qint64 count = 0;
+    if (!checkBatch(dataPath, every, page, &count))
+        return false;
+    const Document layout = ws_.doc;
+    BatchControl control;
+    BatchOutcome out;
+    BatchProgressDialog progress(kTitlePdf, count, control, parent_);
+    progress.runWhileShown([&] { out = WriteBatchPdf({layout, dataPath, every}, page, path, control); });
+    if (out.status == BatchOutcome::Status::Printed)
+        return true;
+    sayBatchStopped(out, kTitlePdf, QStringLiteral("PDFファイルを保存できませんでした。"));
+    return false;
 }

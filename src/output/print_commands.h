@@ -2,7 +2,10 @@
 // print run on the current printer, with what happened told to the user.
 #pragma once
 
+#include "record_range.h"
+
 #include <QPointer>
+#include <QString>
 #include <functional>
 #include <memory>
 
@@ -11,7 +14,14 @@ class PrinterSetup;
 class Prompts;
 class QWidget;
 class CommandHost;
+class CalibrationProfiles;
+struct BatchOutcome;
+struct PrintPage;
+struct QueueDescription;
 struct Workspace;
+namespace merge {
+struct PreflightResult;
+}
 
 class PrintCommands {
 public:
@@ -42,6 +52,15 @@ public:
     // Prints the page now on the current printer. True when the queue took
     // it; otherwise the user has been told why. PrintFormFlag ends false.
     bool printPage(bool forceRaster = false);
+    // While a data file is attached to the layout (ws.data), the print
+    // dialog offers its records and the PDF command writes them all.
+    // Prints the chosen records of the attached data file as one job: the
+    // check first (its findings shown, printing only when the user goes
+    // on), then the pages on a worker with a progress dialog. True when
+    // the queue took the whole job; otherwise nothing was sent and the
+    // user has been told how far it came.
+    bool printBatch(const merge::RecordRange &records, bool forceRaster = false);
+
     // The queue's number for the last job it took; 0 before any.
     int lastJobId() const { return lastJobId_; }
 
@@ -52,6 +71,15 @@ private:
     void runPrintDialog();
     void editProperties();
     void writePdf();
+    bool writeBatchPdf(const QString &path);
+    const QueueDescription *queueOrSayWhy();
+    bool loadProfilesOrAsk(CalibrationProfiles &profiles);
+    bool preflightPasses(const merge::PreflightResult &result);
+    // The batch's findings with the page as it prints; false when it stops here.
+    bool checkBatch(const QString &dataPath, const merge::RecordRange &records, const PrintPage &page,
+                    qint64 *recordCount);
+    void sayBatchStopped(const BatchOutcome &outcome, const QString &title, const QString &cannot);
+    QString dataFile() const;
 
     Workspace &ws_;
     CommandHost &host_;

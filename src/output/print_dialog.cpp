@@ -4,6 +4,7 @@
 #include "print_shift.h"
 #include "printer_setup.h"
 #include "prompts.h"
+#include "record_choice.h"
 #include "tray_choice.h"
 #include "wait_pointer.h"
 #include "workspace.h"
@@ -156,6 +157,10 @@ PrintDialog::PrintDialog(PrinterSetup &setup, Workspace &ws, Prompts &prompts, Q
     cmdOK_->setObjectName(QStringLiteral("cmdOK"));
     cmdOK_->setDefault(true);
     connect(cmdOK_, &QPushButton::clicked, this, [this] {
+        if (recordsOffered() && !chosenRecords()) {
+            prompts_.message(kTitle, RecordChoice::kMsgBadRange, Prompts::Icon::Warning);
+            return;
+        }
         hide();
         outcome_ = confirmPrint();
         done(outcome_ == Outcome::Print ? Accepted : Rejected);
@@ -164,6 +169,9 @@ PrintDialog::PrintDialog(PrinterSetup &setup, Workspace &ws, Prompts &prompts, Q
     cmdCancel_->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel_->setAutoDefault(false);
     connect(cmdCancel_, &QPushButton::clicked, this, &QDialog::reject);
+
+    records_ = new RecordChoice(this);
+    records_->hide();
 
     Timer1_ = new QTimer(this);
     Timer1_->setObjectName(QStringLiteral("Timer1"));
@@ -207,7 +215,31 @@ void PrintDialog::placeControls()
     place(cmdHelp_, 38, 215, 90, 30);
     place(cmdOK_, 300, 215, 90, 30);
     place(cmdCancel_, 405, 215, 90, 30);
-    setFixedSize(505, 280);
+    // The records of an attached data file take a row below.
+    const int recordsHeight = records_->isVisibleTo(this) ? records_->sizeHint().height() + 8 : 0;
+    if (recordsHeight > 0)
+        records_->setGeometry(24, 280, 471, recordsHeight - 8);
+    setFixedSize(505, 280 + recordsHeight);
+}
+
+void PrintDialog::offerRecords(const QString &fileName, qint64 records)
+{
+    records_->showFile(fileName, records);
+    records_->show();
+    placeControls();
+}
+
+void PrintDialog::withdrawRecords()
+{
+    records_->hide();
+    placeControls();
+}
+
+bool PrintDialog::recordsOffered() const { return records_->isVisibleTo(this); }
+
+std::optional<merge::RecordRange> PrintDialog::chosenRecords() const
+{
+    return recordsOffered() ? records_->chosen() : std::nullopt;
 }
 
 void PrintDialog::prepare()

@@ -8,8 +8,11 @@
 // and orientationChanged().
 #pragma once
 
+#include "record_range.h"
+
 #include <QDialog>
 #include <functional>
+#include <optional>
 
 class PrinterSetup;
 class Prompts;
@@ -20,6 +23,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTimer;
+class RecordChoice;
 struct Workspace;
 
 class PrintDialog : public QDialog {
@@ -81,6 +85,16 @@ public:
     bool rasterChosen() const;
     void setRasterChosen(bool raster);
 
+    // While a data file is attached the dialog offers its records: all, or
+    // a range typed as "1-20,25". Without one the dialog prints the page.
+    void offerRecords(const QString &fileName, qint64 records);
+    void withdrawRecords();
+    bool recordsOffered() const;
+    // The records chosen; nullopt when the typed range is not one (OK then
+    // says so and keeps the dialog open).
+    std::optional<merge::RecordRange> chosenRecords() const;
+    RecordChoice *recordChoice() const { return records_; }
+
     // cmdHelp: the owner opens the print help.
     std::function<void()> onHelp;
 
@@ -110,6 +124,7 @@ private:
     QPushButton *cmdProperty_, *cmdHelp_, *cmdOK_, *cmdCancel_;
     QRadioButton *optData_, *optForm_;
     QCheckBox *chkRaster_;
+    RecordChoice *records_;
     QTimer *Timer1_;
 
     int heldArrow_ = -1;

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 #include <QTransform>
 #include <arpa/inet.h>
@@ -153,6 +154,36 @@ inline void addMark(Document &doc, int xTw, int yTw, int sideTw = 170)
 inline Ink markAt(const QImage &page, double xMm, double yMm)
 {
     return MeasureInk(page, kMmPerPx, QRectF(xMm - 4, yMm - 4, 8, 8));
+}
+
+// Where pdftotext puts the first word of a page that starts with `prefix`
+// (points from the top-left), and the page's whole text.
+struct PageText {
+    QString text;
+    std::optional<QPointF> wordPt;
+};
+inline PageText pageText(const QString &pdf, int page, const QString &prefix)
+{
+    const QString n = QString::number(page);
+    PageText t;
+    t.text = run(QStringLiteral("pdftotext"), {"-f", n, "-l", n, pdf, "-"});
+    const QString html = run(QStringLiteral("pdftotext"), {"-bbox", "-f", n, "-l", n, pdf, "-"});
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>([^<]*)</word>"));
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(3).startsWith(prefix)) {
+            t.wordPt = QPointF(m.captured(1).toDouble(), m.captured(2).toDouble());
+            break;
+        }
+    }
+    return t;
+}
+
+inline int pageCount(const QString &pdf)
+{
+    static const QRegularExpression pages(QStringLiteral("Pages: +(\\d+)"));
+    return pages.match(run(QStringLiteral("pdfinfo"), {pdf})).captured(1).toInt();
 }
 
 }  // namespace printfx

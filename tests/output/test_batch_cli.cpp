@@ -27,36 +27,6 @@ TextBox box(const QString &caption, int leftTw, int topTw)
     return b;
 }
 
-// Where pdftotext puts the first word of a page that starts with `prefix`
-// (points from the top-left), and the page's whole text.
-struct PageText {
-    QString text;
-    std::optional<QPointF> wordPt;
-};
-PageText pageText(const QString &pdf, int page, const QString &prefix)
-{
-    const QString n = QString::number(page);
-    PageText t;
-    t.text = run(QStringLiteral("pdftotext"), {"-f", n, "-l", n, pdf, "-"});
-    const QString html = run(QStringLiteral("pdftotext"), {"-bbox", "-f", n, "-l", n, pdf, "-"});
-    static const QRegularExpression word(
-        QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\"[^>]*>([^<]*)</word>"));
-    for (auto it = word.globalMatch(html); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        if (m.captured(3).startsWith(prefix)) {
-            t.wordPt = QPointF(m.captured(1).toDouble(), m.captured(2).toDouble());
-            break;
-        }
-    }
-    return t;
-}
-
-int pageCount(const QString &pdf)
-{
-    static const QRegularExpression pages(QStringLiteral("Pages: +(\\d+)"));
-    return pages.match(run(QStringLiteral("pdfinfo"), {pdf})).captured(1).toInt();
-}
-
 }  // namespace
 
 class TestBatchCli : public QObject {

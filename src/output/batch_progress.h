@@ -1,0 +1,37 @@
+// The window's side of a batch running on a worker thread: a modal
+// progress dialog ("n / m 件") with a Cancel that asks the batch to stop
+// before its next page. The window keeps painting meanwhile.
+#pragma once
+
+#include <QDialog>
+#include <functional>
+
+struct BatchControl;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+
+class BatchProgressDialog : public QDialog {
+    Q_OBJECT
+public:
+    // total: the pages the batch will make.
+    BatchProgressDialog(const QString &title, qint64 total, BatchControl &control, QWidget *parent = nullptr);
+
+    // Runs work on a worker thread and returns when it has ended, the
+    // dialog shown meanwhile.
+    void runWhileShown(const std::function<void()> &work);
+
+    // Cancel, Escape and closing the window: the batch stops at the next page.
+    void reject() override;
+    // Shows the control's progress (the timer's tick).
+    void showProgress();
+
+private:
+    BatchControl &control_;
+    qint64 total_;
+    QLabel *label_;
+    QProgressBar *bar_;
+    QPushButton *cancel_;
+    QTimer *timer_;
+};
