@@ -39,13 +39,34 @@ double timeMs(const std::function<bool()> &run, bool *ok)
     return double(t.nsecsElapsed()) / 1e6;
 }
 
-bool runProgram(const QString &program, const QStringList &args, const QString &stdoutFile = {})
+bool runProgram(const QString &program, const QStringList &args, const QString &stdoutFile = {},
+                int timeoutMs = 600000)
 {
     QProcess p;
     if (!stdoutFile.isEmpty())
         p.setStandardOutputFile(stdoutFile);
     p.start(program, args);
-    return p.waitForFinished(600000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        return false;
+    }
+    return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// scanimage now and then hangs on a loaded machine as it ends (SANE's test
+// backend leaves the loader's lock taken in sane_exit): a run that has not
+// ended in a minute is stopped and made again, and only a whole run is timed.
+double timeScanimage(const QStringList &args, const QString &out, bool *ok)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        bool ran = true;
+        const double ms = timeMs([&] { return runProgram("scanimage", args, out, 60000); }, &ran);
+        if (ran)
+            return ms;
+    }
+    *ok = false;
+    return 0;
 }
 
 void report(const char *what, double ours, double theirs, double target)
@@ -104,10 +125,8 @@ int main(int argc, char **argv)
     const QString pnm = dir.filePath("page.pnm");
     for (int i = 0; i < runs; ++i) {
         scanOurs.push_back(timeMs([&] { return scanner.acquireForm(); }, &ok));
-        scanTheirs.push_back(timeMs([&] {
-            return runProgram("scanimage", {"-d", "test:0", "--mode", "Gray", "--resolution", "300", "-l", "0", "-t",
-                                            "0", "-x", "210", "-y", "297", "--format=pnm"}, pnm);
-        }, &ok));
+        scanTheirs.push_back(timeScanimage({"-d", "test:0", "--mode", "Gray", "--resolution", "300", "-l", "0", "-t",
+                                            "0", "-x", "210", "-y", "297", "--format=pnm"}, pnm, &ok));
     }
 
     std::printf("runs: %d\n", runs);

@@ -155,7 +155,9 @@ bool FormImageCommands::takeScannedPage(const QImage &picture)
     // The page is whole in memory: the work copy and the page picture are
     // made from it side by side.
     FormPageSink page(pageInput());
-    imaging::BmpWriter workCopy(workCopyPath(), imaging::BmpWriter::Mode::WorkFile);
+    // A grey page's work copy stays grey: a third of the bytes to write.
+    imaging::BmpWriter workCopy(workCopyPath(), imaging::BmpWriter::Mode::WorkFile,
+                                imaging::BmpWriter::Depth::GreyAs8Bit);
     bool written = false, shown = false;
     {
         WaitPointer wait;

@@ -53,6 +53,7 @@ public:
     bool begin(const imaging::PictureHeader &header) override;
     bool rows(int y, int count, const uchar *data, qsizetype stride) override;
     bool end() override;
+    bool takesGreyRows() const override { return true; }
 
     // After a successful end(): the page as ComposeFormPage makes it.
     const FormPage &page() const { return page_; }

@@ -10,7 +10,8 @@
 
 namespace imaging {
 
-// Pushes `image` into `sink`: RGB rows, RGBA when it has an alpha channel.
+// Pushes `image` into `sink`: RGB rows, RGBA when it has an alpha channel,
+// grey rows for a Grayscale8 image when the sink takes them.
 // The header states the given resolution (0: none) and storage type.
 // False when the image is null or the sink stopped or failed.
 bool StreamImage(const QImage &image, double dpiX, double dpiY, const ImageType &type, RowSink &sink);

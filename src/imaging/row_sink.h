@@ -19,9 +19,11 @@ struct PictureHeader {
     double dpiY = 0;
     ImageType type;    // how the file stores its pixels
     // Rows are 3 bytes a pixel (R, G, B) unless the picture has an alpha
-    // channel, then 4 (R, G, B, A, not premultiplied).
+    // channel, then 4 (R, G, B, A, not premultiplied), or it is grey and
+    // the sink takes grey rows, then 1.
     bool alpha = false;
-    int bytesPerPixel() const { return alpha ? 4 : 3; }
+    bool grey = false;
+    int bytesPerPixel() const { return grey ? 1 : alpha ? 4 : 3; }
 };
 
 class RowSink {
@@ -35,6 +37,9 @@ public:
     virtual bool rows(int y, int count, const uchar *data, qsizetype stride) = 0;
     // After the last row, when the file was complete; false is a failure.
     virtual bool end() = 0;
+    // A grey picture may come as grey rows (header.grey): a third of the
+    // bytes to read, and no widening to RGB that the sink only undoes.
+    virtual bool takesGreyRows() const { return false; }
 };
 
 }  // namespace imaging

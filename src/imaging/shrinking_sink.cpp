@@ -142,6 +142,20 @@ struct ShrinkingSink::State {
         std::vector<float> &accRow = p.ring[std::size_t(p.nextRow) % p.ring.size()];
         auto *line = reinterpret_cast<QRgb *>(out.scanLine(p.nextRow));
         const auto channel = [](float v) { return std::clamp(int(v + 0.5f), 0, 255); };
+        if (channels == 1) {
+            for (int tx = 0; tx < target.width(); ++tx) {
+                const float *w = cols.weights.data() + std::size_t(tx) * std::size_t(cols.taps);
+                const float *a = accRow.data() + std::size_t(cols.first[std::size_t(tx)]);
+                float v = 0;
+                for (int k = 0; k < cols.taps; ++k)
+                    v += w[k] * a[k];
+                const int c = channel(v);
+                line[tx] = qRgb(c, c, c);
+            }
+            std::fill(accRow.begin(), accRow.end(), 0.f);
+            ++p.nextRow;
+            return;
+        }
         if (channels == 4) {
             uchar *alphaLine = alpha.scanLine(p.nextRow);
             for (int tx = 0; tx < target.width(); ++tx) {
@@ -202,7 +216,9 @@ bool ShrinkingSink::begin(const PictureHeader &header)
     s.out = QImage(s.target, QImage::Format_RGB32);
     if (s.out.isNull())
         return false;
-    if (!header.alpha)
+    if (header.grey)
+        s.channels = 1;
+    else if (!header.alpha)
         s.channels = 3;
     if (s.channels == 4) {
         s.alpha = QImage(s.target, QImage::Format_Grayscale8);

@@ -30,6 +30,7 @@ public:
     bool begin(const PictureHeader &header) override;
     bool rows(int y, int count, const uchar *data, qsizetype stride) override;
     bool end() override;
+    bool takesGreyRows() const override { return true; }
 
     // The picture at the target size (RGB32) once end() succeeded, else null.
     QImage picture() const;

@@ -19,6 +19,7 @@ public:
         return first_.rows(y, count, data, stride) && second_.rows(y, count, data, stride);
     }
     bool end() override { return first_.end() && second_.end(); }
+    bool takesGreyRows() const override { return first_.takesGreyRows() && second_.takesGreyRows(); }
 
 private:
     RowSink &first_;

@@ -221,6 +221,14 @@ private slots:
         QCOMPARE(shell_->pictures, 1);
         QVERIFY(shell_->formCommandsEnabled > 0);
         QVERIFY(prompts_->asked.isEmpty());
+
+        // The work copy of a grey page is grey, 8 bits, and holds the page's
+        // very pixels.
+        QVERIFY(copy.type.grey);
+        QCOMPARE(copy.type.bitsPerPixel, 8);
+        const AcquiredPage again = scanner_->acquire(ScanPurpose::Picture);
+        QCOMPARE(again.page.picture.format(), QImage::Format_Grayscale8);
+        QCOMPARE(copy.image.convertToFormat(QImage::Format_Grayscale8), again.page.picture);
     }
 
     // A picture scan before any form scan: the request comes from the

@@ -294,6 +294,7 @@ private slots:
     void hostileHeadersRefused();
     void longRunsOfAPageRead();
     void writerFileReadEverywhere();
+    void writerGreyRows();
     void writerFlattensAlpha();
     void failedWriteLeavesOldFile_data();
     void failedWriteLeavesOldFile();
@@ -749,6 +750,34 @@ void TestBmpFile::writerFileReadEverywhere()
     QCOMPARE(qt.convertToFormat(QImage::Format_RGB32), picture);
     QCOMPARE(qt.dotsPerMeterX(), 11811);
     QCOMPARE(largestDifference(imageMagickPixels(file), rgbaOf(picture)), 0);
+}
+
+// A grey picture: kept 8-bit on request (a third of the bytes, read the
+// same by every reader), else the same 24-bit file its RGB rows make.
+void TestBmpFile::writerGreyRows()
+{
+    QImage grey = sourcePicture(false).convertToFormat(QImage::Format_Grayscale8);
+    SetDpi(grey, 300, 300);
+    const QString eight = path(QStringLiteral("grey8.bmp"));
+    BmpWriter writer(eight, BmpWriter::Mode::WorkFile, BmpWriter::Depth::GreyAs8Bit);
+    QVERIFY(StreamImage(grey, writer));
+    const QByteArray bytes = readAll(eight);
+    QCOMPARE(qFromLittleEndian<quint16>(bytes.constData() + 28), quint16(8));
+    QCOMPARE(bytes.size(), 54 + 1024 + (37 + 3) / 4 * 4 * 23);
+    const DecodedImage ours = LoadImageFile(eight);
+    QVERIFY(ours.type.grey);
+    QCOMPARE(ours.image.convertToFormat(QImage::Format_Grayscale8), grey);
+    QCOMPARE(ours.dpiX, 300.0);
+    QImage qt;
+    QVERIFY(QImageReader(eight).read(&qt));
+    QCOMPARE(qt.convertToFormat(QImage::Format_Grayscale8), grey);
+    QCOMPARE(largestDifference(imageMagickPixels(eight), rgbaOf(grey.convertToFormat(QImage::Format_RGB32))), 0);
+
+    const QString fromGrey = path(QStringLiteral("grey24.bmp")), fromRgb = path(QStringLiteral("rgb24.bmp"));
+    BmpWriter greyRows(fromGrey), rgbRows(fromRgb);
+    QVERIFY(StreamImage(grey, greyRows));
+    QVERIFY(StreamImage(grey.convertToFormat(QImage::Format_RGB888), rgbRows));
+    QCOMPARE(readAll(fromGrey), readAll(fromRgb));
 }
 
 void TestBmpFile::writerFlattensAlpha()

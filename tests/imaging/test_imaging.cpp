@@ -145,6 +145,7 @@ private slots:
     void shrinkingSinkMatchesStretch_data();
     void shrinkingSinkMatchesStretch();
     void shrinkingSinkTakesAnyBandsAndFlattensAlpha();
+    void shrinkingSinkGreyRowsGiveTheRgbPicture();
 
 private:
     QTemporaryDir dir_;
@@ -861,6 +862,21 @@ void TestImaging::shrinkingSinkTakesAnyBandsAndFlattensAlpha()
     QVERIFY(StreamImage(argb, flat));
     QCOMPARE(QColor(flat.picture().pixel(1, 4)), QColor(Qt::white));
     QVERIFY(std::abs(qGray(flat.picture().pixel(6, 4)) - 127) <= 1);
+}
+
+// A grey picture streamed as grey rows shrinks to the very pixels its RGB
+// rows give, down and up, at odd sizes.
+void TestImaging::shrinkingSinkGreyRowsGiveTheRgbPicture()
+{
+    const QImage grey = detailed(QSize(301, 203)).convertToFormat(QImage::Format_Grayscale8);
+    for (const QSize target : {QSize(97, 33), QSize(40, 300), QSize(301, 203)}) {
+        ShrinkingSink fromGrey(target), fromRgb(target);
+        QVERIFY(StreamImage(grey, fromGrey));
+        QVERIFY(fromGrey.header().grey);
+        QVERIFY(StreamImage(grey.convertToFormat(QImage::Format_RGB888), fromRgb));
+        QVERIFY(!fromRgb.header().grey);
+        QCOMPARE(fromGrey.picture(), fromRgb.picture());
+    }
 }
 
 QTEST_MAIN(TestImaging)

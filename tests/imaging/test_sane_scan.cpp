@@ -79,12 +79,23 @@ private slots:
             for (int run : innerRuns(r.page, y))
                 QVERIFY2(std::abs(run - 118.1) <= 1, qPrintable(QString::number(run)));
 
-        QProcess scanimage;
-        scanimage.start("scanimage", {"-d", "test:0", "--mode", "Gray", "--depth", "8", "--resolution", "300",
-                                      "-l", "0", "-t", "0", "-x", "210", "-y", "297", "--format=pnm"});
-        QVERIFY(scanimage.waitForFinished(60000));
+        // scanimage itself now and then hangs as it ends on a loaded machine
+        // (the test backend leaves the loader's lock taken in sane_exit): a
+        // run that has not ended in a minute is stopped and made again.
+        QByteArray page;
+        for (int attempt = 0; attempt < 3 && page.isEmpty(); ++attempt) {
+            QProcess scanimage;
+            scanimage.start("scanimage", {"-d", "test:0", "--mode", "Gray", "--depth", "8", "--resolution", "300",
+                                          "-l", "0", "-t", "0", "-x", "210", "-y", "297", "--format=pnm"});
+            if (scanimage.waitForFinished(60000)) {
+                page = scanimage.readAllStandardOutput();
+            } else {
+                scanimage.kill();
+                scanimage.waitForFinished();
+            }
+        }
         QImage theirs;
-        QVERIFY(theirs.loadFromData(scanimage.readAllStandardOutput(), "PGM"));
+        QVERIFY(theirs.loadFromData(page, "PGM"));
         theirs = theirs.convertToFormat(QImage::Format_Grayscale8);
         QCOMPARE(theirs.size(), r.page.size());
         for (int y = 0; y < theirs.height(); ++y)
