@@ -26,6 +26,11 @@ struct SheetScan {
     // paper was found and which way up (identity without paper).
     QTransform scanFromPaper;
     bool ok() const { return status == Status::Fitted; }
+    // The marks were found and fitted, whether or not the fit was accepted.
+    bool marksRead() const
+    {
+        return status == Status::Fitted || status == Status::ResidualTooLarge || status == Status::Implausible;
+    }
 };
 
 // `paperMm` is the sheet's paper as its page lies. The scan's scale comes

@@ -14,13 +14,6 @@ double pageDirectionDegrees(const SheetScan &scan)
     return std::atan2(t.m12(), t.m11()) * 180 / M_PI;
 }
 
-// The marks were found, whether or not their own fit was accepted.
-bool marksRead(const SheetScan &scan)
-{
-    return scan.status == SheetScan::Status::Fitted || scan.status == SheetScan::Status::ResidualTooLarge
-           || scan.status == SheetScan::Status::Implausible;
-}
-
 }  // namespace
 
 bool TurnedHalfway(const SheetScan &first, const SheetScan &turned)
@@ -33,9 +26,9 @@ bool TurnedHalfway(const SheetScan &first, const SheetScan &turned)
 
 SheetScan CombineTurnedScans(const SheetScan &first, const SheetScan &turned)
 {
-    if (!marksRead(first))
+    if (!first.marksRead())
         return first;
-    if (!marksRead(turned))
+    if (!turned.marksRead())
         return turned;
     SheetScan both = first;
     both.marks.clear();

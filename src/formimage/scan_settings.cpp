@@ -83,6 +83,17 @@ imaging::ScanRequest ScanRequestFor(const ScannerValues &values)
     return r;
 }
 
+imaging::ScanRequest CalibrationScanRequest(const ScannerValues &values)
+{
+    imaging::ScanRequest r;
+    r.device = values.scannerName.trimmed();
+    r.colour = imaging::ScanColour::Grey;
+    r.dpi = kStandardDpi;
+    // Larger than any glass: the device clips it to all it has.
+    r.areaMm = QRectF(0, 0, 1000, 1000);
+    return r;
+}
+
 QImage FinishScannedPage(const QImage &page, const ScannerValues &values)
 {
     // Values from the settings file are held to the dialog's limits.

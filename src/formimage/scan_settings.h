@@ -11,7 +11,9 @@
 
 // What a scanned page is for. The caller says it; it is never guessed from
 // the tool of the moment.
-enum class ScanPurpose { Form, Picture, Seal };
+// Calibration reads a printed sheet as it lies on the glass: grey at
+// 300 dpi over the whole glass, no tone or threshold applied.
+enum class ScanPurpose { Form, Picture, Seal, Calibration };
 
 // Colour modes as stored in `PixType`.
 enum class ScanMode { BlackWhite = 0, Grey = 1, Colour = 2 };
@@ -64,6 +66,8 @@ private:
 // black-and-white and grey scans, colour for colour, 300 or 600 dpi. Made
 // from the values of the moment for every purpose.
 imaging::ScanRequest ScanRequestFor(const ScannerValues &values);
+// The page asked for a calibration sheet: grey, 300 dpi, the whole glass.
+imaging::ScanRequest CalibrationScanRequest(const ScannerValues &values);
 
 // The scanner's page finished in software: black and white by the
 // threshold (black below it); grey and colour through the tone of their

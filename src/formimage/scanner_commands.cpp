@@ -77,7 +77,8 @@ AcquiredPage ScannerCommands::acquire(ScanPurpose purpose)
     // Every request is made from the settings of this moment, whatever the
     // purpose and whatever was scanned before.
     const ScannerValues values = ws_.scanner;
-    const imaging::ScanRequest request = ScanRequestFor(values);
+    const bool calibration = purpose == ScanPurpose::Calibration;
+    const imaging::ScanRequest request = calibration ? CalibrationScanRequest(values) : ScanRequestFor(values);
     const int attempts = purpose == ScanPurpose::Form ? 2 : 1;
 
     AcquiredPage out;
@@ -88,7 +89,8 @@ AcquiredPage ScannerCommands::acquire(ScanPurpose purpose)
                         [&] { result = imaging::ScanPage(request, control); });
         switch (result.status) {
         case imaging::ScanStatus::Scanned:
-            out.page.picture = FinishScannedPage(result.page, values);
+            // A calibration sheet is measured as the scanner saw it.
+            out.page.picture = calibration ? result.page : FinishScannedPage(result.page, values);
             out.page.dpi = result.dpi;
             if (out.page.picture.isNull()) {
                 prompts_.beep();

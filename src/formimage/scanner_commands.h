@@ -66,8 +66,8 @@ public:
     // user-interface thread with progress and a working キャンセル.
     // - Form: a device error is tried once more; when both attempts fail,
     //   "画像の取込に失敗しました。" is shown and Failed returned.
-    // - Picture, Seal: one attempt; a device error is not reported here (the
-    //   caller tells the user in its own words).
+    // - Picture, Seal, Calibration: one attempt; a device error is not
+    //   reported here (the caller tells the user in its own words).
     // For every purpose: running out of memory shows "メモリが足りません。"
     // and a page in a form this program cannot read says so; a cancel is
     // quiet. Nothing in the workspace is changed: the caller takes the page.

@@ -5,6 +5,7 @@
 #include "form_image.h"
 #include "image_file.h"
 #include "picture_stream.h"
+#include "progress_watch.h"
 #include "null_hosts.h"
 #include "sane_scanner.h"
 #include "sane_test_config.h"
@@ -37,36 +38,6 @@ public:
     void EnableFormCommands() override { ++formCommandsEnabled; }
     void ResetTools() override { ++toolsReset; }
     void SetFormPicture(const QImage &) override { ++pictures; }
-};
-
-// Counts the progress windows shown, and can cancel the scan behind one
-// once it has read part of the page.
-class ProgressWatch : public QObject {
-public:
-    int shown = 0;
-    bool cancelOnceReading = false;
-    explicit ProgressWatch() { qApp->installEventFilter(this); }
-    ~ProgressWatch() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject *o, QEvent *e) override
-    {
-        if (e->type() == QEvent::Show && o->objectName() == kProgressObjectName) {
-            ++shown;
-            if (cancelOnceReading) {
-                auto *dialog = static_cast<QProgressDialog *>(o);
-                auto *timer = new QTimer(dialog);
-                connect(timer, &QTimer::timeout, dialog, [dialog, timer] {
-                    if (dialog->value() > 0) {
-                        timer->stop();
-                        dialog->findChild<QPushButton *>()->click();
-                    }
-                });
-                timer->start(10);
-            }
-        }
-        return false;
-    }
 };
 
 QByteArray digest(const QString &path)
