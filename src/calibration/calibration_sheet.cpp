@@ -117,27 +117,6 @@ FoldScalePlaces SheetFoldScales(QSizeF paperMm)
     return {f[0].centre.y(), f[1].centre.y(), f[2].centre.x(), f[3].centre.x()};
 }
 
-MapFit FitHandReadings(const HandReadings &r, QSizeF paperMm)
-{
-    MapFit fit;
-    const QVector<RulerBar> bars = SheetRulers(paperMm);
-    if (bars.size() < 2 || r.downBarMm <= 0 || r.acrossBarMm <= 0)
-        return fit;
-    const double w = paperMm.width(), h = paperMm.height();
-    const FoldScalePlaces at = SheetFoldScales(paperMm);
-    AffineMap &m = fit.map;
-    // The crease lies on the paper's centre line: the scale's point under it
-    // (centre + reading) is where the printer put the centre line.
-    m.a = r.acrossBarMm / bars[1].lengthMm();
-    m.b = m.a * (r.foldTopMm - r.foldBottomMm) / (at.bottomYMm - at.topYMm);
-    m.c = w / 2 - m.a * (w / 2 + r.foldTopMm) - m.b * at.topYMm;
-    m.e = r.downBarMm / bars[0].lengthMm();
-    m.d = m.e * (r.foldLeftMm - r.foldRightMm) / (at.rightXMm - at.leftXMm);
-    m.f = h / 2 - m.d * at.leftXMm - m.e * (h / 2 + r.foldLeftMm);
-    fit.status = m.plausible() ? MapFit::Status::Fitted : MapFit::Status::Implausible;
-    return fit;
-}
-
 void DrawCalibrationSheet(QPainter &p, QSizeF paperMm, const SheetLabel &label)
 {
     p.save();

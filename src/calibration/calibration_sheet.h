@@ -54,19 +54,5 @@ struct FoldScalePlaces {
 };
 FoldScalePlaces SheetFoldScales(QSizeF paperMm);
 
-// What a person reads off the printed sheet with a ruler and by folding.
-// A fold reading is where the crease crosses the scale, in millimetres of
-// the scale (+ right or down of its zero tick).
-struct HandReadings {
-    double foldTopMm = 0, foldBottomMm = 0, foldLeftMm = 0, foldRightMm = 0;
-    double downBarMm = 0;     // the bar down the page, as measured
-    double acrossBarMm = 0;   // the bar across the page, as measured
-};
-
-// The printer's map from the readings: six readings for six numbers, so
-// the map meets them exactly (no residuals). Refused (TooFewMarks) when a
-// bar is missing from the readings, Implausible when they make no printer.
-MapFit FitHandReadings(const HandReadings &readings, QSizeF paperMm);
-
 // Draws the sheet; the painter works in paper millimetres.
 void DrawCalibrationSheet(QPainter &painter, QSizeF paperMm, const SheetLabel &label);

@@ -2,28 +2,16 @@
 // come back from their own marks, and bad measurements are refused.
 #include "affine_map.h"
 #include "calibration_sheet.h"
+#include "hand_readings.h"
+#include "sheet_readings.h"
 
 #include <QTest>
 #include <cmath>
 
+using sheetfx::printer;
+using sheetfx::readingsFor;
+
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
-
-// A printer that moves the page by (dx, dy) mm, stretches it by sx, sy
-// about the corner and turns it by `degrees` clockwise on the paper.
-AffineMap printer(double dx, double dy, double sx, double sy, double degrees, double shear = 0)
-{
-    const double t = degrees * kPi / 180, c = std::cos(t), s = std::sin(t);
-    AffineMap m;
-    m.a = c * sx;
-    m.b = -s * sy + shear;
-    m.c = dx;
-    m.d = s * sx;
-    m.e = c * sy;
-    m.f = dy;
-    return m;
-}
 
 // Marks 15 mm in from the edges of A4 and a 5 x 7 grid between them.
 QVector<QPointF> sheetMarks()
@@ -45,43 +33,6 @@ QVector<MarkPair> measured(const AffineMap &m, bool withErrors)
     for (int i = 0; i < marks.size(); ++i)
         pairs.append({marks[i], m.apply(marks[i]) + (withErrors ? readingError(i) : QPointF())});
     return pairs;
-}
-
-// The scale reading under the crease of a sheet folded edge to edge: the
-// point of the scale, running from `zero` along `dir`, that the printer put
-// on the paper's centre line (x = centre when `xLine`, else y = centre).
-// Found by halving, as a person slides along the ticks.
-double creaseReading(const AffineMap &printerMap, QPointF zero, QPointF dir, bool xLine, double centre)
-{
-    double lo = -5, hi = 5;
-    const auto side = [&](double s) {
-        const QPointF at = printerMap.apply(zero + dir * s);
-        return (xLine ? at.x() : at.y()) - centre;
-    };
-    for (int i = 0; i < 60; ++i) {
-        const double mid = (lo + hi) / 2;
-        (side(mid) < 0) == (side(lo) < 0) ? lo = mid : hi = mid;
-    }
-    return (lo + hi) / 2;
-}
-
-HandReadings readingsFor(const AffineMap &m, QSizeF paper)
-{
-    const FoldScalePlaces at = SheetFoldScales(paper);
-    const QVector<RulerBar> bars = SheetRulers(paper);
-    const auto measured = [&](const RulerBar &b) {
-        const QPointF d = m.apply(b.toMm) - m.apply(b.fromMm);
-        return std::hypot(d.x(), d.y());
-    };
-    HandReadings r;
-    const double w = paper.width(), h = paper.height();
-    r.foldTopMm = creaseReading(m, {w / 2, at.topYMm}, {1, 0}, true, w / 2);
-    r.foldBottomMm = creaseReading(m, {w / 2, at.bottomYMm}, {1, 0}, true, w / 2);
-    r.foldLeftMm = creaseReading(m, {at.leftXMm, h / 2}, {0, 1}, false, h / 2);
-    r.foldRightMm = creaseReading(m, {at.rightXMm, h / 2}, {0, 1}, false, h / 2);
-    r.downBarMm = measured(bars.at(0));
-    r.acrossBarMm = measured(bars.at(1));
-    return r;
 }
 
 }  // namespace
@@ -128,7 +79,8 @@ private slots:
     }
 
     // Fold and ruler readings of a known printer give its map back within
-    // 0.05 mm everywhere on the page, portrait and landscape.
+    // 0.05 mm everywhere on the page, portrait and landscape; a reading
+    // missing or misread refuses the fit.
     void handReadingsGiveTheMap_data()
     {
         QTest::addColumn<AffineMap>("truth");
@@ -142,16 +94,31 @@ private slots:
     {
         QFETCH(AffineMap, truth);
         QFETCH(QSizeF, paper);
-        const MapFit fit = FitHandReadings(readingsFor(truth, paper), paper);
+        const QVector<HandScale> scales = HandScales(paper);
+        const QVector<std::optional<double>> readings = readingsFor(truth, paper);
+        const MapFit fit = FitHandReadings(scales, readings, paper);
         QVERIFY(fit.ok());
+        QCOMPARE(fit.residualsMm.size(), scales.size());
+        QVERIFY(fit.maxMm < 0.01);
         for (double x = 0; x <= paper.width(); x += 7)
             for (double y = 0; y <= paper.height(); y += 7) {
                 const QPointF off = fit.map.apply({x, y}) - truth.apply({x, y});
                 QVERIFY2(std::hypot(off.x(), off.y()) <= 0.05, qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
             }
-        HandReadings missing = readingsFor(truth, paper);
-        missing.acrossBarMm = 0;
-        QCOMPARE(FitHandReadings(missing, paper).status, MapFit::Status::TooFewMarks);
+
+        QVector<std::optional<double>> missing = readings;
+        missing.last().reset();
+        QCOMPARE(FitHandReadings(scales, missing, paper).status, MapFit::Status::TooFewMarks);
+        // The down bar's 100 mm tick read a millimetre long: the bar's other
+        // ticks disagree with it, and its residual is the largest.
+        QVector<std::optional<double>> misread = readings;
+        int tick = 0;
+        while (scales[tick].kind != HandScale::Kind::DownBar)
+            ++tick;
+        *misread[tick] += 1;
+        const MapFit refused = FitHandReadings(scales, misread, paper);
+        QCOMPARE(refused.status, MapFit::Status::ResidualTooLarge);
+        QCOMPARE(refused.maxMm, refused.residualsMm[tick]);
     }
 
     void badMeasurementsRefused_data()
