@@ -52,6 +52,7 @@ void MainWindow::bindCommands()
     c.bind(cmd::mnuPrint2, [this] { preview_->print(); });
     c.bind(cmd::mnuArea, [this] { print_->setUpPaper(); });
     c.bind(cmd::mnuPDF, [this] { print_->exportPdf(); });
+    c.bind(cmd::mnuCalSheet, [this] { print_->printCalibrationSheet(); });
     c.bind(cmd::mnuShape, [this] { scanner_->selectScanner(); });
     c.bind(cmd::mnuForm, [this] { scanner_->scanForm(); });
     c.bind(cmd::mnuFromScanner, [this] {

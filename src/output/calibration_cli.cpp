@@ -2,17 +2,13 @@
 
 #include "calibration_profiles.h"
 #include "calibration_sheet.h"
+#include "calibration_sheet_pdf.h"
 #include "cups_queue.h"
 #include "paper_names.h"
-#include "pdf_media_box.h"
 #include "sheet_scan.h"
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QImageReader>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QSaveFile>
 #include <QTextStream>
 #include <cmath>
 #include <optional>
@@ -82,37 +78,6 @@ QSizeF paperPt(const Request &req)
     return req.landscape ? pt.transposed() : pt;
 }
 
-// The sheet as one complete PDF file at the paper's exact size.
-QString writeSheet(const Request &req, const QString &queueText)
-{
-    const QSizeF pt = paperPt(req);
-    QBuffer pdf;
-    pdf.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&pdf);
-        writer.setResolution(1440);
-        writer.setCreator(QStringLiteral("Pelorin"));
-        writer.setTitle(QStringLiteral("較正シート"));
-        const QSizeF portrait = req.landscape ? pt.transposed() : pt;
-        writer.setPageLayout(QPageLayout(QPageSize(portrait, QPageSize::Point, QString(), QPageSize::ExactMatch),
-                                         req.landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                         QMarginsF(0, 0, 0, 0)));
-        QPainter painter;
-        if (!painter.begin(&writer))
-            return QStringLiteral("the page could not be made");
-        painter.scale(1440 / 25.4, 1440 / 25.4);
-        const SheetLabel label{queueText, req.tray, PaperName(req.paper) + (req.landscape ? QStringLiteral(" 横") : QString()),
-                               QDate::currentDate().toString(Qt::ISODate)};
-        DrawCalibrationSheet(painter, pt * kMmPerPoint, label);
-    }
-    QByteArray bytes = pdf.buffer();
-    SetExactMediaBox(bytes, pt);
-    QSaveFile file(req.target);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return file.errorString();
-    return {};
-}
-
 QString refusal(const SheetScan &scan)
 {
     switch (scan.status) {
@@ -180,7 +145,11 @@ int CalibrateFromArguments(const QStringList &args, QTextStream &out, QTextStrea
         }
     }
     if (req.sheet) {
-        if (const QString problem = writeSheet(req, key.queue); !problem.isEmpty()) {
+        const SheetLabel label{key.queue, req.tray,
+                               PaperName(req.paper) + (req.landscape ? QStringLiteral(" 横") : QString()),
+                               QDate::currentDate().toString(Qt::ISODate)};
+        if (const QString problem = WriteCalibrationSheetPdf(req.target, *PaperSizePt(req.paper), req.landscape, label);
+            !problem.isEmpty()) {
             err << "pelorin: cannot write " << req.target << ": " << problem << '\n';
             return 1;
         }

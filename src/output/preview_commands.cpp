@@ -7,6 +7,15 @@
 #include "wait_pointer.h"
 #include "workspace.h"
 
+namespace {
+bool sameMap(const std::optional<AffineMap> &x, const std::optional<AffineMap> &y)
+{
+    if (!x || !y)
+        return !x && !y;
+    return x->a == y->a && x->b == y->b && x->c == y->c && x->d == y->d && x->e == y->e && x->f == y->f;
+}
+}  // namespace
+
 PreviewCommands::PreviewCommands(Workspace &ws, CommandHost &commands, PreviewHost &host, PreviewView &view,
                                  PrintCommands &print)
     : ws_(ws), commands_(commands), host_(host), view_(view), print_(print), geometry_(PreviewPaperTw(ws), {})
@@ -38,6 +47,7 @@ void PreviewCommands::enter()
     view_.raise();
     painter_.clear();
     drawnTw_ = {};
+    printerMap_ = sourceMap();
     geometry_ = PreviewGeometry(PreviewPaperTw(ws_), host_.EditScrollMaxima());
     if (!host_.IsMinimised()) {
         geometry_.fitWindow(view_.areaTw());
@@ -93,9 +103,19 @@ void PreviewCommands::print()
     if (!ws_.previewMode)
         return;
     print_.printFromPreview();
-    // The dialog may have turned the paper or chosen another: the page
-    // shown is the one that will print.
-    if (!ws_.previewMode || PreviewPaperTw(ws_) == geometry_.pageTw())
+    if (!ws_.previewMode)
+        return;
+    // The dialog may have chosen another printer, tray or paper, or made a
+    // profile: the page shown is the one that will print.
+    if (const std::optional<AffineMap> map = sourceMap(); !sameMap(map, printerMap_)) {
+        printerMap_ = map;
+        drawnTw_ = {};
+        if (PreviewPaperTw(ws_) == geometry_.pageTw()) {
+            show();
+            return;
+        }
+    }
+    if (PreviewPaperTw(ws_) == geometry_.pageTw())
         return;
     geometry_ = PreviewGeometry(PreviewPaperTw(ws_), host_.EditScrollMaxima());
     geometry_.fitWindow(view_.areaTw());
@@ -128,7 +148,7 @@ void PreviewCommands::show()
 {
     const QSize sizeTw = geometry_.layout().pictureTw.size();
     if (sizeTw != drawnTw_ || view_.picture()->picture().isNull()) {
-        view_.setPicture(painter_.render(ws_, view_.pictureDevicePx(sizeTw)));
+        view_.setPicture(painter_.render(ws_, view_.pictureDevicePx(sizeTw), printerMap_));
         drawnTw_ = sizeTw;
     }
     view_.showLayout(geometry_.layout());
@@ -138,4 +158,10 @@ void PreviewCommands::applyMenus()
 {
     commands_.SetCommandEnabled(cmd::mnuZoom, geometry_.layout().zoomInEnabled);
     commands_.SetCommandEnabled(cmd::mnuZoomout, geometry_.layout().zoomOutEnabled);
+}
+
+std::optional<AffineMap> PreviewCommands::sourceMap()
+{
+    const std::optional<SourceProfile> source = print_.currentSource();
+    return source && source->profile ? std::optional<AffineMap>(source->profile->map) : std::nullopt;
 }

@@ -6,6 +6,7 @@
 #include "preview_render.h"
 
 #include <QSize>
+#include <optional>
 
 class PreviewView;
 class PrintCommands;
@@ -47,6 +48,8 @@ private:
     // The picture drawn anew when its size changed, then everything placed.
     void show();
     void applyMenus();
+    // The current paper source's profile, if it has one.
+    std::optional<AffineMap> sourceMap();
 
     Workspace &ws_;
     CommandHost &commands_;
@@ -54,6 +57,8 @@ private:
     PreviewView &view_;
     PrintCommands &print_;
     PreviewGeometry geometry_;
+    // The printer's map the page is sent through (its calibration profile).
+    std::optional<AffineMap> printerMap_;
     PreviewPainter painter_;
     QSize drawnTw_;
 };

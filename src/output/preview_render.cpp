@@ -34,7 +34,7 @@ const PlacedForm &PreviewPainter::formFor(const PrintPage &page, double pixelsPe
     return cached_.form;
 }
 
-QImage PreviewPainter::render(const Workspace &ws, QSize sizePx)
+QImage PreviewPainter::render(const Workspace &ws, QSize sizePx, const std::optional<AffineMap> &printerMap)
 {
     if (sizePx.isEmpty())
         return {};
@@ -61,6 +61,10 @@ QImage PreviewPainter::render(const Workspace &ws, QSize sizePx)
     const QRectF pageTw(0, 0, ws.pageWidthTw(), ws.pageHeightTw());
     painter.setClipRect(QRectF(0, 0, pageTw.width() / target.scale.twipsPerUnitX,
                                pageTw.height() / target.scale.twipsPerUnitY));
+    // The print transform works on paper twips; the picture has its own pixels.
+    const double sx = target.scale.twipsPerUnitX, sy = target.scale.twipsPerUnitY;
+    painter.setWorldTransform(QTransform::fromScale(sx, sy) * PrintTransformTw(printerMap)
+                              * QTransform::fromScale(1 / sx, 1 / sy));
     RenderPage(painter, ws.doc, target);
     return picture;
 }

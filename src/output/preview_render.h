@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <optional>
 
 struct Workspace;
 
@@ -20,8 +21,10 @@ class PreviewPainter {
 public:
     // The top-left paper-sized part of the page as the canvas shows it (form
     // image, items, text), `sizePx` device pixels over the whole paper.
-    // Paper beyond the page is white.
-    QImage render(const Workspace &ws, QSize sizePx);
+    // Paper beyond the page is white. With `printerMap` (the calibration
+    // profile of the paper source) the page is drawn through its inverse,
+    // as the printer is sent it.
+    QImage render(const Workspace &ws, QSize sizePx, const std::optional<AffineMap> &printerMap = std::nullopt);
     // Forget the form read for the last picture (a new form, a new session).
     void clear() { cached_ = {}; }
 

@@ -2,6 +2,8 @@
 
 #include "batch_print.h"
 #include "batch_progress.h"
+#include "calibration_dialog.h"
+#include "calibration_sheet_pdf.h"
 #include "paper_setup_dialog.h"
 #include "preflight.h"
 #include "preflight_dialog.h"
@@ -126,6 +128,7 @@ PrintDialog &PrintCommands::dialog()
             if (onHelp)
                 onHelp();
         };
+        dialog_->onCalibrate = [this](const SourceProfile &source) { calibrate(source); };
     }
     return *dialog_;
 }
@@ -447,4 +450,52 @@ bool PrintCommands::writeBatchPdf(const QString &path)
         return true;
     sayBatchStopped(out, kTitlePdf, QStringLiteral("PDFファイルを保存できませんでした。"));
     return false;
+}
+
+bool PrintCommands::printCalibrationSheet()
+{
+    host_.ClosePalettes();
+    const QueueDescription *queue = queueOrSayWhy();
+    if (!queue)
+        return false;
+    PrintRunResult run;
+    {
+        BusyPointer busy;
+        run = PrintCalibrationSheet(*queue, ws_.printer.settings, ws_.tempDir);
+    }
+    if (!run.printed) {
+        host_.ShowStatusMessage(QString());
+        prompts_.message(kTitlePrint, kCannotPrint + QStringLiteral("\n") + whyNotPrinted(run, queue->name),
+                         Prompts::Icon::Critical);
+        return false;
+    }
+    lastJobId_ = run.jobId;
+    host_.ShowStatusMessage(jobSentText(run, queue->name));
+    return true;
+}
+
+std::optional<SourceProfile> PrintCommands::currentSource()
+{
+    const QueueDescription *queue = setup_.description();
+    if (!queue)
+        return std::nullopt;
+    BusyPointer busy;
+    const TrayChoice tray = ChooseTray(*queue, ws_.printer.settings, ReadLoadedMedia(queue->name));
+    return FindSourceProfile(*queue, ws_.printer.settings, tray, CalibrationProfiles::DefaultPath());
+}
+
+void PrintCommands::calibrate()
+{
+    host_.ClosePalettes();
+    if (!queueOrSayWhy())
+        return;
+    if (const std::optional<SourceProfile> source = currentSource())
+        calibrate(*source);
+}
+
+void PrintCommands::calibrate(const SourceProfile &source)
+{
+    CalibrationDialog d(source, CalibrationProfiles::DefaultPath(), prompts_, parent_);
+    d.onPrintSheet = [this] { printCalibrationSheet(); };
+    d.exec();
 }

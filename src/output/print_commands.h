@@ -3,13 +3,16 @@
 #pragma once
 
 #include "record_range.h"
+#include "source_profile.h"
 
 #include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class PrintDialog;
+struct PrintRunResult;
 class PrinterSetup;
 class Prompts;
 class QWidget;
@@ -60,6 +63,16 @@ public:
     // the queue took the whole job; otherwise nothing was sent and the
     // user has been told how far it came.
     bool printBatch(const merge::RecordRange &records, bool forceRaster = false);
+    // The calibration sheet on the current printer, tray, paper and
+    // orientation ("較正シートを印刷"); told as a print is when the queue
+    // does not take it.
+    bool printCalibrationSheet();
+    // "較正...": the calibration dialog for the current printer's paper
+    // source, or for `source` as the print dialog shows it.
+    void calibrate();
+    void calibrate(const SourceProfile &source);
+    // The current paper source and its profile; nothing without a printer.
+    std::optional<SourceProfile> currentSource();
 
     // The queue's number for the last job it took; 0 before any.
     int lastJobId() const { return lastJobId_; }

@@ -172,6 +172,17 @@ PrintDialog::PrintDialog(PrinterSetup &setup, Workspace &ws, Prompts &prompts, Q
 
     records_ = new RecordChoice(this);
     records_->hide();
+    lblProfile_ = label("lblProfile", QString());
+    cmdCalibrate_ = new QPushButton(QStringLiteral("較正..."), this);
+    cmdCalibrate_->setObjectName(QStringLiteral("cmdCalibrate"));
+    cmdCalibrate_->setToolTip(QStringLiteral("この給紙と用紙の較正シートを印刷し、測ったずれを補正に使います。"));
+    cmdCalibrate_->setAutoDefault(false);
+    connect(cmdCalibrate_, &QPushButton::clicked, this, [this] {
+        if (onCalibrate && source_) {
+            onCalibrate(*source_);
+            showProfile();
+        }
+    });
 
     Timer1_ = new QTimer(this);
     Timer1_->setObjectName(QStringLiteral("Timer1"));
@@ -219,7 +230,12 @@ void PrintDialog::placeControls()
     const int recordsHeight = records_->isVisibleTo(this) ? records_->sizeHint().height() + 8 : 0;
     if (recordsHeight > 0)
         records_->setGeometry(24, 280, 471, recordsHeight - 8);
-    setFixedSize(505, 280 + recordsHeight);
+    // The calibration profile that applies, at the foot.
+    const int profileTop = 280 + recordsHeight;
+    lblProfile_->setWordWrap(true);
+    place(lblProfile_, 24, profileTop + 4, 370, 30);
+    place(cmdCalibrate_, 405, profileTop + 4, 90, 30);
+    setFixedSize(505, profileTop + 44);
 }
 
 void PrintDialog::offerRecords(const QString &fileName, qint64 records)
@@ -296,13 +312,31 @@ void PrintDialog::showPrinterDetails()
     // The tray as the job will ask for it, from what the printer reports
     // loaded now.
     QString tray;
+    tray_.reset();
     if (const QueueDescription *queue = setup_.description()) {
         // A driverless printer is asked itself, which can take seconds when it is off.
         const WaitPointer wait;
-        tray = TrayChoiceText(ChooseTray(*queue, setup_.settings(), ReadLoadedMedia(queue->name)));
+        tray_ = ChooseTray(*queue, setup_.settings(), ReadLoadedMedia(queue->name));
+        tray = TrayChoiceText(*tray_);
     }
     lblTray_->setText(lblTray_->fontMetrics().elidedText(tray, Qt::ElideRight, lblTray_->width()));
     lblTray_->setToolTip(tray);
+    showProfile();
+}
+
+void PrintDialog::showProfile()
+{
+    const QueueDescription *queue = setup_.description();
+    source_.reset();
+    if (queue && tray_)
+        source_ = FindSourceProfile(*queue, setup_.settings(), *tray_, CalibrationProfiles::DefaultPath());
+    const QString text = source_ ? SourceProfileText(*source_) : QString();
+    lblProfile_->setText(text);
+    lblProfile_->setToolTip(text);
+    // A profile measured on another printer is said plainly.
+    lblProfile_->setStyleSheet(source_ && (source_->stale || source_->damaged) ? QStringLiteral("color: #c00000;")
+                                                                                : QString());
+    cmdCalibrate_->setEnabled(source_.has_value());
 }
 
 void PrintDialog::showShift()

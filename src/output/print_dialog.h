@@ -9,6 +9,7 @@
 #pragma once
 
 #include "record_range.h"
+#include "source_profile.h"
 
 #include <QDialog>
 #include <functional>
@@ -97,6 +98,14 @@ public:
 
     // cmdHelp: the owner opens the print help.
     std::function<void()> onHelp;
+    // cmdCalibrate: the owner opens the calibration of the paper source shown.
+    std::function<void(const SourceProfile &source)> onCalibrate;
+
+    // The paper source the job would use now and its calibration profile;
+    // nothing without a printer.
+    const std::optional<SourceProfile> &source() const { return source_; }
+    // Reads the profile file again and shows what applies.
+    void showProfile();
 
 protected:
     void done(int result) override;
@@ -121,12 +130,15 @@ private:
     QComboBox *Combo1_;
     QLineEdit *txtBusu_;
     QWidget *picUp_, *picDown_;
-    QPushButton *cmdProperty_, *cmdHelp_, *cmdOK_, *cmdCancel_;
+    QPushButton *cmdProperty_, *cmdHelp_, *cmdOK_, *cmdCancel_, *cmdCalibrate_;
+    QLabel *lblProfile_;
     QRadioButton *optData_, *optForm_;
     QCheckBox *chkRaster_;
     RecordChoice *records_;
     QTimer *Timer1_;
 
+    std::optional<TrayChoice> tray_;
+    std::optional<SourceProfile> source_;
     int heldArrow_ = -1;
     bool fillingPrinters_ = false;
     bool orientationChanged_ = false;

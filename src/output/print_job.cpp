@@ -7,9 +7,8 @@
 #include <QFile>
 #include <QTemporaryFile>
 
-PrintPage PrintPageFor(const Workspace &ws, const QueueDescription *queue, bool forceRaster)
+PrintPage PaperPageFor(const PrinterSettings &ps, const QueueDescription *queue)
 {
-    const PrinterSettings &ps = ws.printer.settings;
     PrintPage page;
     page.orientation = ps.dmOrientation;
     page.paperCode = ps.dmPaperSize;
@@ -17,6 +16,12 @@ PrintPage PrintPageFor(const Workspace &ws, const QueueDescription *queue, bool 
         page.paperPt = m->sizePt;
     else if (std::optional<QSizeF> pt = PaperSizePt(ps.dmPaperSize))
         page.paperPt = *pt;
+    return page;
+}
+
+PrintPage PrintPageFor(const Workspace &ws, const QueueDescription *queue, bool forceRaster)
+{
+    PrintPage page = PaperPageFor(ws.printer.settings, queue);
     page.shiftXtw = print_shift::ShiftTw(ws.printShift.userXmm);
     page.shiftYtw = print_shift::ShiftTw(ws.printShift.userYmm);
     if (ws.formImage.shown)

@@ -11,6 +11,10 @@
 #include <QString>
 #include <functional>
 
+// The settings' paper and orientation, at the queue's exact size when it
+// has the paper; nothing else of a page.
+PrintPage PaperPageFor(const PrinterSettings &settings, const QueueDescription *queue);
+
 // The page as the workspace prints it now: the current settings' paper and
 // orientation (the queue's exact size when it has the paper), the user's
 // shift, the form when PrintFormFlag asks for it, and the raster path when

@@ -29,6 +29,7 @@ inline constexpr CommandKey mnuArea{"mnuArea"};
 inline constexpr CommandKey mnuPre{"mnuPre"};
 inline constexpr CommandKey mnuPrint{"mnuPrint"};
 inline constexpr CommandKey mnuPDF{"mnuPDF"};
+inline constexpr CommandKey mnuCalSheet{"mnuCalSheet"};
 inline constexpr CommandKey mnuEnd{"mnuEnd"};
 // 表示
 inline constexpr CommandKey mnuSnap{"mnuSnap"};

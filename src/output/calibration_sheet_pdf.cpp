@@ -1,0 +1,68 @@
+#include "calibration_sheet_pdf.h"
+
+#include "paper_names.h"
+#include "pdf_media_box.h"
+
+#include <QBuffer>
+#include <QDate>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+namespace {
+constexpr double kMmPerPoint = 25.4 / 72;
+}
+
+QString WriteCalibrationSheetPdf(const QString &path, QSizeF paperPt, bool landscape, const SheetLabel &label)
+{
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        writer.setResolution(1440);
+        writer.setCreator(QStringLiteral("Pelorin"));
+        writer.setTitle(QStringLiteral("較正シート"));
+        writer.setPageLayout(QPageLayout(QPageSize(paperPt, QPageSize::Point, QString(), QPageSize::ExactMatch),
+                                         landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                         QMarginsF(0, 0, 0, 0)));
+        QPainter painter;
+        if (!painter.begin(&writer))
+            return QStringLiteral("the page could not be made");
+        painter.scale(1440 / 25.4, 1440 / 25.4);
+        const QSizeF lyingPt = landscape ? paperPt.transposed() : paperPt;
+        DrawCalibrationSheet(painter, lyingPt * kMmPerPoint, label);
+    }
+    QByteArray bytes = pdf.buffer();
+    SetExactMediaBox(bytes, landscape ? paperPt.transposed() : paperPt);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        return file.errorString();
+    return {};
+}
+
+SheetLabel SheetLabelFor(const QString &queue, const TrayChoice &tray, int paperCode, bool landscape)
+{
+    return {queue, tray.keyword.isEmpty() ? QString() : tray.text,
+            PaperName(paperCode) + (landscape ? QStringLiteral(" 横") : QString()),
+            QDate::currentDate().toString(Qt::ISODate)};
+}
+
+PrintRunResult PrintCalibrationSheet(const QueueDescription &queue, const PrinterSettings &settings,
+                                     const QString &workDir)
+{
+    PrinterSettings one = settings;
+    one.dmCopies = 1;
+    const PrintPage page = PaperPageFor(settings, &queue);
+    // The label names the tray the job will ask for.
+    const SheetLabel label =
+        SheetLabelFor(queue.name, ChooseTray(queue, settings, ReadLoadedMedia(queue.name)), page.paperCode,
+                      page.landscape());
+    const auto write = [&label](const PrintPage &p, const QString &pdfPath) {
+        PrintResult r;
+        r.error = WriteCalibrationSheetPdf(pdfPath, p.paperPt, p.landscape(), label);
+        r.status = r.error.isEmpty() ? PrintResult::Status::Written : PrintResult::Status::CannotWrite;
+        r.pages = r.ok() ? 1 : 0;
+        return r;
+    };
+    return PrintPagesToQueue(write, QStringLiteral("較正シート"), page, queue, one, workDir, nullptr);
+}
