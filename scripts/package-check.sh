@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs a built tree into a scratch prefix and checks what the desktop sees:
 # the program and its link, the icons, the desktop entry (desktop-file-validate)
-# and the overlay file type (xmllint, then update-mime-database on a copy).
+# and the overlay file type (xmllint, then update-mime-database on a copy);
+# then builds the Debian package and has lintian check it.
 #   scripts/package-check.sh [BUILD_DIR] [PREFIX]   (defaults: build, /tmp/pelorin-prefix)
 # Non-zero on any failure.
 set -euo pipefail
@@ -14,6 +15,7 @@ need=()
 command -v desktop-file-validate >/dev/null || need+=(desktop-file-utils)
 command -v xmllint >/dev/null || need+=(libxml2-utils)
 command -v update-mime-database >/dev/null || need+=(shared-mime-info)
+command -v lintian >/dev/null || need+=(lintian)
 if ((${#need[@]})); then
   echo "package-check: installing ${need[*]}"
   sudo=""
@@ -82,6 +84,23 @@ if [ -f "$desktop" ] && [ -f "$mime" ]; then
   grep -q "^MimeType=\(.*;\)\?${type//./\\.};" "$desktop" \
     || problem "the desktop entry does not open ${type:-the overlay type}"
 fi
+
+# The Debian package: lintian finds no error and no warning in it.
+debs="$(mktemp -d)"
+if ! (cd "$build" && cpack -G DEB -B "$debs" >"$debs/cpack.log" 2>&1); then
+  cat "$debs/cpack.log" >&2
+  problem "cpack could not build the Debian package"
+else
+  deb="$(ls "$debs"/*.deb)"
+  # Root is warned about, not refused; that line is not the package's.
+  report="$(lintian --fail-on none "$deb" 2>&1 | grep -v 'running with root privileges' || true)"
+  if grep -q '^[EW]: ' <<<"$report"; then
+    echo "$report" >&2
+    problem "lintian reports errors or warnings in $(basename "$deb")"
+  fi
+  [ -n "$(dpkg-deb -c "$deb" | grep 'usr/share/man/man1/pelorin.1.gz')" ] || problem "the package has no manual page"
+fi
+rm -rf "$debs"
 
 if ((fail)); then
   exit 1

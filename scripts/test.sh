@@ -18,6 +18,10 @@ trap '"$here/tests/cups/stop.sh"' EXIT
 
 ctest --output-on-failure --timeout 900 -j"$(nproc)"
 
+# What an installation puts where the desktop looks, and the Debian package
+# as lintian sees it.
+"$here/scripts/package-check.sh" "$here/build" "$(mktemp -d)/prefix"
+
 # The overlay reader, then the image readers, under libFuzzer for a minute
 # each (fuzz/run.sh N [TARGET] for longer).
 "$here/fuzz/run.sh" 60
