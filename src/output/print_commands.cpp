@@ -484,15 +484,6 @@ std::optional<SourceProfile> PrintCommands::currentSource()
     return FindSourceProfile(*queue, ws_.printer.settings, tray, CalibrationProfiles::DefaultPath());
 }
 
-void PrintCommands::calibrate()
-{
-    host_.ClosePalettes();
-    if (!queueOrSayWhy())
-        return;
-    if (const std::optional<SourceProfile> source = currentSource())
-        calibrate(*source);
-}
-
 void PrintCommands::calibrate(const SourceProfile &source)
 {
     CalibrationDialog d(source, CalibrationProfiles::DefaultPath(), prompts_, parent_);

@@ -67,9 +67,8 @@ public:
     // orientation ("較正シートを印刷"); told as a print is when the queue
     // does not take it.
     bool printCalibrationSheet();
-    // "較正...": the calibration dialog for the current printer's paper
-    // source, or for `source` as the print dialog shows it.
-    void calibrate();
+    // "較正...": the calibration dialog for the paper source the print
+    // dialog shows.
     void calibrate(const SourceProfile &source);
     // The current paper source and its profile; nothing without a printer.
     std::optional<SourceProfile> currentSource();

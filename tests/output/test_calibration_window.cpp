@@ -4,7 +4,9 @@
 #include "calibration_dialog.h"
 #include "font_substitutions.h"
 #include "null_hosts.h"
+#include "preview_commands.h"
 #include "preview_render.h"
+#include "preview_view.h"
 #include "print_commands.h"
 #include "print_dialog.h"
 #include "print_fixture.h"
@@ -23,6 +25,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <cmath>
 
 using namespace printfx;
@@ -76,6 +79,14 @@ double farthestMm(const AffineMap &x, const AffineMap &y, QSizeF paperMm)
         }
     return worst;
 }
+
+struct QuietPreviewHost : PreviewHost {
+    void ShowEditingView(bool) override {}
+    QSize EditScrollMaxima() const override { return {}; }
+    bool IsMinimised() const override { return false; }
+    void FocusMainWindow() override {}
+    void RepaintCanvas() override {}
+};
 
 SourceProfile handSource(QSizeF paperMm = {210, 297})
 {
@@ -308,6 +319,69 @@ private slots:
 
         d.choosePrinter(QStringLiteral("PelorinPDF"));
         QVERIFY2(readout->text().contains("補正なし"), qPrintable(readout->text()));
+    }
+
+    // The print dialog's calibration button opens the calibration for the
+    // source it shows, and the sheet printed from there goes to that queue.
+    void calibrateFromThePrintDialog()
+    {
+        if (!haveCups())
+            QSKIP("no private CUPS server");
+        PrintRig rig(dir_.path(), QStringLiteral("calibrate"));
+        rig.setup.start();
+        QVERIFY(rig.setup.choose(QStringLiteral("PelorinTrays")));
+        rig.ws.printer.settings.dmDefaultSource = QStringLiteral("Upper");
+        PrintDialog &d = rig.commands.dialog();
+        d.prepare();
+        QString sourceShown;
+        bool dialogSeen = false;
+        QTimer::singleShot(0, [&] {
+            auto *c = qobject_cast<CalibrationDialog *>(QApplication::activeModalWidget());
+            dialogSeen = c != nullptr;
+            if (!c)
+                return;
+            sourceShown = c->findChild<QLabel *>("lblSource")->text();
+            QTest::mouseClick(c->findChild<QPushButton *>("cmdPrintSheet"), Qt::LeftButton);
+            c->reject();
+        });
+        QTest::mouseClick(d.findChild<QPushButton *>("cmdCalibrate"), Qt::LeftButton);
+        QVERIFY(dialogSeen);
+        QVERIFY2(sourceShown.contains("PelorinTrays") && sourceShown.contains("A4"), qPrintable(sourceShown));
+        QVERIFY(rig.commands.lastJobId() > 0);
+        const std::optional<CapturedJob> job = capturedJob(rig.commands.lastJobId());
+        QVERIFY(job);
+        QVERIFY(job->lines.join(' ').contains("InputSlot=Upper"));
+    }
+
+    // Entering the preview draws the page through the profile of the
+    // current printer's tray, paper and orientation, and through no other.
+    void previewTakesTheSourcesProfile()
+    {
+        if (!haveCups())
+            QSKIP("no private CUPS server");
+        PrintRig rig(dir_.path(), QStringLiteral("preview"));
+        rig.setup.start();
+        QVERIFY(rig.setup.choose(QStringLiteral("PelorinTrays")));
+        rig.setup.RefreshPrinterMetrics();
+        const QueueDescription *q = rig.setup.description();
+        QVERIFY(q);
+        QVERIFY(saveProfiles({profileFor("upper", {q->name, q->makeModel, "Upper", 9, 1}, skewedPrinter())}));
+        addMark(rig.ws.doc, 5950, 8400, 1440);
+        QuietPreviewHost host;
+        PreviewView view(rig.ws.scale, nullptr);
+        view.resize(800, 1000);
+        PreviewCommands preview(rig.ws, rig.shell, host, view, rig.commands);
+
+        for (const QString &tray : {QStringLiteral("Upper"), QStringLiteral("Lower")}) {
+            rig.ws.printer.settings.dmDefaultSource = tray;
+            preview.enter();
+            const QImage shown = view.picture()->picture();
+            QVERIFY(!shown.isNull());
+            const std::optional<AffineMap> map =
+                tray == QLatin1String("Upper") ? std::optional<AffineMap>(skewedPrinter()) : std::nullopt;
+            QCOMPARE(shown, PreviewPainter().render(rig.ws, shown.size(), map));
+            preview.leave();
+        }
     }
 
     // The preview draws an item where the print puts it on the paper, the
