@@ -53,7 +53,7 @@ double TextBoxPastPageTw(const TextBox &box, QSize pageTw, const units::PixelSca
 }
 
 PreflightResult RunPreflight(const Document &layout, const QString &dataPath, const RecordRange &range,
-                             QSize pageTw, const units::PixelScale &screen)
+                             QSize pageTw, const units::PixelScale &screen, const PreflightProgress &goOn)
 {
     PreflightResult result;
     DataFileReader reader(dataPath);
@@ -71,7 +71,13 @@ PreflightResult RunPreflight(const Document &layout, const QString &dataPath, co
     FieldReport batch;  // names reported once for the whole batch
     Document page;
     DataRecord row;
-    while (row.number < range.last() && reader.next(row)) {
+    while (row.number < range.last()) {
+        if (goOn && !goOn(result.fileRecords)) {
+            result.cancelled = true;
+            return result;
+        }
+        if (!reader.next(row))
+            break;
         ++result.fileRecords;
         if (!range.contains(row.number))
             continue;

@@ -11,6 +11,7 @@
 #include <QSize>
 #include <QString>
 #include <QVector>
+#include <functional>
 
 namespace merge {
 
@@ -44,14 +45,18 @@ struct PreflightResult {
     QVector<Finding> findings;
     qint64 records = 0;        // records chosen and read
     qint64 fileRecords = 0;    // records read from the file (it may stop early)
+    bool cancelled = false;    // stopped by the caller before the end: no verdict
 
     bool stopsPrinting() const;
 };
 
+// Told the records read from the file so far, before each; false stops the check.
+using PreflightProgress = std::function<bool(qint64 fileRecords)>;
+
 // pageTw: the page's size in twips as it is printed (turned with the
 // paper); the text is measured at the screen scale it is laid out at.
 PreflightResult RunPreflight(const Document &layout, const QString &dataPath, const RecordRange &range,
-                             QSize pageTw, const units::PixelScale &screen);
+                             QSize pageTw, const units::PixelScale &screen, const PreflightProgress &goOn = {});
 
 // How far a text box reaches past the page's edges, in twips (0 inside).
 double TextBoxPastPageTw(const TextBox &box, QSize pageTw, const units::PixelScale &screen);

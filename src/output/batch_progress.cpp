@@ -45,12 +45,24 @@ void BatchProgressDialog::showProgress()
     bar_->setValue(int(std::min<qint64>(1000, made * 1000 / total_)));
     if (control_.cancel.load())
         label_->setText(QStringLiteral("中止しています…"));
+    else if (step_ == Step::Checking)
+        label_->setText(QStringLiteral("レコード %1 / %2 件を確認しています…").arg(made).arg(total_));
     else if (control_.sending.load())
-        label_->setText(QStringLiteral("%1 ページをプリンタへ送っています…").arg(made));
+        label_->setText(QStringLiteral("%1 ページを出力しています…").arg(made));
     else
         label_->setText(QStringLiteral("レコード %1 / %2 件のページを作っています…").arg(made).arg(total_));
     // Once every page is made the job goes out whole; it is no longer stopped.
     cancel_->setEnabled(!control_.sending.load() && !control_.cancel.load());
+}
+
+void BatchProgressDialog::startStep(Step step, qint64 total)
+{
+    step_ = step;
+    total_ = std::max<qint64>(total, 1);
+    control_.pagesMade.store(0);
+    control_.cancel.store(false);
+    control_.sending.store(false);
+    showProgress();
 }
 
 void BatchProgressDialog::reject()
@@ -72,5 +84,5 @@ void BatchProgressDialog::runWhileShown(const std::function<void()> &work)
     loop.exec();
     worker->wait();
     timer_->stop();
-    hide();
+    showProgress();
 }

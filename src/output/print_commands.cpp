@@ -337,19 +337,28 @@ bool PrintCommands::printPage(bool forceRaster)
     return true;
 }
 
-bool PrintCommands::checkBatch(const QString &dataPath, const merge::RecordRange &records, const PrintPage &page,
-                               qint64 *recordCount)
+bool PrintCommands::checkBatch(BatchProgressDialog &progress, BatchControl &control, const Document &layout,
+                               const QString &dataPath, const merge::RecordRange &records, const PrintPage &page)
 {
     merge::PreflightResult check;
-    {
-        BusyPointer busy;
-        check = merge::RunPreflight(ws_.doc, dataPath, records, page.paperTw().toSize(), page.screen);
+    progress.startStep(BatchProgressDialog::Step::Checking, std::min(ws_.data.recordCount(), records.last()));
+    progress.runWhileShown([&] {
+        check = merge::RunPreflight(layout, dataPath, records, page.paperTw().toSize(), page.screen,
+                                    [&control](qint64 read) {
+                                        control.pagesMade.store(read);
+                                        return !control.cancel.load();
+                                    });
+    });
+    if (check.cancelled)
+        return false;
+    if (!check.findings.isEmpty()) {
+        progress.hide();
+        PreflightDialog d(check, prompts_, parent_);
+        if (d.exec() != QDialog::Accepted)
+            return false;
     }
-    *recordCount = check.records;
-    if (check.findings.isEmpty())
-        return true;
-    PreflightDialog d(check, prompts_, parent_);
-    return d.exec() == QDialog::Accepted;
+    progress.startStep(BatchProgressDialog::Step::Making, check.records);
+    return true;
 }
 
 void PrintCommands::sayBatchStopped(const BatchOutcome &out, const QString &title, const QString &cannot)
@@ -395,22 +404,22 @@ bool PrintCommands::printBatch(const merge::RecordRange &records, bool forceRast
     if (!loadProfilesOrAsk(profiles))
         return false;
     const PrintPage page = PrintPageFor(ws_, queue, forceRaster);
-    qint64 count = 0;
-    if (!checkBatch(dataPath, records, page, &count)) {
+    // The worker reads its own copies: the window may paint meanwhile.
+    const Document layout = ws_.doc;
+    BatchControl control;
+    BatchProgressDialog progress(kTitlePrint, 0, control, parent_);
+    if (!checkBatch(progress, control, layout, dataPath, records, page)) {
         ws_.printRun.PrintFormFlag = false;
         return false;
     }
-    // The worker reads its own copies: the window may paint meanwhile.
-    const Document layout = ws_.doc;
     const QueueDescription target = *queue;
     const PrinterSettings settings = ws_.printer.settings;
     const QString workDir = ws_.tempDir;
-    BatchControl control;
     BatchOutcome out;
-    BatchProgressDialog progress(kTitlePrint, count, control, parent_);
     progress.runWhileShown([&] {
         out = PrintBatchToQueue({layout, dataPath, records}, page, target, settings, workDir, &profiles, control);
     });
+    progress.hide();
 
     const PrintRunResult &run = out.run;
     if (run.staleProfile)
@@ -438,14 +447,14 @@ bool PrintCommands::writeBatchPdf(const QString &path)
     const QString dataPath = dataFile();
     const PrintPage page = PrintPageFor(ws_, nullptr, true);
     const merge::RecordRange every;
-    qint64 count = 0;
-    if (!checkBatch(dataPath, every, page, &count))
-        return false;
     const Document layout = ws_.doc;
     BatchControl control;
+    BatchProgressDialog progress(kTitlePdf, 0, control, parent_);
+    if (!checkBatch(progress, control, layout, dataPath, every, page))
+        return false;
     BatchOutcome out;
-    BatchProgressDialog progress(kTitlePdf, count, control, parent_);
     progress.runWhileShown([&] { out = WriteBatchPdf({layout, dataPath, every}, page, path, control); });
+    progress.hide();
     if (out.status == BatchOutcome::Status::Printed)
         return true;
     sayBatchStopped(out, kTitlePdf, QStringLiteral("PDFファイルを保存できませんでした。"));

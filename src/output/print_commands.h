@@ -18,7 +18,10 @@ class Prompts;
 class QWidget;
 class CommandHost;
 class CalibrationProfiles;
+struct BatchControl;
 struct BatchOutcome;
+struct Document;
+class BatchProgressDialog;
 struct PrintPage;
 struct QueueDescription;
 struct Workspace;
@@ -87,9 +90,11 @@ private:
     const QueueDescription *queueOrSayWhy();
     bool loadProfilesOrAsk(CalibrationProfiles &profiles);
     bool preflightPasses(const merge::PreflightResult &result);
-    // The batch's findings with the page as it prints; false when it stops here.
-    bool checkBatch(const QString &dataPath, const merge::RecordRange &records, const PrintPage &page,
-                    qint64 *recordCount);
+    // Checks the batch's records with the page as it prints, on a worker,
+    // and shows what it found; false when the batch stops here. progress
+    // then makes the pages.
+    bool checkBatch(BatchProgressDialog &progress, BatchControl &control, const Document &layout,
+                    const QString &dataPath, const merge::RecordRange &records, const PrintPage &page);
     void sayBatchStopped(const BatchOutcome &outcome, const QString &title, const QString &cannot);
     QString dataFile() const;
 

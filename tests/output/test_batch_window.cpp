@@ -240,6 +240,48 @@ private slots:
         }
     }
 
+    // A field naming no column: the check's dialog comes first, and nothing
+    // prints unless the user goes on past it and says yes to the question.
+    void unknownColumnAsksBeforePrinting()
+    {
+        if (!haveCups())
+            QSKIP("no private CUPS server");
+        PrintRig rig(dir_.path(), QStringLiteral("unknown"));
+        rig.setup.start();
+        QVERIFY(rig.setup.choose(QStringLiteral("PelorinTrays")));
+        const QString title = QStringLiteral("batch-unknown-%1").arg(QCoreApplication::applicationPid());
+        postcard(rig.ws.doc, title);
+        rig.ws.doc.textBoxes.append(box(QStringLiteral("${部署}"), 2000, 8000));
+        QVERIFY(rig.ws.data.attach(merge::DataIndex::build(addresses(QStringLiteral("two.csv"), 2))));
+
+        // Cancel in the dialog; then 印刷 and No to the question, which goes
+        // back to the table, and Cancel: nothing.
+        whenModal<PreflightDialog>([](PreflightDialog *d) { click(d, "cmdCancel"); });
+        QVERIFY(!rig.commands.printBatch(merge::RecordRange()));
+        QVERIFY(rig.prompts.asked.isEmpty());
+        rig.prompts.answers.enqueue(Prompts::Answer::No);
+        bool stayed = false;
+        whenModal<PreflightDialog>([&stayed](PreflightDialog *d) {
+            click(d, "cmdPrint");
+            stayed = d->isVisible();
+            click(d, "cmdCancel");
+        });
+        QVERIFY(!rig.commands.printBatch(merge::RecordRange()));
+        QVERIFY(stayed);
+        QCOMPARE(rig.prompts.asked.size(), 1);
+        QCOMPARE(rig.prompts.lastText(), PreflightDialog::kMsgUnknownColumns);
+        QCOMPARE(jobsTitled("PelorinTrays", title), 0);
+
+        // Yes: the batch prints, the field as written.
+        rig.prompts.answers.enqueue(Prompts::Answer::Yes);
+        whenModal<PreflightDialog>([](PreflightDialog *d) { click(d, "cmdPrint"); });
+        QVERIFY(rig.commands.printBatch(merge::RecordRange()));
+        const std::optional<CapturedJob> job = capturedJob(rig.commands.lastJobId());
+        QVERIFY(job);
+        QCOMPARE(pageCount(job->dataPath), 2);
+        QVERIFY(pageText(job->dataPath, 2, {}).text.contains(QStringLiteral("${部署}")));
+    }
+
     // The PDF command with a CP932 file attached: a page per record, each
     // record's text where its box is on every page.
     void pdfCommandWritesAPagePerRecord()
@@ -293,7 +335,7 @@ private slots:
             auto *wait = new QTimer(d);
             wait->setInterval(20);
             connect(wait, &QTimer::timeout, d, [d, wait, &madeAtCancel] {
-                static const QRegularExpression made(QStringLiteral("^レコード (\\d+) /"));
+                static const QRegularExpression made(QStringLiteral("^レコード (\\d+) / \\d+ 件のページ"));
                 const QRegularExpressionMatch m = made.match(d->findChild<QLabel *>(QStringLiteral("lblProgress"))->text());
                 if (!m.hasMatch() || m.captured(1).toInt() < 2)
                     return;
