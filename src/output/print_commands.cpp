@@ -156,9 +156,11 @@ void PrintCommands::runPrintDialog()
         switch (outcome) {
         case PrintDialog::Outcome::Cancelled: return;
         case PrintDialog::Outcome::Print:
-            if (d.recordsOffered())
-                printBatch(d.chosenRecords().value_or(merge::RecordRange()), d.rasterChosen());
-            else
+            // OK takes no range that is not one.
+            if (d.recordsOffered()) {
+                if (const std::optional<merge::RecordRange> records = d.chosenRecords())
+                    printBatch(*records, d.rasterChosen());
+            } else
                 printPage(d.rasterChosen());
             return;
         case PrintDialog::Outcome::Properties: editProperties(); break;

@@ -362,6 +362,26 @@ private slots:
         QCOMPARE(jobsTitled("PelorinTrays", title), 0);
     }
 
+    // A queue that takes no jobs: the batch is not printed and the user is
+    // told so, with the count of records printed.
+    void refusedBatchSaysNothingPrinted()
+    {
+        if (!haveCups())
+            QSKIP("no private CUPS server");
+        PrintRig rig(dir_.path(), QStringLiteral("refused"));
+        rig.setup.start();
+        QVERIFY(rig.setup.choose(QStringLiteral("PelorinRejecting")));
+        postcard(rig.ws.doc, QStringLiteral("batch-refused"));
+        QVERIFY(rig.ws.data.attach(merge::DataIndex::build(addresses(QStringLiteral("refused.csv"), 3))));
+        QVERIFY(!rig.commands.printBatch(merge::RecordRange()));
+        QVERIFY(!rig.ws.printRun.PagePrinted);
+        QCOMPARE(rig.prompts.asked.size(), 1);
+        const QString said = rig.prompts.lastText();
+        QVERIFY2(said.startsWith(QStringLiteral("印刷できませんでした。")) && said.contains(QStringLiteral("受け付けていません"))
+                     && said.contains(QStringLiteral("印刷したレコード: 0 件")),
+                 qPrintable(said));
+    }
+
     // A data file that turns bad part-way (changed after the check) stops
     // the batch at that record and writes no file; a good batch writes one.
     void dataFaultNamesTheRecord()
