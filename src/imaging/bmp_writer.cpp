@@ -1,17 +1,15 @@
 #include "bmp_writer.h"
 
 #include "image_file.h"
+#include "replacing_file.h"
 
 #include <QFile>
-#include <QSaveFile>
-#include <QTemporaryFile>
 
 #include <algorithm>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <optional>
 #include <vector>
 
 namespace imaging {
@@ -32,52 +30,13 @@ void put32(uchar *p, quint32 v)
     put16(p + 2, v >> 16);
 }
 
-// The file being written: under a temporary name beside the target until
-// the last row is in, then renamed over it, so the target is either the old
-// file or the whole new one. A durable file is also flushed to the disk
-// before the rename (QSaveFile); a work file is not: it does not outlive
-// the run, and the flush costs a 100 MB page a few hundred milliseconds.
-class ReplacingFile {
-public:
-    ReplacingFile(const QString &path, BmpWriter::Mode mode) : path_(path)
-    {
-        if (mode == BmpWriter::Mode::Durable)
-            save_.emplace(path);
-        else
-            temp_.emplace(path + QStringLiteral(".XXXXXX"));
-    }
-    bool open() { return save_ ? save_->open(QIODevice::WriteOnly) : temp_->open(); }
-    QFileDevice &device() { return save_ ? static_cast<QFileDevice &>(*save_) : *temp_; }
-    // Drops what was written; the target stays as it was.
-    void cancel()
-    {
-        if (save_)
-            save_->cancelWriting();
-        else
-            temp_->close();
-    }
-    bool commit()
-    {
-        if (save_)
-            return save_->commit();
-        temp_->close();
-        if (temp_->error() != QFileDevice::NoError
-            || std::rename(QFile::encodeName(temp_->fileName()).constData(), QFile::encodeName(path_).constData()) != 0)
-            return false;
-        temp_->setAutoRemove(false);
-        return true;
-    }
-
-private:
-    QString path_;
-    std::optional<QSaveFile> save_;
-    std::optional<QTemporaryFile> temp_;
-};
-
 }  // namespace
 
 struct BmpWriter::State {
-    State(const QString &path, Mode mode, Depth depth) : file(path, mode), depth(depth) {}
+    State(const QString &path, Mode mode, Depth depth)
+        : file(path, mode == Mode::Durable ? ReplacingFile::Flush::ToDisk : ReplacingFile::Flush::No), depth(depth)
+    {
+    }
     ReplacingFile file;
     Depth depth;
     bool eightBit = false;  // grey rows written as they are, under a grey palette

@@ -1,5 +1,6 @@
 #include "work_copy_correction.h"
 
+#include "bmp_levels.h"
 #include "bmp_writer.h"
 #include "image_file.h"
 #include "image_rows.h"
@@ -78,6 +79,15 @@ CorrectionResult CorrectWorkCopy(const QString &path, int contrast, int brightne
         // through the table to the new one, which replaces the old only
         // once complete.
         const LevelTable table = LevelTableFor(contrast, brightness);
+        // Our own work copies are plain BMPs: their bytes are mapped as they lie.
+        switch (ApplyLevelsToPlainBmp(path, table)) {
+        case BmpLevelsResult::Done:
+            return CorrectionResult::Done;
+        case BmpLevelsResult::WriteFailed:
+            return CorrectionResult::WriteFailed;
+        case BmpLevelsResult::NotPlain:
+            break;
+        }
         BmpWriter writer(path, BmpWriter::Mode::WorkFile);
         LevelsSink levels(writer, table);
         if (StreamPicture(path, levels))

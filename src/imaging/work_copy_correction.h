@@ -12,9 +12,10 @@ enum class CorrectionResult {
     WriteFailed,  // the new file could not be written; the old one is intact
 };
 
-// Rewrites the picture at `path` (any picture this program reads) as a
-// 24-bit BMP with the same size and resolution. The file is replaced only
-// by a complete new one.
+// Rewrites the picture at `path` (any picture this program reads) as a BMP
+// with the same size and resolution: a plain 24-bit or 8-bit palette BMP
+// keeps its depth under levels alone, anything else becomes 24-bit. The
+// file is replaced only by a complete new one.
 CorrectionResult CorrectWorkCopy(const QString &path, int contrast, int brightness, int tiltHundredths);
 
 }  // namespace imaging

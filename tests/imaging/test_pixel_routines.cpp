@@ -1,7 +1,9 @@
 // The pixel routines of the form correction: the levels arithmetic, the
 // pixel array, the tilt about the centre, the scan tone and threshold, and
 // the work copy rewritten on disk.
+#include "bmp_writer.h"
 #include "image_file.h"
+#include "image_rows.h"
 #include "picture_tilt.h"
 #include "pixel_levels.h"
 #include "scan_tone.h"
@@ -14,6 +16,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 #include <cmath>
 
@@ -242,6 +245,65 @@ private slots:
             for (int x = 0; x < 256; ++x)
                 QCOMPARE(bw.pixel(x, 0) == qRgb(0, 0, 0), x < threshold);
         }
+    }
+
+    // Levels alone: the file's own bytes mapped, whatever its depth and row
+    // order, gives what the whole-picture routine gives, and keeps the file's
+    // depth and resolution; other files take the decoding path.
+    void levelsAloneGiveTheWholePictureResult_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("bits");
+        QTest::newRow("24-bit, bottom-up") << "rgb" << 24;
+        QTest::newRow("24-bit, top-down") << "top-down" << 24;
+        QTest::newRow("8-bit grey") << "grey" << 8;
+        QTest::newRow("8-bit palette") << "palette" << 8;
+        QTest::newRow("PNG") << "png" << 24;
+    }
+    void levelsAloneGiveTheWholePictureResult()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, bits);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Pelorin.TMP");
+        QImage form = samplePicture(121, 37);  // rows with padding
+        if (kind == "grey")
+            form = form.convertToFormat(QImage::Format_Grayscale8);
+        if (kind == "palette")
+            form = form.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither);
+        SetDpi(form, 300, 300);
+        if (kind == "grey") {
+            BmpWriter writer(path, BmpWriter::Mode::WorkFile, BmpWriter::Depth::GreyAs8Bit);
+            QVERIFY(StreamImage(form, writer));
+        } else if (kind == "palette") {
+            QVERIFY(SaveBmp(path, form));
+        } else if (kind == "png") {
+            QVERIFY(form.save(path, "PNG"));
+        } else {
+            QVERIFY(SaveBmp24(path, form));
+        }
+        if (kind == "top-down") {
+            // The same picture with its rows stored first to last.
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QByteArray b = f.readAll();
+            const int stride = (121 * 3 + 3) / 4 * 4, h = 37;
+            QByteArray flipped = b.left(54);
+            for (int y = h - 1; y >= 0; --y)
+                flipped += b.mid(54 + y * stride, stride);
+            qToLittleEndian<qint32>(-h, flipped.data() + 22);
+            QVERIFY(f.seek(0) && f.write(flipped) == flipped.size());
+        }
+        const DecodedImage before = LoadImageFile(path);
+        QVERIFY(!before.isNull());
+
+        QCOMPARE(CorrectWorkCopy(path, 30, -20, 0), CorrectionResult::Done);
+        const DecodedImage got = LoadImageFile(path);
+        QCOMPARE(got.type.bitsPerPixel, bits);
+        QCOMPARE(got.dpiX, 300.0);
+        QImage expected = before.image.convertToFormat(QImage::Format_RGB32);
+        AdjustPicture(expected, 30, -20);
+        QCOMPARE(maxDifference(got.image.convertToFormat(QImage::Format_RGB32), expected), 0);
     }
 
     void workCopyIsRewrittenWholeOrNotAtAll()
