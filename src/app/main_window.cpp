@@ -152,6 +152,15 @@ MainWindow::MainWindow(Settings &settings, Prompts &prompts, QWidget *parent)
     printer_ = std::make_unique<PrinterSetup>(ws_, settings_, *this);
     print_ = std::make_unique<PrintCommands>(ws_, *this, prompts_, *printer_, [this] { relayoutForOrientation(); });
     print_->setDialogParent(this);
+    print_->scanCalibration = [this] {
+        const AcquiredPage got = scanner_->acquire(ScanPurpose::Calibration);
+        CalibrationScan out;
+        if (got.outcome == ScanOutcome::Cancelled)
+            out.outcome = CalibrationScan::Outcome::Cancelled;
+        else if (got.outcome == ScanOutcome::Scanned)
+            out = {CalibrationScan::Outcome::Scanned, got.page.picture, got.page.dpi};
+        return out;
+    };
     previewView_ = new PreviewView(ws_.scale, view_);
     previewView_->setZoomCursorShape(ProgramCursor(cursor::PreviewZoom));
     preview_ = std::make_unique<PreviewCommands>(ws_, *this, *this, *previewView_, *print_);

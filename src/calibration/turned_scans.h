@@ -12,8 +12,8 @@
 //     paper's edge on one side of the glass, or the paper's edge found a
 //     little off on one side;
 //   - a carriage that drifts along its travel (a bow, quadratic in the
-//     distance from the paper's centre), and any error that is the same at
-//     the two ends of the paper.
+//     distance from the paper's centre), and any error that moves two
+//     points opposite each other about the centre alike.
 // What stays is the odd part: a scale error of the scanner (a carriage
 // moving a little fast or slow, a lens a little long), a shear of the
 // sensor against its travel, and a lens's barrel or pincushion (cubic).

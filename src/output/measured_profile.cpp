@@ -2,24 +2,11 @@
 
 #include "paper_names.h"
 
-namespace {
-constexpr double kMmPerPoint = 25.4 / 72;
-}
-
 QString MeasuredProfileName(const ProfileKey &key)
 {
     return QStringLiteral("%1 / %2 / %3 / %4")
         .arg(key.queue, key.tray.isEmpty() ? QStringLiteral("自動") : key.tray, PaperName(key.paperCode),
              key.orientation == 2 ? QStringLiteral("横") : QStringLiteral("縦"));
-}
-
-std::optional<QSizeF> ProfilePaperMm(const ProfileKey &key)
-{
-    const std::optional<QSizeF> pt = PaperSizePt(key.paperCode);
-    if (!pt)
-        return std::nullopt;
-    const QSizeF mm = *pt * kMmPerPoint;
-    return key.orientation == 2 ? mm.transposed() : mm;
 }
 
 QString SaveMeasuredProfile(const QString &path, const ProfileKey &key, const MapFit &fit)

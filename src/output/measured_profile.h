@@ -1,21 +1,15 @@
 // A calibration measured in the window, kept under the paper source it was
-// measured for: the name it is listed by, the paper it was printed on, and
-// the saving into the profiles file.
+// measured for: the name it is listed by and the saving into the profiles
+// file.
 #pragma once
 
 #include "calibration_profiles.h"
 
-#include <QSizeF>
 #include <QString>
-#include <optional>
 
 // "queue / tray / paper / 縦|横", the name a profile of a paper source is
 // listed by; one per source.
 QString MeasuredProfileName(const ProfileKey &key);
-
-// The sheet's paper as its page lies, in millimetres; nothing for a paper
-// code of no known size.
-std::optional<QSizeF> ProfilePaperMm(const ProfileKey &key);
 
 // Reads the profiles file, puts the fitted map under the key (stamped with
 // the time of now) and writes the file whole. Empty when saved, else what

@@ -12,6 +12,7 @@
 #include "print_job.h"
 #include "printer_properties_dialog.h"
 #include "printer_setup.h"
+#include "scan_calibration_page.h"
 #include "prompts.h"
 #include "settings.h"
 #include "command_host.h"
@@ -499,5 +500,6 @@ void PrintCommands::calibrate(const SourceProfile &source)
 {
     CalibrationDialog d(source, CalibrationProfiles::DefaultPath(), prompts_, parent_);
     d.onPrintSheet = [this] { printCalibrationSheet(); };
+    AddScanCalibrationPage(d, prompts_, scanCalibration);
     d.exec();
 }

@@ -2,6 +2,7 @@
 // print run on the current printer, with what happened told to the user.
 #pragma once
 
+#include "calibration_scanner.h"
 #include "record_range.h"
 #include "source_profile.h"
 
@@ -40,6 +41,8 @@ public:
     void setDialogParent(QWidget *parent) { parent_ = parent; }
     // Opens the help on printing (the dialog's help button).
     std::function<void()> onHelp;
+    // The scanner for the calibration dialog's scan page; empty: image files only.
+    CalibrationScanner scanCalibration;
 
     // The menu's and the toolbar's print: palettes closed and the tool
     // cancelled first; printFromPreview is the preview's, without those two.

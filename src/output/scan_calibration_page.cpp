@@ -1,7 +1,7 @@
 #include "scan_calibration_page.h"
 
+#include "calibration_dialog.h"
 #include "calibration_sheet.h"
-#include "measured_profile.h"
 #include "paper_names.h"
 #include "prompts.h"
 #include "turned_scans.h"
@@ -61,12 +61,12 @@ QPixmap annotated(const QImage &scan, const SheetScan &read, QSizeF paperMm)
 
 }  // namespace
 
-ScanCalibrationPage::ScanCalibrationPage(const ProfileKey &key, const QString &profilesPath, Prompts &prompts,
-                                         CalibrationScanner scanner, QWidget *parent)
-    : QWidget(parent), key_(key), profilesPath_(profilesPath), prompts_(prompts), scanner_(std::move(scanner))
+ScanCalibrationPage::ScanCalibrationPage(const SourceProfile &source, Prompts &prompts, CalibrationScanner scanner,
+                                         SaveFit save, QWidget *parent)
+    : QWidget(parent), key_(source.key), paperMm_(source.paperMm), prompts_(prompts), scanner_(std::move(scanner)),
+      save_fit_(std::move(save))
 {
     setObjectName(QStringLiteral("scanCalibrationPage"));
-    paperMm_ = ProfilePaperMm(key).value_or(QSizeF());
 
     fromFile_ = new QPushButton(QStringLiteral("画像ファイルから読み込む..."), this);
     fromFile_->setObjectName(QStringLiteral("btnScanFromFile"));
@@ -236,7 +236,7 @@ void ScanCalibrationPage::show(const SheetScan &scan, const QImage &picture, con
         const QPointF centre(paperMm_.width() / 2, paperMm_.height() / 2);
         const QPointF moved = m.apply(centre) - centre;
         const double turn = std::atan2(m.d, m.a) * 180 / M_PI;
-        map_->setText(QStringLiteral("用紙の中央のずれ: 右へ %1 mm、下へ %2 mm　倍率: 横 %3 %、縦 %4 %　回転 %5°\n"
+        map_->setText(QStringLiteral("用紙の中央のずれ: 右へ %1 mm、下へ %2 mm\n倍率: 横 %3 %、縦 %4 %　回転 %5°\n"
                                      "残差: 最大 %6 mm、二乗平均 %7 mm(%8 個の印)")
                           .arg(mm(moved.x()), mm(moved.y()), mm(100 * std::hypot(m.a, m.d), 2),
                                mm(100 * std::hypot(m.b, m.e), 2), mm(turn, 3), mm(scan.fit.maxMm, 3),
@@ -269,11 +269,10 @@ void ScanCalibrationPage::save()
 {
     if (!result_.ok())
         return;
-    if (const QString problem = SaveMeasuredProfile(profilesPath_, key_, result_.fit); !problem.isEmpty()) {
-        setStatus(problem, true);
+    // The dialog says what went wrong, or that it was saved.
+    if (!save_fit_ || !save_fit_(result_.fit))
         return;
-    }
-    setStatus(kMsgScanSaved.arg(MeasuredProfileName(key_)), false);
+    setStatus(kMsgScanSaved, false);
     save_->setEnabled(false);
     emit profileSaved();
 }
@@ -282,4 +281,12 @@ void ScanCalibrationPage::setStatus(const QString &text, bool problem)
 {
     status_->setText(text);
     status_->setStyleSheet(problem ? QStringLiteral("color: #b00000;") : QString());
+}
+
+ScanCalibrationPage *AddScanCalibrationPage(CalibrationDialog &dialog, Prompts &prompts, CalibrationScanner scanner)
+{
+    auto *page = new ScanCalibrationPage(dialog.source(), prompts, std::move(scanner),
+                                         [&dialog](const MapFit &fit) { return dialog.saveFit(fit); });
+    dialog.addPage(page, kScanPageCaption);
+    return page;
 }

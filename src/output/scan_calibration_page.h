@@ -2,12 +2,13 @@
 // scan read from an image file or from the scanner, the paper and its marks
 // found, the map fitted and each mark's residual shown; then, offered, a
 // second scan with the sheet turned 180° that cancels part of the
-// scanner's own error. A fit is saved under the paper source the page was
-// opened for, and only a fit that was accepted.
+// scanner's own error. Only a fit that was accepted is offered for saving,
+// under the paper source the page was opened for.
 #pragma once
 
-#include "calibration_profiles.h"
+#include "calibration_scanner.h"
 #include "sheet_scan.h"
+#include "source_profile.h"
 
 #include <QImage>
 #include <QSizeF>
@@ -15,20 +16,12 @@
 #include <functional>
 #include <optional>
 
+class CalibrationDialog;
 class Prompts;
 class QLabel;
 class QPushButton;
 class QTableWidget;
 
-// A page from the scanner for the calibration; how it is scanned (off the
-// window's thread, with progress and a cancel) is the caller's.
-struct CalibrationScan {
-    enum class Outcome { Scanned, Cancelled, Failed };
-    Outcome outcome = Outcome::Failed;
-    QImage picture;
-    double dpi = 0;
-};
-using CalibrationScanner = std::function<CalibrationScan()>;
 
 inline const QString kScanPageHint = QStringLiteral(
     "印刷した較正シートを、黒い背景の上で読み取ってください"
@@ -52,15 +45,18 @@ inline const QString kMsgScannerFailed = QStringLiteral("スキャナから読�
 inline const QString kMsgScanOfferTurn = QStringLiteral(
     "補正を求めました。用紙を180°回してもう一度読み取ると、スキャナ自身のずれを打ち消せます。");
 inline const QString kMsgScanPairFitted = QStringLiteral("2回の読み取りから補正を求めました。");
-inline const QString kMsgScanSaved = QStringLiteral("補正を「%1」として保存しました。");
+inline const QString kMsgScanSaved = QStringLiteral("補正を保存しました。");
+inline const QString kScanPageCaption = QStringLiteral("スキャンで測る");
 inline const QString kMsgScanNoPaperSize = QStringLiteral("この用紙サイズの較正シートはありません。");
 
 class ScanCalibrationPage : public QWidget {
     Q_OBJECT
 public:
+    // Saves an accepted fit as the source's profile; true when it did.
+    using SaveFit = std::function<bool(const MapFit &)>;
     // `scanner` may be empty: only image files are offered then.
-    ScanCalibrationPage(const ProfileKey &key, const QString &profilesPath, Prompts &prompts,
-                        CalibrationScanner scanner, QWidget *parent = nullptr);
+    ScanCalibrationPage(const SourceProfile &source, Prompts &prompts, CalibrationScanner scanner, SaveFit save,
+                        QWidget *parent = nullptr);
 
     // The fit on show (one scan or the pair); empty until a scan was read.
     const SheetScan &result() const { return result_; }
@@ -80,10 +76,10 @@ private:
     void setStatus(const QString &text, bool problem);
 
     ProfileKey key_;
-    QString profilesPath_;
+    QSizeF paperMm_;
     Prompts &prompts_;
     CalibrationScanner scanner_;
-    QSizeF paperMm_;
+    SaveFit save_fit_;
 
     Source firstSource_ = Source::File;
     std::optional<SheetScan> first_;  // a first scan whose marks were read
@@ -98,3 +94,8 @@ private:
     QLabel *status_ = nullptr;
     QTableWidget *marks_ = nullptr;
 };
+
+// Adds the scan page to the calibration dialog as its next page, saving
+// through the dialog; the page.
+ScanCalibrationPage *AddScanCalibrationPage(CalibrationDialog &dialog, Prompts &prompts,
+                                            CalibrationScanner scanner);

@@ -1,14 +1,18 @@
-// The page that measures a printer from a scan of its calibration sheet:
-// synthetic scans as image files (one scan, and the pair turned 180° with a
-// scanner's own error) saved as the key's profile; scans that must be
-// refused, with nothing written; and the real acquisition over SANE's
-// `test` backend, whose picture is no sheet, and its cancel. SANE reads its
-// configuration once a process, so each case runs on its own.
+// The calibration dialog's page that measures a printer from a scan of its
+// sheet: synthetic scans as image files (one scan, and the pair turned 180°
+// with a scanner's own error) saved through the dialog as the source's
+// profile; scans that must be refused, with nothing written; and the real
+// acquisition over SANE's `test` backend, whose picture is no sheet, and
+// its cancel. SANE reads its configuration once a process, so each case
+// runs on its own.
+#include "calibration_dialog.h"
 #include "calibration_profiles.h"
 #include "form_image.h"
 #include "measured_profile.h"
 #include "null_hosts.h"
 #include "paper_names.h"
+#include "print_commands.h"
+#include "printer_setup.h"
 #include "progress_watch.h"
 #include "run_pelorin.h"
 #include "sane_test_config.h"
@@ -19,30 +23,43 @@
 #include "synthetic_scans.h"
 #include "workspace.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace synthetic;
 
 namespace {
 
-ProfileKey officeKey()
+SourceProfile officeSource()
 {
-    ProfileKey key;
-    key.queue = QStringLiteral("Office");
-    key.makeModel = QStringLiteral("Brand LaserPro 300");
-    key.tray = QStringLiteral("Tray2");
-    key.paperCode = 9;  // A4
-    key.orientation = 1;
-    return key;
+    SourceProfile s;
+    s.key = {QStringLiteral("Office"), QStringLiteral("Brand LaserPro 300"), QStringLiteral("Tray2"), 9, 1};
+    s.trayText = QStringLiteral("トレイ 2");
+    s.paperMm = kA4Mm;
+    return s;
 }
+
+// The calibration dialog with the scan page added, as the print commands open it.
+struct ScanDialog {
+    CalibrationDialog dialog;
+    ScanCalibrationPage &page;
+    ScanDialog(const QString &profilesPath, Prompts &prompts, CalibrationScanner scanner)
+        : dialog(officeSource(), profilesPath, prompts),
+          page(*AddScanCalibrationPage(dialog, prompts, std::move(scanner)))
+    {
+    }
+};
 
 // The program's own acquisition, as the window hands it to the page,
 // counting the pages it gave.
@@ -148,7 +165,8 @@ private slots:
         const AffineMap truth = typicalPrinter();
         const Glass glass{1.5, QPointF(300, 150)};
         const ScannerFault fault = pair ? ScannerFault{0.5, 0.25} : ScannerFault{};
-        ScanCalibrationPage page(officeKey(), profilesPath(), prompts_, {});
+        ScanDialog d(profilesPath(), prompts_, {});
+        ScanCalibrationPage &page = d.page;
         QVERIFY(!button(page, "btnScanSave")->isEnabled());
         QVERIFY(!button(page, "btnScanTurned")->isEnabled());
 
@@ -169,17 +187,22 @@ private slots:
             QVERIFY(!button(page, "btnScanTurned")->isEnabled());
         }
 
+        QCOMPARE(d.dialog.findChild<QTabWidget *>()->indexOf(&page), 1);
         QSignalSpy saved(&page, &ScanCalibrationPage::profileSaved);
         const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-1);
+        prompts_.asked.clear();
         button(page, "btnScanSave")->click();
         QCOMPARE(saved.count(), 1);
-        QCOMPARE(status(page), kMsgScanSaved.arg(MeasuredProfileName(officeKey())));
+        QVERIFY(d.dialog.saved());
+        QCOMPARE(status(page), kMsgScanSaved);
+        QCOMPARE(prompts_.asked.size(), 1);
+        QVERIFY2(prompts_.lastText().contains(MeasuredProfileName(officeSource().key)), qPrintable(prompts_.lastText()));
 
         CalibrationProfiles profiles;
         QCOMPARE(profiles.load(profilesPath()).status, CalibrationProfiles::LoadStatus::Read);
-        const ProfileLookup found = profiles.forJob(officeKey());
+        const ProfileLookup found = profiles.forJob(officeSource().key);
         QVERIFY(found.profile);
-        QCOMPARE(found.profile->key.makeModel, officeKey().makeModel);
+        QCOMPARE(found.profile->key.makeModel, officeSource().key.makeModel);
         QVERIFY(found.profile->made >= before);
         const double off = largestDifferenceMm(found.profile->map, truth);
         QVERIFY2(off <= 0.05, qPrintable(QStringLiteral("saved map off by %1 mm").arg(off)));
@@ -232,7 +255,8 @@ private slots:
         if (path.isEmpty())
             path = scanFile(QStringLiteral("bad.png"), scan);
 
-        ScanCalibrationPage page(officeKey(), profilesPath(), prompts_, {});
+        ScanDialog d(profilesPath(), prompts_, {});
+        ScanCalibrationPage &page = d.page;
         readFile(page, path);
         const QString said = status(page);
         if (damage == QLatin1String("blot")) {
@@ -262,7 +286,8 @@ private slots:
         SaneTestConfig config({{"geometry_max", "120.0"}, {"test-picture", "\"Grid\""}});
         Scanning scanning(dir_);
         ProgressWatch watch;
-        ScanCalibrationPage page(officeKey(), profilesPath(), prompts_, scanning.scanner());
+        ScanDialog d(profilesPath(), prompts_, scanning.scanner());
+        ScanCalibrationPage &page = d.page;
         button(page, "btnScanFromScanner")->click();
         QCOMPARE(watch.shown, 1);
         QCOMPARE(scanning.pages, 1);
@@ -283,7 +308,8 @@ private slots:
     {
         SaneTestConfig config({{"read-limit", "true"}, {"read-limit-size", "1"}});
         Scanning scanning(dir_);
-        ScanCalibrationPage page(officeKey(), profilesPath(), prompts_, scanning.scanner());
+        ScanDialog d(profilesPath(), prompts_, scanning.scanner());
+        ScanCalibrationPage &page = d.page;
         readFile(page, scanFile(QStringLiteral("first.png"), scanOf(sheet_, typicalPrinter(), {1.5, QPointF(300, 150)})));
         QCOMPARE(status(page), kMsgScanOfferTurn);
         const AffineMap before = page.result().fit.map;
@@ -300,6 +326,40 @@ private slots:
         QVERIFY(button(page, "btnScanSave")->isEnabled());
         QVERIFY(prompts_.asked.isEmpty());
         QVERIFY(!QFile::exists(profilesPath()));
+    }
+
+    // The print commands' calibration dialog has the scan page second, its
+    // scanner the one the window handed over.
+    void printCommandsOfferTheScanPage()
+    {
+        Settings settings(dir_.filePath(QStringLiteral("print.ini")));
+        Workspace ws;
+        ws.tempDir = dir_.path() + QLatin1Char('/');
+        NullCommandHost shell;
+        PrinterSetup setup{ws, settings, shell};
+        PrintCommands commands{ws, shell, prompts_, setup, [] {}};
+        int scans = 0;
+        commands.scanCalibration = [&scans] {
+            ++scans;
+            return CalibrationScan{CalibrationScan::Outcome::Cancelled, {}, 0};
+        };
+        int tab = -1;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, [&] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            poll.stop();
+            if (auto *page = dialog->findChild<ScanCalibrationPage *>()) {
+                tab = dialog->findChild<QTabWidget *>()->indexOf(page);
+                button(*page, "btnScanFromScanner")->click();
+            }
+            dialog->reject();
+        });
+        poll.start(20);
+        commands.calibrate(officeSource());
+        QCOMPARE(tab, 1);
+        QCOMPARE(scans, 1);
     }
 };
 
