@@ -64,7 +64,7 @@ QPixmap annotated(const QImage &scan, const SheetScan &read, QSizeF paperMm)
 ScanCalibrationPage::ScanCalibrationPage(const SourceProfile &source, Prompts &prompts, CalibrationScanner scanner,
                                          SaveFit save, QWidget *parent)
     : QWidget(parent), key_(source.key), paperMm_(source.paperMm), prompts_(prompts), scanner_(std::move(scanner)),
-      save_fit_(std::move(save))
+      saveFit_(std::move(save))
 {
     setObjectName(QStringLiteral("scanCalibrationPage"));
 
@@ -179,7 +179,7 @@ void ScanCalibrationPage::readFirst(Source source)
         first_ = read;
         firstSource_ = source;
     }
-    show(read, *picture, read.ok() ? kMsgScanOfferTurn : refusal(read));
+    present(read, *picture, read.ok() ? kMsgScanOfferTurn : refusal(read));
     turned_->setEnabled(first_.has_value());
 }
 
@@ -203,11 +203,11 @@ void ScanCalibrationPage::readTurned()
         return;
     }
     const SheetScan both = CombineTurnedScans(*first_, second);
-    show(both, *picture, both.ok() ? kMsgScanPairFitted : refusal(both));
+    present(both, *picture, both.ok() ? kMsgScanPairFitted : refusal(both));
     turned_->setEnabled(false);
 }
 
-void ScanCalibrationPage::show(const SheetScan &scan, const QImage &picture, const QString &message)
+void ScanCalibrationPage::present(const SheetScan &scan, const QImage &picture, const QString &message)
 {
     result_ = scan;
     picture_->setPixmap(annotated(picture, scan, paperMm_));
@@ -270,7 +270,7 @@ void ScanCalibrationPage::save()
     if (!result_.ok())
         return;
     // The dialog says what went wrong, or that it was saved.
-    if (!save_fit_ || !save_fit_(result_.fit))
+    if (!saveFit_ || !saveFit_(result_.fit))
         return;
     setStatus(kMsgScanSaved, false);
     save_->setEnabled(false);

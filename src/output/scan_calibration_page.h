@@ -22,7 +22,6 @@ class QLabel;
 class QPushButton;
 class QTableWidget;
 
-
 inline const QString kScanPageHint = QStringLiteral(
     "印刷した較正シートを、黒い背景の上で読み取ってください"
     "(スキャナのふたを開けたまま、または黒い紙をかぶせて)。置く位置と向きは問いません。");
@@ -70,7 +69,8 @@ private:
     void readTurned();
     // A picture from the source, or nothing (said or cancelled).
     std::optional<QImage> acquire(Source source);
-    void show(const SheetScan &scan, const QImage &picture, const QString &message);
+    // Puts the scan's fit on show: its picture, marks, map and message.
+    void present(const SheetScan &scan, const QImage &picture, const QString &message);
     QString refusal(const SheetScan &scan) const;
     void save();
     void setStatus(const QString &text, bool problem);
@@ -79,7 +79,7 @@ private:
     QSizeF paperMm_;
     Prompts &prompts_;
     CalibrationScanner scanner_;
-    SaveFit save_fit_;
+    SaveFit saveFit_;
 
     Source firstSource_ = Source::File;
     std::optional<SheetScan> first_;  // a first scan whose marks were read
