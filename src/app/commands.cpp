@@ -71,7 +71,7 @@ void CommandSet::buildMenus(QMenuBar *bar)
     addEntry(file, "mnuPre", "印刷プレビュー(&V)");
     addEntry(file, "mnuPrint", "印刷(&P)...", "Ctrl+P");
     addEntry(file, "mnuPDF", "PDFファイルに出力(&F)...", "Ctrl+F");
-    addEntry(file, "mnuCalSheet", "較正シートを印刷(&K)...");
+    addEntry(file, "mnuCalSheet", "較正シートを印刷(&K)");
     separator(file, "mnuSeparator3");
     addEntry(file, "mnuEnd", "終了(&X)");
 

@@ -68,7 +68,7 @@ CalibrationDialog::CalibrationDialog(const SourceProfile &source, const QString 
     layout->addWidget(pages_);
 
     auto *buttons = new QHBoxLayout;
-    cmdPrintSheet_ = new QPushButton(QStringLiteral("較正シートを印刷..."), this);
+    cmdPrintSheet_ = new QPushButton(QStringLiteral("較正シートを印刷"), this);
     cmdPrintSheet_->setObjectName(QStringLiteral("cmdPrintSheet"));
     cmdPrintSheet_->setAutoDefault(false);
     connect(cmdPrintSheet_, &QPushButton::clicked, this, [this] {
@@ -91,7 +91,7 @@ QWidget *CalibrationDialog::makeByHandPage()
     page->setObjectName(QStringLiteral("pageByHand"));
     auto *layout = new QVBoxLayout(page);
     auto *help = new QLabel(
-        QStringLiteral("印刷した較正シートを縦と横に端を合わせて折り、折り目が通る目盛りを読みます（右・下が＋、0.1 mm 単位）。"
+        QStringLiteral("印刷した較正シートを縦と横に端を合わせて折り、折り目が通る目盛りを読みます（右・下が＋。目盛りの間は目分量で細かく）。"
                        "定規の欄には、手持ちの定規の 0 をシートの定規の 0 に合わせ、各目盛りの位置を読んで入れます。"),
         page);
     help->setWordWrap(true);
