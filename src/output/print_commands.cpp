@@ -364,9 +364,10 @@ bool PrintCommands::checkBatch(BatchProgressDialog &progress, BatchControl &cont
     return true;
 }
 
-void PrintCommands::sayBatchStopped(const BatchOutcome &out, const QString &title, const QString &cannot)
+void PrintCommands::sayBatchStopped(const BatchOutcome &out, bool toFile)
 {
-    const bool toFile = title == kTitlePdf;
+    const QString title = toFile ? kTitlePdf : kTitlePrint;
+    const QString cannot = toFile ? QStringLiteral("PDFファイルを保存できませんでした。") : kCannotPrint;
     const QString nothing = toFile ? QStringLiteral("PDFファイルは作っていません（印刷したレコード: 0 件）。")
                                    : QStringLiteral("プリンタには何も送っていません（印刷したレコード: 0 件）。");
     QString text;
@@ -434,7 +435,7 @@ bool PrintCommands::printBatch(const merge::RecordRange &records, bool forceRast
     ws_.printRun.PagePrinted = out.status == BatchOutcome::Status::Printed;
     if (out.status != BatchOutcome::Status::Printed) {
         host_.ShowStatusMessage(QString());
-        sayBatchStopped(out, kTitlePrint, kCannotPrint);
+        sayBatchStopped(out, false);
         return false;
     }
     lastJobId_ = run.jobId;
@@ -460,7 +461,7 @@ bool PrintCommands::writeBatchPdf(const QString &path)
     progress.hide();
     if (out.status == BatchOutcome::Status::Printed)
         return true;
-    sayBatchStopped(out, kTitlePdf, QStringLiteral("PDFファイルを保存できませんでした。"));
+    sayBatchStopped(out, true);
     return false;
 }
 

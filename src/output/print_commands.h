@@ -98,7 +98,8 @@ private:
     // then makes the pages.
     bool checkBatch(BatchProgressDialog &progress, BatchControl &control, const Document &layout,
                     const QString &dataPath, const merge::RecordRange &records, const PrintPage &page);
-    void sayBatchStopped(const BatchOutcome &outcome, const QString &title, const QString &cannot);
+    // Why a batch printed nothing, to the printer or to a PDF file.
+    void sayBatchStopped(const BatchOutcome &outcome, bool toFile);
     QString dataFile() const;
 
     Workspace &ws_;
