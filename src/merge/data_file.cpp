@@ -137,7 +137,19 @@ bool DataFileReader::readLine(QString &line)
 {
     if (file_.atEnd())
         return false;
-    QByteArray bytes = file_.readLine(kMaxRecordBytes + 1);
+    // Read in pieces into a buffer kept from line to line: asking QFile for
+    // a line of up to the limit would allocate the whole limit every line.
+    QByteArray &bytes = lineBytes_;
+    bytes.clear();
+    char piece[16 * 1024];
+    for (;;) {
+        const qint64 n = file_.readLine(piece, sizeof piece);
+        if (n <= 0)
+            break;
+        bytes.append(piece, n);
+        if (piece[n - 1] == '\n' || bytes.size() > kMaxRecordBytes)
+            break;
+    }
     ++line_;
     if (bytes.isEmpty() && file_.error() != QFileDevice::NoError) {
         error_ = {DataError::Kind::ReadFailed, line_, 0, 0, file_.errorString()};

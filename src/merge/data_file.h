@@ -82,6 +82,7 @@ private:
     bool readLine(QString &line);
 
     QFile file_;
+    QByteArray lineBytes_;  // the line being read
     DataError error_;
     TextEncoding encoding_ = TextEncoding::Utf8;
     // Whether the bytes so far told the encoding: plain ASCII fits both,
