@@ -66,6 +66,9 @@ void CommandSet::buildMenus(QMenuBar *bar)
     addEntry(file, "mnuOpen2", "文字（図形・画像）データを開く(&O)...", "Ctrl+O");
     addEntry(file, "mnuText", "文字（図形・画像）データを保存(&S)...", "Ctrl+S");
     addEntry(file, "mnuCGdel", "文字（図形・画像）データを消去(&D)")->setEnabled(false);
+    separator(file, "mnuSeparaterData");
+    addEntry(file, "mnuDataFile", "データファイルを選ぶ(&L)...");
+    addEntry(file, "mnuDataOff", "データファイルを外す(&U)")->setEnabled(false);
     separator(file, "mnuSeparater2");
     addEntry(file, "mnuArea", "印刷用紙の設定(&A)...");
     addEntry(file, "mnuPre", "印刷プレビュー(&V)");

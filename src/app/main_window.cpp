@@ -7,6 +7,7 @@
 #include "commands.h"
 #include "composition.h"
 #include "cursor_numbers.h"
+#include "data_file_commands.h"
 #include "document_commands.h"
 #include "edit_view.h"
 #include "form_image.h"
@@ -21,6 +22,7 @@
 #include "program_cursors.h"
 #include "prompts.h"
 #include "printer_settings.h"
+#include "record_scrubber.h"
 #include "recovery_file.h"
 #include "scanner_commands.h"
 #include "seal_command.h"
@@ -34,6 +36,7 @@
 #include "workspace_settings.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -177,6 +180,16 @@ MainWindow::MainWindow(Settings &settings, Prompts &prompts, QWidget *parent)
         help_.showContext(kFreehandHelpContext, pad);
     };
     freehand_->closeHelp = [this] { help_.closeAll(); };
+    data_ = std::make_unique<DataFileCommands>(ws_, *this, prompts_, settings_, this);
+    overlay_->setOnLayoutFile([this](const QString &path, bool saved) { data_->layoutFileChanged(path, saved); });
+    scrubber_ = new RecordScrubber(menuBar());
+    menuBar()->setCornerWidget(scrubber_, Qt::TopRightCorner);
+    scrubber_->hide();
+    connect(scrubber_, &RecordScrubber::recordChosen, this, [this](qint64 n) {
+        data_->showRecord(n);
+        refreshCanvas();
+    });
+    connect(data_.get(), &DataFileCommands::recordShown, this, &MainWindow::showRecordState);
 
     bindCommands();
     // A command wired to nothing, or to a name that does not exist, stops the start.
@@ -511,22 +524,36 @@ PageTarget MainWindow::canvasTarget() const
     return target;
 }
 
+void MainWindow::showRecordState()
+{
+    scrubber_->setRecords(ws_.data.current(), ws_.data.recordCount());
+    scrubber_->setVisible(ws_.data.attached());
+    if (ws_.previewMode)
+        preview_->redraw();
+}
+
 void MainWindow::refreshCanvas() { RefreshCanvas(ws_, text_->views(), *this); }
 
 void MainWindow::recomposePage()
 {
     CanvasWidget *canvas = view_->canvas();
     const PageTarget target = canvasTarget();
-    if (PageIsBlank(ws_.doc, target))
+    const Document shown = DocumentWithRecord(ws_.doc, ws_.data);
+    if (PageIsBlank(shown, target))
         canvas->setBlankRaster(canvas->size());
     else
-        canvas->setRaster(ComposeCanvas(ws_.doc, target, canvas->size()));
+        canvas->setRaster(ComposeCanvas(shown, target, canvas->size()));
 }
 
 void MainWindow::recomposeRect(const QRectF &rectTw)
 {
     CanvasWidget *canvas = view_->canvas();
-    if (canvas->rasterSize() != canvas->size()) {
+    // Edits measure what they touched by the template; baked text filled in
+    // from a record may reach further.
+    const bool recordBaked = ws_.textBaked() && ws_.data.record()
+        && std::any_of(ws_.doc.textBoxes.cbegin(), ws_.doc.textBoxes.cend(),
+                       [](const TextBox &b) { return merge::HasFields(b.caption); });
+    if (canvas->rasterSize() != canvas->size() || recordBaked) {
         recomposePage();
         return;
     }

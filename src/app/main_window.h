@@ -20,6 +20,7 @@
 
 class CanvasTools;
 class CommandSet;
+class DataFileCommands;
 class DocumentCommands;
 class EditView;
 class FreehandCommand;
@@ -30,6 +31,7 @@ class PictureCommands;
 class SealCommand;
 class PrintCommands;
 class PreviewView;
+class RecordScrubber;
 class ViewOptions;
 class MoveAllWindow;
 class ShapePalette;
@@ -80,6 +82,9 @@ public:
     SealCommand &seals() { return *seals_; }
     EditView &view() { return *view_; }
     FreehandCommand &freehand() { return *freehand_; }
+    DataFileCommands &dataFile() { return *data_; }
+    // ◀ n/m ▶ in the menu bar's corner, seen while editing and previewing.
+    RecordScrubber *recordScrubber() const { return scrubber_; }
     // Runs a command as choosing its menu entry or button does.
     void runCommand(CommandKey key);
 
@@ -179,4 +184,7 @@ private:
     std::unique_ptr<PrintCommands> print_;
     PreviewView *previewView_ = nullptr;  // over the edit view, shown while previewing
     std::unique_ptr<PreviewCommands> preview_;
+    std::unique_ptr<DataFileCommands> data_;
+    RecordScrubber *scrubber_ = nullptr;  // in the menu bar's corner while a data file is attached
+    void showRecordState();
 };

@@ -4,6 +4,7 @@
 
 #include "canvas_tools.h"
 #include "commands.h"
+#include "data_file_commands.h"
 #include "document_commands.h"
 #include "edit_view.h"
 #include "freehand_command.h"
@@ -43,6 +44,11 @@ void MainWindow::bindCommands()
     });
     c.bind(cmd::mnuText, [this] { overlay_->saveOverlay(); });
     c.bind(cmd::mnuCGdel, [this] { overlay_->eraseOverlay(); });
+    c.bind(cmd::mnuDataFile, [this] {
+        data_->choose();
+        tools_->ignoreNextRelease();
+    });
+    c.bind(cmd::mnuDataOff, [this] { data_->detach(); });
     c.bind(cmd::mnuEnd, [this] { close(); });
     c.bind(cmd::mnuPrint, [this] { print_->print(); });
     c.bind(cmd::mnuPre, [this] { preview_->enter(); });

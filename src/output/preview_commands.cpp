@@ -124,6 +124,14 @@ void PreviewCommands::print()
     applyMenus();
 }
 
+void PreviewCommands::redraw()
+{
+    if (!ws_.previewMode || host_.IsMinimised())
+        return;
+    drawnTw_ = {};
+    show();
+}
+
 void PreviewCommands::windowResized()
 {
     if (!ws_.previewMode || host_.IsMinimised())

@@ -38,6 +38,8 @@ public:
     void zoomOut();
     void leave();    // back to editing; also the close request while previewing
     void print();    // the print dialog, from the preview
+    // The picture drawn anew from the model (another record shown).
+    void redraw();
 
     const PreviewGeometry &geometry() const { return geometry_; }
 

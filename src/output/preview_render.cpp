@@ -65,6 +65,6 @@ QImage PreviewPainter::render(const Workspace &ws, QSize sizePx, const std::opti
     const double sx = target.scale.twipsPerUnitX, sy = target.scale.twipsPerUnitY;
     painter.setWorldTransform(QTransform::fromScale(sx, sy) * PrintTransformTw(printerMap)
                               * QTransform::fromScale(1 / sx, 1 / sy));
-    RenderPage(painter, ws.doc, target);
+    RenderPage(painter, DocumentWithRecord(ws.doc, ws.data), target);
     return picture;
 }

@@ -30,6 +30,8 @@ inline constexpr CommandKey mnuPre{"mnuPre"};
 inline constexpr CommandKey mnuPrint{"mnuPrint"};
 inline constexpr CommandKey mnuPDF{"mnuPDF"};
 inline constexpr CommandKey mnuCalSheet{"mnuCalSheet"};
+inline constexpr CommandKey mnuDataFile{"mnuDataFile"};
+inline constexpr CommandKey mnuDataOff{"mnuDataOff"};
 inline constexpr CommandKey mnuEnd{"mnuEnd"};
 // 表示
 inline constexpr CommandKey mnuSnap{"mnuSnap"};

@@ -85,6 +85,8 @@ bool OverlayCommands::saveOverlay()
     ws_.doc.printDocName = DocNameForFile(path);
     ws_.overlayPath = path;
     host_.SetOpenFileName(QFileInfo(path).fileName());
+    if (layoutFileChanged_)
+        layoutFileChanged_(path, true);
     return true;
 }
 
@@ -102,6 +104,8 @@ void OverlayCommands::clearOverlay()
     ws_.damage.allTextBoxes();
     ws_.damage.page();
     host_.SetOpenFileName(kFileNameNone);
+    if (layoutFileChanged_)
+        layoutFileChanged_(QString(), false);
 }
 
 void OverlayCommands::openOverlay()
@@ -182,6 +186,8 @@ void OverlayCommands::showRead(const overlay::ReadResult &r, const QString &path
     host_.ClearStatusReadouts();
     ws_.overlayPath = path;
     host_.SetOpenFileName(QFileInfo(path).fileName());
+    if (layoutFileChanged_)
+        layoutFileChanged_(path, false);
     // Saved over the original, a partly read layout would lose the rest: say so.
     if (r.status == overlay::ReadStatus::Damaged)
         prompts_.message(kTitleLoadError, kMsgDamaged.arg(path), Prompts::Icon::Warning);

@@ -24,6 +24,10 @@ public:
 
     // Run after a file was read: the entry font goes back to its default.
     void setAfterRead(std::function<void()> afterRead) { afterRead_ = std::move(afterRead); }
+    // Told when the layout's file changes: the path it was read from or
+    // saved to (saved true), or an empty path when the layout was emptied.
+    using LayoutFileChanged = std::function<void(const QString &path, bool saved)>;
+    void setOnLayoutFile(LayoutFileChanged changed) { layoutFileChanged_ = std::move(changed); }
 
     // Asks for a file and opens it (after the unsaved-data question).
     void openOverlay();
@@ -58,4 +62,5 @@ private:
     Prompts &prompts_;
     Settings &settings_;
     std::function<void()> afterRead_;
+    LayoutFileChanged layoutFileChanged_;
 };

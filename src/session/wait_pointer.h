@@ -2,6 +2,7 @@
 // work on the user-interface thread shows it from start to end.
 #pragma once
 
+#include <QCursor>
 #include <QGuiApplication>
 
 class WaitPointer {

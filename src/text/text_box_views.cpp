@@ -117,7 +117,8 @@ void TextBoxViews::trimTo(int count)
 void TextBoxViews::placeLabel(int i, bool visible)
 {
     TextLabelView *l = ensureLabel(i);
-    const TextBox &box = ws_.doc.textBoxes.at(i);
+    // The shown record's fields filled in; the model keeps the template.
+    const TextBox box = TextBoxWithRecord(ws_.doc.textBoxes.at(i), ws_.data);
     l->setBox(box);
     const QSize size = TextBoxSizePx(box, ws_.scale);
     l->setGeometry(ws_.scale.pxFromTwX(box.leftTw), ws_.scale.pxFromTwY(box.topTw), size.width(), size.height());
@@ -147,7 +148,7 @@ void TextBoxViews::showTurned(int i, int angle)
         return;
     if (TextLabelView *l = label(i))
         l->hide();
-    const RotatedText r = RenderRotatedText(ws_.doc.textBoxes.at(i), angle, ws_.scale, Qt::transparent);
+    const RotatedText r = RenderRotatedText(TextBoxWithRecord(ws_.doc.textBoxes.at(i), ws_.data), angle, ws_.scale, Qt::transparent);
     QLabel *p = ensurePicture(i);
     p->setPixmap(QPixmap::fromImage(r.image));
     p->setGeometry(ws_.scale.pxFromTwX(r.leftTw), ws_.scale.pxFromTwY(r.topTw), r.image.width(), r.image.height());

@@ -1,0 +1,259 @@
+// The data file in the window: choosing and detaching it, the record
+// navigator, the canvas and the preview showing the chosen record, and the
+// data file remembered with the layout. Drives the real main window.
+#include "canvas_tools.h"
+#include "canvas_widget.h"
+#include "codepage.h"
+#include "commands.h"
+#include "data_file_commands.h"
+#include "edit_view.h"
+#include "main_window.h"
+#include "overlay_commands.h"
+#include "overlay_file.h"
+#include "preview_view.h"
+#include "record_scrubber.h"
+#include "scripted_prompts.h"
+#include "settings.h"
+#include "text_box_views.h"
+#include "text_items.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+struct Window {
+    explicit Window(const QString &ini) : settings(ini), w(settings, prompts)
+    {
+        w.load({"pelorin"});
+        w.resize(1000, 800);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+    }
+    Workspace &ws() { return w.workspace(); }
+    QAction *action(const char *name) { return w.commands().action(CommandKey{name}); }
+    RecordScrubber *scrubber() { return w.recordScrubber(); }
+    QString status() { return w.findChild<QLabel *>("lblMessage")->text(); }
+    QString label(int i)
+    {
+        w.refreshCanvas();
+        TextLabelView *l = w.text().views().label(i);
+        return l ? l->text() : QStringLiteral("(no label)");
+    }
+    bool chooseData(const QString &path)
+    {
+        prompts.files.enqueue(path);
+        w.runCommand(cmd::mnuDataFile);
+        return ws().data.attached() && ws().data.path() == path;
+    }
+    QImage canvas()
+    {
+        w.refreshCanvas();
+        return w.view().canvas()->raster().copy();
+    }
+
+    Settings settings;
+    ScriptedPrompts prompts;
+    MainWindow w;
+};
+
+}  // namespace
+
+class TestDataWindow : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir_;
+
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        const QString path = dir_.filePath(name);
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+    QString ini(const char *name) { return dir_.filePath(QString::fromLatin1(name) + ".ini"); }
+    // A layout with one plain box and one box of fields; the names differ
+    // in length between the records, so the text does too.
+    QString layout(const QString &name)
+    {
+        Document doc;
+        TextBox plain, fields;
+        plain.caption = QStringLiteral("御中");
+        plain.leftTw = 1440, plain.topTw = 1440;
+        fields.caption = QStringLiteral("${氏名} 様\r\n${住所}");
+        fields.leftTw = 1440, fields.topTw = 2880;
+        fields.fontSize = 20;
+        doc.textBoxes = {plain, fields};
+        const QString path = dir_.filePath(name);
+        if (!overlay::WriteOverlayFile(path, doc).ok())
+            qFatal("cannot write the layout");
+        return path;
+    }
+    QString people()
+    {
+        return write(QStringLiteral("people.csv"),
+                     cp932::encode(QStringLiteral("氏名,住所\r\n山田 太郎,東京都千代田区\r\n鈴木,大阪\r\n"
+                                                  "佐藤 美由紀,\"札幌市\r\n中央区\"\r\n")));
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(dir_.isValid()); }
+
+    void faultyFileIsRefusedWithItsLine_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("ragged row") << QByteArray("a,b\n1,2\n3\n") << QStringLiteral("3 行目: 項目が 1 個あります（見出し行は 2 個）");
+        QTest::newRow("not text") << QByteArray("a,b\n1,2\n\x89PNG\0\0\n", 16) << QStringLiteral("3 行目: テキストファイル");
+        QTest::newRow("open quote") << QByteArray("a,b\n1,\"2\n3,4\n") << QStringLiteral("2 行目: 引用符");
+    }
+    void faultyFileIsRefusedWithItsLine()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, said);
+        Window f(ini("faulty"));
+        QVERIFY(!f.scrubber()->isVisible());
+        QVERIFY(!f.action("mnuDataOff")->isEnabled());
+        const QString good = people();
+        QVERIFY(f.chooseData(good));
+        QVERIFY(f.scrubber()->isVisible());
+        QVERIFY(f.action("mnuDataOff")->isEnabled());
+        f.scrubber()->nextButton()->click();
+        QCOMPARE(f.ws().data.current(), 2);
+
+        const QString bad = write(QStringLiteral("bad.csv"), bytes);
+        QVERIFY(!f.chooseData(bad));
+        QCOMPARE(f.prompts.asked.size(), 1);
+        QCOMPARE(f.prompts.asked.last().title, QStringLiteral("データファイル"));
+        QVERIFY2(f.prompts.lastText().contains(said) && f.prompts.lastText().contains(bad),
+                 qPrintable(f.prompts.lastText()));
+        // The old file stays attached at the record it showed.
+        QCOMPARE(f.ws().data.path(), good);
+        QCOMPARE(f.ws().data.current(), 2);
+        QVERIFY(f.scrubber()->isVisible());
+
+        f.w.runCommand(cmd::mnuDataOff);
+        QVERIFY(!f.ws().data.attached());
+        QVERIFY(!f.scrubber()->isVisible());
+        QVERIFY(!f.action("mnuDataOff")->isEnabled());
+    }
+
+    void canvasShowsTheChosenRecord()
+    {
+        Window f(ini("canvas"));
+        f.w.overlay().openOverlayFile(layout(QStringLiteral("postcard.sht")));
+        QCOMPARE(f.label(1), QStringLiteral("${氏名} 様\n${住所}"));
+        QVERIFY(f.chooseData(people()));
+        // Live text: the labels show the record.
+        QCOMPARE(f.label(0), QStringLiteral("御中"));
+        QCOMPARE(f.label(1), QStringLiteral("山田 太郎 様\n東京都千代田区"));
+        f.scrubber()->numberBox()->setValue(3);
+        QCOMPARE(f.ws().data.current(), 3);
+        QCOMPARE(f.label(1), QStringLiteral("佐藤 美由紀 様\n札幌市\n中央区"));
+        QCOMPARE(f.scrubber()->findChild<QLabel *>("lblRecordCount")->text(), QStringLiteral("/ 3"));
+        QVERIFY(!f.scrubber()->nextButton()->isEnabled());
+
+        // Baked text: the raster differs between records, and comes back.
+        f.w.canvasTools().select(ToolState::Box, ToolOrigin::Command);
+        f.scrubber()->numberBox()->setValue(1);
+        const QImage first = f.canvas();
+        f.scrubber()->nextButton()->click();
+        const QImage second = f.canvas();
+        QVERIFY(first != second);
+        // Only the box of fields changed: the plain one's band is the same.
+        const int bandPx = f.ws().scale.pxFromTwY(2880) - 2;
+        QCOMPARE(first.copy(0, 0, first.width(), bandPx), second.copy(0, 0, second.width(), bandPx));
+        f.scrubber()->backButton()->click();
+        QCOMPARE(f.canvas(), first);
+
+        // Editing still works on the template.
+        QCOMPARE(f.ws().doc.textBoxes.at(1).caption, QStringLiteral("${氏名} 様\r\n${住所}"));
+    }
+
+    void keysLeafThroughTheRecords()
+    {
+        Window f(ini("keys"));
+        QVERIFY(f.chooseData(people()));
+        f.w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f.w));
+        // A button's key presses it visibly: the step comes a moment later.
+        QTest::keyClick(f.w.windowHandle(), Qt::Key_PageDown, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(f.ws().data.current(), 2, 30000);
+        QTest::keyClick(f.w.windowHandle(), Qt::Key_PageDown, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(f.ws().data.current(), 3, 30000);
+        QTest::keyClick(f.w.windowHandle(), Qt::Key_PageUp, Qt::ControlModifier);
+        QTRY_COMPARE_WITH_TIMEOUT(f.ws().data.current(), 2, 30000);
+    }
+
+    void previewShowsTheChosenRecord()
+    {
+        Window f(ini("preview"));
+        f.w.overlay().openOverlayFile(layout(QStringLiteral("preview.sht")));
+        QVERIFY(f.chooseData(people()));
+        f.w.runCommand(cmd::mnuPre);
+        auto *preview = f.w.findChild<PreviewView *>("PreviewView");
+        QVERIFY(preview && preview->isVisible());
+        // The navigator stays in sight over the preview.
+        QVERIFY(f.scrubber()->isVisible());
+        const QImage first = preview->picture()->picture();
+        QVERIFY(!first.isNull());
+        f.scrubber()->nextButton()->click();
+        const QImage second = preview->picture()->picture();
+        QCOMPARE(second.size(), first.size());
+        QVERIFY(first != second);
+        f.scrubber()->backButton()->click();
+        QCOMPARE(preview->picture()->picture(), first);
+        f.w.runCommand(cmd::mnuReturn);
+    }
+
+    void dataFileIsRememberedWithTheLayout()
+    {
+        const QString settingsFile = ini("remember");
+        const QString data = people();
+        const QString saved = dir_.filePath(QStringLiteral("saved.sht"));
+        {
+            Window f(settingsFile);
+            f.w.overlay().openOverlayFile(layout(QStringLiteral("original.sht")));
+            QVERIFY(f.chooseData(data));
+            f.scrubber()->nextButton()->click();
+            // Saved under a new name: the file keeps the template.
+            f.prompts.files.enqueue(saved);
+            QVERIFY(f.w.overlay().saveOverlay());
+            Document back;
+            QCOMPARE(int(overlay::ReadOverlayFile(saved, back).status), int(overlay::ReadStatus::Read));
+            QCOMPARE(back.textBoxes.at(1).caption, QStringLiteral("${氏名} 様\r\n${住所}"));
+            // Another layout has its own (none); the saved one gets its file back.
+            f.w.overlay().openOverlayFile(layout(QStringLiteral("other.sht")));
+            QVERIFY(!f.ws().data.attached());
+            QVERIFY(!f.scrubber()->isVisible());
+        }
+        {
+            Window f(settingsFile);
+            f.w.overlay().openOverlayFile(saved);
+            QVERIFY(f.ws().data.attached());
+            QCOMPARE(f.ws().data.path(), data);
+            QCOMPARE(f.ws().data.current(), 1);
+            QCOMPARE(f.label(1), QStringLiteral("山田 太郎 様\n東京都千代田区"));
+            QVERIFY(f.prompts.asked.isEmpty());
+        }
+        {
+            // Gone since: one line in the status bar, no message box.
+            QVERIFY(QFile::remove(data));
+            Window f(settingsFile);
+            f.w.overlay().openOverlayFile(saved);
+            QVERIFY(!f.ws().data.attached());
+            QVERIFY(f.prompts.asked.isEmpty());
+            QVERIFY2(f.status().contains(QStringLiteral("見つかりません")) && f.status().contains(data),
+                     qPrintable(f.status()));
+            QCOMPARE(f.label(1), QStringLiteral("${氏名} 様\n${住所}"));
+        }
+    }
+};
+
+QTEST_MAIN(TestDataWindow)
+#include "test_data_window.moc"
