@@ -17,13 +17,6 @@
 #include <atomic>
 #include <thread>
 
-namespace {
-
-// A count this quick shows no progress window, only the wait pointer.
-constexpr int kQuietCountMs = 300;
-
-}  // namespace
-
 DataFileCommands::DataFileCommands(Workspace &ws, CommandHost &host, Prompts &prompts, Settings &settings,
                                    QWidget *window)
     : QObject(window), ws_(ws), host_(host), prompts_(prompts), settings_(settings), window_(window)
@@ -149,11 +142,14 @@ merge::DataIndex DataFileCommands::count(const QString &path)
     QTimer tick;
     tick.setInterval(30);
     QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        if (done || (!progress && clock.elapsed() > kQuietCountMs)) {
+        if (done || (!progress && clock.elapsed() >= quietCountMs_)) {
             loop.quit();
             return;
         }
-        if (progress && totalBytes > 0)
+        // Cancel, Escape and closing the window all leave it cancelled.
+        if (progress && progress->wasCanceled())
+            stop = true;
+        else if (progress && totalBytes > 0)
             progress->setValue(int(1000 * readBytes / totalBytes));
     });
     tick.start();
@@ -167,7 +163,6 @@ merge::DataIndex DataFileCommands::count(const QString &path)
         progress->setMinimumDuration(0);
         progress->setAutoClose(false);
         progress->setAutoReset(false);
-        QObject::connect(progress, &QProgressDialog::canceled, progress, [&] { stop = true; });
         progress->show();
         while (!done)
             loop.exec();

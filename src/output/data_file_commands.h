@@ -38,8 +38,10 @@ public:
     // attached file under its new name, an emptied one has none.
     void layoutFileChanged(const QString &layoutPath, bool saved);
 
-    // Counts a file, with the progress window once it takes a while.
+    // Counts a file, with the progress window once it takes longer than
+    // quietCountMs (the window frmDataCount, whose Cancel stops the count).
     merge::DataIndex count(const QString &path);
+    void setQuietCountMs(int ms) { quietCountMs_ = ms; }
 
 signals:
     // Attached, detached or another record shown: the navigator and the
@@ -56,4 +58,6 @@ private:
     Prompts &prompts_;
     Settings &settings_;
     QWidget *window_;
+    // A count this quick shows no progress window, only the wait pointer.
+    int quietCountMs_ = 300;
 };

@@ -19,9 +19,11 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -209,6 +211,45 @@ private slots:
         f.scrubber()->backButton()->click();
         QCOMPARE(preview->picture()->picture(), first);
         f.w.runCommand(cmd::mnuReturn);
+    }
+
+    void longCountCanBeCancelled()
+    {
+        Window f(ini("cancel"));
+        const QString good = people();
+        QVERIFY(f.chooseData(good));
+        // Long enough to count that the Cancel below lands well before its end.
+        QByteArray csv = "番号,氏名,住所\n";
+        const QByteArray row = QStringLiteral(",山田 太郎,東京都千代田区丸の内一丁目 西棟 二十三階\n").toUtf8();
+        for (int i = 0; i < 300000; ++i)
+            csv += QByteArray::number(i) + row;
+        const QString big = write(QStringLiteral("big.csv"), csv);
+
+        f.w.dataFile().setQuietCountMs(0);
+        bool shown = false;
+        QTimer poll;
+        connect(&poll, &QTimer::timeout, this, [&] {
+            if (auto *p = f.w.findChild<QProgressDialog *>("frmDataCount"); p && p->isVisible()) {
+                shown = true;
+                QCOMPARE(p->windowModality(), Qt::WindowModal);
+                QTest::keyClick(p, Qt::Key_Escape);
+                poll.stop();
+            }
+        });
+        poll.start(10);
+        QVERIFY(!f.chooseData(big));
+        QVERIFY(shown);
+        // Cancelled: nothing said, the old file still attached.
+        QVERIFY(f.prompts.asked.isEmpty());
+        QCOMPARE(f.ws().data.path(), good);
+        QVERIFY(!f.w.findChild<QProgressDialog *>("frmDataCount"));
+
+        // Let through, the same file is counted whole behind the same window.
+        poll.disconnect();
+        QVERIFY(f.chooseData(big));
+        QCOMPARE(f.ws().data.recordCount(), 300000);
+        QVERIFY(f.ws().data.show(299999));
+        QCOMPARE(*f.ws().data.record()->value(QStringLiteral("番号")), QStringLiteral("299998"));
     }
 
     void dataFileIsRememberedWithTheLayout()
