@@ -1,35 +1,10 @@
 #include "preflight_messages.h"
 
+#include "data_fault_message.h"
+
 #include <algorithm>
 
 namespace merge {
-
-QString DataErrorMessage(const DataError &e)
-{
-    const QString at = QStringLiteral("%1 行目: ").arg(e.line);
-    switch (e.kind) {
-    case DataError::Kind::None:
-        return {};
-    case DataError::Kind::CannotOpen:
-        return QStringLiteral("データファイルを開けません（%1）").arg(e.detail);
-    case DataError::Kind::NotText:
-        return at + QStringLiteral("データファイルがテキスト（CSV・TSV）ではありません");
-    case DataError::Kind::BadBytes:
-        return at + QStringLiteral("UTF-8 でも Shift_JIS でもない文字があります");
-    case DataError::Kind::NoHeader:
-        return QStringLiteral("データファイルに列名の行（見出し）がありません");
-    case DataError::Kind::FieldCount:
-        return at + QStringLiteral("項目が %1 個あります（見出しは %2 個）").arg(e.fields).arg(e.headerFields);
-    case DataError::Kind::OpenQuote:
-        return at + QStringLiteral("引用符（\"）で始まる項目がファイルの終わりまで閉じていません");
-    case DataError::Kind::RecordTooLarge:
-        return at + QStringLiteral("1 件のレコードが %1 バイトを超えています（引用符の閉じ忘れ？）")
-                        .arg(DataFileReader::kMaxRecordBytes);
-    case DataError::Kind::ReadFailed:
-        return at + QStringLiteral("データファイルを読めません（%1）").arg(e.detail);
-    }
-    return {};
-}
 
 QVector<PreflightRow> PreflightRows(const PreflightResult &result)
 {
@@ -42,7 +17,7 @@ QVector<PreflightRow> PreflightRows(const PreflightResult &result)
             row.record = QString::number(f.record);
         switch (f.kind) {
         case Finding::Kind::DataFault:
-            row.text = DataErrorMessage(f.dataError);
+            row.text = DataFaultMessage(f.dataError);
             break;
         case Finding::Kind::NoRecords:
             row.text = QStringLiteral("指定した範囲にデータファイルのレコードがありません");

@@ -1,5 +1,5 @@
 // What the check before a batch found, in the window's words: one row of
-// the preflight table a finding, and the data file's faults in Japanese.
+// the preflight table a finding.
 #pragma once
 
 #include "preflight.h"
@@ -17,9 +17,6 @@ struct PreflightRow {
 };
 
 QVector<PreflightRow> PreflightRows(const PreflightResult &result);
-
-// "12 行目: 項目が 3 個あります（見出しは 4 個）"
-QString DataErrorMessage(const DataError &error);
 
 // Whether the batch can be printed at all: the file was read to the end of
 // the range and the range picks records. Unknown columns do not forbid it;

@@ -7,6 +7,7 @@
 #include "paper_setup_dialog.h"
 #include "preflight.h"
 #include "preflight_dialog.h"
+#include "data_fault_message.h"
 #include "preflight_messages.h"
 #include "print_dialog.h"
 #include "print_job.h"
@@ -382,7 +383,7 @@ void PrintCommands::sayBatchStopped(const BatchOutcome &out, bool toFile)
         text = cannot
                + QStringLiteral("\nデータファイルのレコード %1 を読めません。\n%2\n")
                      .arg(out.failedRecord)
-                     .arg(merge::DataErrorMessage(out.dataError))
+                     .arg(DataFaultMessage(out.dataError))
                + nothing;
         break;
     case BatchOutcome::Status::Failed:

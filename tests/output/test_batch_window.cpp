@@ -152,7 +152,7 @@ private slots:
         QTest::newRow("off the paper") << "${会社}御中" << 11000 << QByteArray("会社\n東京都千代田区丸の内商事\n") << "1-"
                                        << QStringList{"警告|1|テキスト 1|文字が用紙の端から"} << true;
         QTest::newRow("ragged row") << "${氏名}" << 1000 << QByteArray("氏名,会社\n山田\n") << "1-"
-                                    << QStringList{"エラー|||2 行目: 項目が 1 個あります（見出しは 2 個）"} << false;
+                                    << QStringList{"エラー|||2 行目: 項目が 1 個あります（見出し行は 2 個）"} << false;
         QTest::newRow("range past the file") << "${氏名}" << 1000 << csv << "5-9"
                                              << QStringList{"エラー|||指定した範囲にデータファイルのレコードがありません"}
                                              << false;
