@@ -9,7 +9,9 @@
 #include "settings.h"
 
 #include <QImageReader>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTest>
 #include <cmath>
 
@@ -180,6 +182,42 @@ private slots:
         QCOMPARE(load.status, CalibrationProfiles::LoadStatus::Damaged);
         QVERIFY(!load.error.isEmpty());
         QVERIFY(store.all().isEmpty());
+    }
+
+    // A writer killed while it writes leaves the whole file of one round,
+    // never a torn one: killed by the system half-way through its file, and
+    // killed from outside at moments a little later each time.
+    void killedWriterLeavesAWholeFile()
+    {
+        const QString path = dir_.filePath(QStringLiteral("killed/calibration.json"));
+        const QString writerProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/profile_writer");
+        const auto wholeRound = [&path]() -> int {
+            CalibrationProfiles store;
+            const CalibrationProfiles::Load load = store.load(path);
+            if (load.status != CalibrationProfiles::LoadStatus::Read || store.all().size() != 4000)
+                return 0;
+            for (const CalibrationProfile &p : store.all())
+                if (p.map.c != store.all().first().map.c)
+                    return 0;
+            return int(store.all().first().map.c);
+        };
+
+        QProcess midWrite;
+        midWrite.start(writerProgram, {path, QStringLiteral("--mid-write")});
+        QVERIFY(midWrite.waitForFinished(120000));
+        QCOMPARE(midWrite.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(wholeRound(), 1);
+
+        for (int kill = 0; kill < 12; ++kill) {
+            QProcess writer;
+            writer.start(writerProgram, {path});
+            QVERIFY(writer.waitForStarted(60000));
+            QVERIFY(writer.waitForReadyRead(120000));  // a first whole round
+            QThread::msleep(ulong(3 * kill));
+            writer.kill();
+            QVERIFY(writer.waitForFinished(60000));
+            QVERIFY2(wholeRound() >= 1, qPrintable(QString::number(kill)));
+        }
     }
 
     // The real program: --profile NAME prints through it, an unknown name
