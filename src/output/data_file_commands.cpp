@@ -146,7 +146,6 @@ merge::DataIndex DataFileCommands::count(const QString &path)
             loop.quit();
             return;
         }
-        // Cancel, Escape and closing the window all leave it cancelled.
         if (progress && progress->wasCanceled())
             stop = true;
         else if (progress && totalBytes > 0)
@@ -163,6 +162,9 @@ merge::DataIndex DataFileCommands::count(const QString &path)
         progress->setMinimumDuration(0);
         progress->setAutoClose(false);
         progress->setAutoReset(false);
+        // Its button, Escape and closing it all stop the count.
+        QObject::connect(progress, &QProgressDialog::canceled, progress, [&] { stop = true; });
+        QObject::connect(progress, &QProgressDialog::rejected, progress, [&] { stop = true; });
         progress->show();
         while (!done)
             loop.exec();
