@@ -13,7 +13,7 @@ EraseTool::EraseTool(Workspace &ws, CommandHost &commands, ToolSwitch &tools)
 
 void EraseTool::press(const PagePointer &p)
 {
-    if (TextBoxAt(ws_.doc, ws_.scale, p.xTw, p.yTw) >= 0)
+    if (TextBoxAt(ws_.doc, ws_.data, ws_.scale, p.xTw, p.yTw) >= 0)
         return;
     const int r = ItemAt(ws_.doc, p.xTw, p.yTw);
     if (r < 0)

@@ -1,5 +1,6 @@
 #include "hit_test.h"
 
+#include "data_attachment.h"
 #include "document.h"
 #include "text_render.h"
 #include "turned_text.h"
@@ -17,10 +18,13 @@ QRect TextBoxRectTw(const TextBox &box, const units::PixelScale &scale)
                  at.pictureSizePx.width() * scale.tppX, at.pictureSizePx.height() * scale.tppY);
 }
 
-int TextBoxAt(const Document &doc, const units::PixelScale &scale, double xTw, double yTw)
+namespace {
+
+template <typename Shown>
+int topmostBoxAt(const Document &doc, const units::PixelScale &scale, double xTw, double yTw, Shown shown)
 {
     for (int i = int(doc.textBoxes.size()) - 1; i >= 0; --i) {
-        const TextBox &box = doc.textBoxes.at(i);
+        const TextBox &box = shown(doc.textBoxes.at(i));
         if (box.caption.isEmpty())
             continue;
         const QRect r = TextBoxRectTw(box, scale);
@@ -28,6 +32,25 @@ int TextBoxAt(const Document &doc, const units::PixelScale &scale, double xTw, d
             return i;
     }
     return -1;
+}
+
+}  // namespace
+
+int TextBoxAt(const Document &doc, const units::PixelScale &scale, double xTw, double yTw)
+{
+    return topmostBoxAt(doc, scale, xTw, yTw, [](const TextBox &box) -> const TextBox & { return box; });
+}
+
+int TextBoxAt(const Document &doc, const DataAttachment &shown, const units::PixelScale &scale, double xTw,
+              double yTw)
+{
+    if (!shown.record())
+        return TextBoxAt(doc, scale, xTw, yTw);
+    TextBox filled;
+    return topmostBoxAt(doc, scale, xTw, yTw, [&](const TextBox &box) -> const TextBox & {
+        filled = TextBoxWithRecord(box, shown);
+        return filled;
+    });
 }
 
 int ItemAt(const Document &doc, double xTw, double yTw)

@@ -5,6 +5,7 @@
 
 #include <QRect>
 
+class DataAttachment;
 struct Document;
 struct TextBox;
 
@@ -15,6 +16,10 @@ QRect TextBoxRectTw(const TextBox &box, const units::PixelScale &scale);
 // The topmost text box at (xTw, yTw), or -1. Later boxes lie over earlier
 // ones; the empty box of an entry in progress is never hit.
 int TextBoxAt(const Document &doc, const units::PixelScale &scale, double xTw, double yTw);
+// The same with the boxes as the canvas draws them: the fields filled in
+// from the record shown, which may make a box larger or smaller.
+int TextBoxAt(const Document &doc, const DataAttachment &shown, const units::PixelScale &scale, double xTw,
+              double yTw);
 
 // The graphic item at (xTw, yTw), or -1. Later rows lie over earlier ones.
 // A point counts up to about 100 twips outside a thin line or a flat box:

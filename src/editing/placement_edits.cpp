@@ -26,7 +26,7 @@ bool exists(const Workspace &ws, const PlacementTarget &t)
 
 std::optional<PlacementTarget> TargetAt(const Workspace &ws, double xTw, double yTw)
 {
-    if (const int box = TextBoxAt(ws.doc, ws.scale, xTw, yTw); box >= 0)
+    if (const int box = TextBoxAt(ws.doc, ws.data, ws.scale, xTw, yTw); box >= 0)
         return PlacementTarget{PlacementTarget::Kind::TextBox, box};
     if (const int row = ItemAt(ws.doc, xTw, yTw); row >= 0)
         return PlacementTarget{PlacementTarget::Kind::Item, row};

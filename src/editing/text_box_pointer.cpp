@@ -58,7 +58,7 @@ bool TextBoxPointer::press(const PagePointer &p)
 {
     if (!KeepsTextLive(ws_.tool()))
         return false;
-    const int i = TextBoxAt(ws_.doc, ws_.scale, p.xTw, p.yTw);
+    const int i = TextBoxAt(ws_.doc, ws_.data, ws_.scale, p.xTw, p.yTw);
     if (i < 0)
         return false;
     // A drag whose release never came ends with the next press.
@@ -129,7 +129,7 @@ void TextBoxPointer::startSingleDrag(int index, const PagePointer &)
     single_ = index;
     startLeftTw_ = box.leftTw;
     startTopTw_ = box.topTw;
-    startRectTw_ = TextBoxRectTw(box, ws_.scale);
+    startRectTw_ = TextBoxRectTw(TextBoxWithRecord(box, ws_.data), ws_.scale);
     lastOffsetTw_ = QPoint();
     host_.SetCanvasOutline(FrameSegments(startRectTw_));
     placeWidgets(index, 0, 0);
@@ -217,7 +217,7 @@ void TextBoxPointer::dropGroup(const PagePointer &p)
     }
     // Building: the drag copies, or was only a click.
     ShowSelectionFrames(ws_, host_);
-    const bool onBox = TextBoxAt(ws_.doc, ws_.scale, p.xTw, p.yTw) >= 0;
+    const bool onBox = TextBoxAt(ws_.doc, ws_.data, ws_.scale, p.xTw, p.yTw) >= 0;
     if (onBox && std::abs(d.x()) <= kCopyMinimumTw && std::abs(d.y()) <= kCopyMinimumTw)
         return;
     const int made = text_box_edits::CopySelection(ws_, d.x(), d.y(), selectionStartOwner_, selectionStartPoint_);

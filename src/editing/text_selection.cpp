@@ -33,7 +33,7 @@ QVector<QLineF> SelectionFrames(const Workspace &ws, int dxTw, int dyTw)
     for (const UndoGroupEntry &e : ws.selection) {
         if (e.textIndex < 0 || e.textIndex >= ws.doc.textBoxes.size())
             continue;
-        const QRect r = TextBoxRectTw(ws.doc.textBoxes.at(e.textIndex), ws.scale).translated(dxTw, dyTw);
+        const QRect r = TextBoxRectTw(TextBoxWithRecord(ws.doc.textBoxes.at(e.textIndex), ws.data), ws.scale).translated(dxTw, dyTw);
         segments += FrameSegments(r);
     }
     return segments;

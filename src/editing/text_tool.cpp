@@ -20,7 +20,7 @@ TextTool::~TextTool() { text_.entryWindow().setSink(nullptr); }
 void TextTool::press(const PagePointer &p)
 {
     // Presses on a box are the text box pointer's (TextBoxPointer).
-    if (TextBoxAt(ws_.doc, ws_.scale, p.xTw, p.yTw) >= 0)
+    if (TextBoxAt(ws_.doc, ws_.data, ws_.scale, p.xTw, p.yTw) >= 0)
         return;
     if (p.button == Qt::RightButton)
         host_.ClosePalettes();
@@ -30,7 +30,7 @@ void TextTool::press(const PagePointer &p)
 
 void TextTool::doubleClick(const PagePointer &p)
 {
-    const int box = TextBoxAt(ws_.doc, ws_.scale, p.xTw, p.yTw);
+    const int box = TextBoxAt(ws_.doc, ws_.data, ws_.scale, p.xTw, p.yTw);
     if (box >= 0 && p.button == Qt::LeftButton)
         editBox(box);
 }

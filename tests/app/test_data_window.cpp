@@ -7,6 +7,7 @@
 #include "commands.h"
 #include "data_file_commands.h"
 #include "edit_view.h"
+#include "hit_test.h"
 #include "main_window.h"
 #include "overlay_commands.h"
 #include "overlay_file.h"
@@ -160,6 +161,16 @@ private slots:
         QCOMPARE(f.scrubber()->findChild<QLabel *>("lblRecordCount")->text(), QStringLiteral("/ 3"));
         QVERIFY(!f.scrubber()->nextButton()->isEnabled());
 
+        // The pointer finds the box where its record's text is drawn: the
+        // third line exists only in this record.
+        {
+            const QRect shownPx = f.w.text().views().label(1)->geometry();
+            const double xTw = (shownPx.left() + 4) * f.ws().scale.tppX;
+            const double yTw = (shownPx.bottom() - 4) * f.ws().scale.tppY;
+            QCOMPARE(TextBoxAt(f.ws().doc, f.ws().scale, xTw, yTw), -1);
+            QCOMPARE(TextBoxAt(f.ws().doc, f.ws().data, f.ws().scale, xTw, yTw), 1);
+        }
+
         // Baked text: the raster differs between records, and comes back.
         f.w.canvasTools().select(ToolState::Box, ToolOrigin::Command);
         f.scrubber()->numberBox()->setValue(1);
@@ -218,10 +229,14 @@ private slots:
         Window f(ini("cancel"));
         const QString good = people();
         QVERIFY(f.chooseData(good));
-        // Long enough to count that the Cancel below lands well before its end.
+        // About 60 MB: long enough to count (half a second here) that the
+        // Cancel below lands well before its end, even behind a first show
+        // of the progress window that takes its time.
         QByteArray csv = "番号,氏名,住所\n";
-        const QByteArray row = QStringLiteral(",山田 太郎,東京都千代田区丸の内一丁目 西棟 二十三階\n").toUtf8();
-        for (int i = 0; i < 300000; ++i)
+        const QByteArray row =
+            QStringLiteral(",山田 太郎,%1\n").arg(QString(8, QChar(0x6771)) + QString(180, QLatin1Char('x'))).toUtf8();
+        csv.reserve(250000 * (row.size() + 8));
+        for (int i = 0; i < 250000; ++i)
             csv += QByteArray::number(i) + row;
         const QString big = write(QStringLiteral("big.csv"), csv);
 
@@ -247,9 +262,9 @@ private slots:
         // Let through, the same file is counted whole behind the same window.
         poll.disconnect();
         QVERIFY(f.chooseData(big));
-        QCOMPARE(f.ws().data.recordCount(), 300000);
-        QVERIFY(f.ws().data.show(299999));
-        QCOMPARE(*f.ws().data.record()->value(QStringLiteral("番号")), QStringLiteral("299998"));
+        QCOMPARE(f.ws().data.recordCount(), 250000);
+        QVERIFY(f.ws().data.show(249999));
+        QCOMPARE(*f.ws().data.record()->value(QStringLiteral("番号")), QStringLiteral("249998"));
     }
 
     void dataFileIsRememberedWithTheLayout()
