@@ -112,6 +112,23 @@ QString whyNotPrinted(const PrintRunResult &run, const QString &queueName)
 
 const QString kTitlePdf = QStringLiteral("PDFファイルに出力");
 
+// What a printed job left out, said after it went.
+void sayStaleProfile(Prompts &prompts, const PrintRunResult &run)
+{
+    if (run.staleProfile)
+        prompts.message(kTitlePrint,
+                        QStringLiteral("較正プロファイル「%1」は別のプリンタ(%2)で測ったため、補正せずに印刷しました。")
+                            .arg(run.staleProfile->name, run.staleProfile->key.makeModel),
+                        Prompts::Icon::Warning);
+}
+
+void sayFormUnreadable(Prompts &prompts, const PrintRunResult &run)
+{
+    if (run.render.formUnreadable)
+        prompts.message(kTitlePrint, QStringLiteral("Formの画像が読めないため、挿入データのみ印刷しました。"),
+                        Prompts::Icon::Warning);
+}
+
 }  // namespace
 
 PrintCommands::PrintCommands(Workspace &ws, CommandHost &host, Prompts &prompts, PrinterSetup &setup,
@@ -318,11 +335,7 @@ bool PrintCommands::printPage(bool forceRaster)
         const PrintPage page = PrintPageFor(ws_, queue, forceRaster);
         run = PrintToQueue(ws_.doc, page, *queue, ws_.printer.settings, ws_.tempDir, &profiles);
     }
-    if (run.staleProfile)
-        prompts_.message(kTitlePrint,
-                         QStringLiteral("較正プロファイル「%1」は別のプリンタ(%2)で測ったため、補正せずに印刷しました。")
-                             .arg(run.staleProfile->name, run.staleProfile->key.makeModel),
-                         Prompts::Icon::Warning);
+    sayStaleProfile(prompts_, run);
     // Whatever happened, the next print carries the form only when asked again.
     ws_.printRun.PrintFormFlag = false;
     ws_.printRun.PagePrinted = run.printed;
@@ -335,9 +348,7 @@ bool PrintCommands::printPage(bool forceRaster)
         return false;
     }
     host_.ShowStatusMessage(jobSentText(run, queue->name));
-    if (run.render.formUnreadable)
-        prompts_.message(kTitlePrint, QStringLiteral("Formの画像が読めないため、挿入データのみ印刷しました。"),
-                         Prompts::Icon::Warning);
+    sayFormUnreadable(prompts_, run);
     return true;
 }
 
@@ -427,11 +438,7 @@ bool PrintCommands::printBatch(const merge::RecordRange &records, bool forceRast
     progress.hide();
 
     const PrintRunResult &run = out.run;
-    if (run.staleProfile)
-        prompts_.message(kTitlePrint,
-                         QStringLiteral("較正プロファイル「%1」は別のプリンタ(%2)で測ったため、補正せずに印刷しました。")
-                             .arg(run.staleProfile->name, run.staleProfile->key.makeModel),
-                         Prompts::Icon::Warning);
+    sayStaleProfile(prompts_, run);
     ws_.printRun.PrintFormFlag = false;
     ws_.printRun.PagePrinted = out.status == BatchOutcome::Status::Printed;
     if (out.status != BatchOutcome::Status::Printed) {
@@ -441,9 +448,7 @@ bool PrintCommands::printBatch(const merge::RecordRange &records, bool forceRast
     }
     lastJobId_ = run.jobId;
     host_.ShowStatusMessage(jobSentText(run, target.name, run.render.pages));
-    if (run.render.formUnreadable)
-        prompts_.message(kTitlePrint, QStringLiteral("Formの画像が読めないため、挿入データのみ印刷しました。"),
-                         Prompts::Icon::Warning);
+    sayFormUnreadable(prompts_, run);
     return true;
 }
 
