@@ -1,6 +1,6 @@
 // A data file read through once to count its records and note where they
 // lie, so that any record can be read again later without holding the file:
-// the position of every kStride-th record is kept (16 bytes for 64 records),
+// the position of every kStride-th record is kept (32 bytes for 64 records),
 // and a record is read onwards from the nearest one before it.
 #pragma once
 
