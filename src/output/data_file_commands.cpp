@@ -52,14 +52,14 @@ void DataFileCommands::detach()
 
 bool DataFileCommands::attachFile(const QString &path)
 {
-    return attach(path, false);
+    return attach(path, false) == Attach::Attached;
 }
 
-bool DataFileCommands::attach(const QString &path, bool quiet)
+DataFileCommands::Attach DataFileCommands::attach(const QString &path, bool quiet)
 {
     merge::DataIndex index = count(path);
     if (index.cancelled())
-        return false;
+        return Attach::Cancelled;
     merge::DataError fault = index.error();
     if (!fault && ws_.data.attach(std::move(index), &fault)) {
         RememberDataFile(settings_, ws_.overlayPath, path);
@@ -67,7 +67,7 @@ bool DataFileCommands::attach(const QString &path, bool quiet)
                                     .arg(QFileInfo(path).fileName())
                                     .arg(ws_.data.recordCount()));
         attached();
-        return true;
+        return Attach::Attached;
     }
     const QString why = DataFaultMessage(fault);
     if (quiet)
@@ -75,7 +75,7 @@ bool DataFileCommands::attach(const QString &path, bool quiet)
     else
         prompts_.message(kTitleDataFile, QStringLiteral("このデータファイルは使えません。\n%1\n%2").arg(path, why),
                          Prompts::Icon::Warning);
-    return false;
+    return Attach::Refused;
 }
 
 void DataFileCommands::showRecord(qint64 n)
@@ -83,8 +83,31 @@ void DataFileCommands::showRecord(qint64 n)
     if (!ws_.data.attached() || n == ws_.data.current())
         return;
     merge::DataError fault;
-    if (!ws_.data.show(n, &fault))
-        // Said where it does not stop the leafing through: every step would ask again.
+    if (ws_.data.show(n, &fault)) {
+        attached();
+        return;
+    }
+    // Edited since it was counted (saved again from a spreadsheet): counted
+    // afresh, then the record asked for is shown from the new contents. A
+    // file no longer usable is said once and let go, so that the next step
+    // does not say it again.
+    if (fault.kind == merge::DataError::Kind::Changed) {
+        switch (attach(ws_.data.path(), false)) {
+        case Attach::Attached:
+            if (!ws_.data.show(n, &fault))
+                host_.ShowStatusMessage(DataFaultMessage(fault));
+            break;
+        case Attach::Refused:
+            ws_.data.detach();
+            break;
+        case Attach::Cancelled:
+            break;
+        }
+        attached();
+        return;
+    }
+    // Said where it does not stop the leafing through: every step would ask again.
+    if (fault)
         host_.ShowStatusMessage(DataFaultMessage(fault));
     attached();
 }

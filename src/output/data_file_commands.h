@@ -49,8 +49,9 @@ signals:
     void recordShown();
 
 private:
+    enum class Attach { Attached, Cancelled, Refused };
     // quiet: said in the status bar (a layout being read), not in a message.
-    bool attach(const QString &path, bool quiet);
+    Attach attach(const QString &path, bool quiet);
     void attached();
 
     Workspace &ws_;

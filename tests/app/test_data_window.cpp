@@ -188,6 +188,31 @@ private slots:
         QCOMPARE(f.ws().doc.textBoxes.at(1).caption, QStringLiteral("${氏名} 様\r\n${住所}"));
     }
 
+    void editedFileIsCountedAgain()
+    {
+        Window f(ini("edited"));
+        f.w.overlay().openOverlayFile(layout(QStringLiteral("edited.sht")));
+        const QString path = people();
+        QVERIFY(f.chooseData(path));
+        // Saved again elsewhere with a record more: the next step counts it afresh.
+        write(QStringLiteral("people.csv"), QStringLiteral("氏名,住所\n一,東\n二,西\n三,南\n四,北\n").toUtf8());
+        f.scrubber()->nextButton()->click();
+        QCOMPARE(f.ws().data.recordCount(), 4);
+        QCOMPARE(f.ws().data.current(), 2);
+        QCOMPARE(f.label(1), QStringLiteral("二 様\n西"));
+        QCOMPARE(f.scrubber()->findChild<QLabel *>("lblRecordCount")->text(), QStringLiteral("/ 4"));
+        QVERIFY(f.prompts.asked.isEmpty());
+
+        // Broken since: said once, and the file is let go.
+        write(QStringLiteral("people.csv"), QByteArray("氏名,住所\n一,東\n二\n"));
+        f.scrubber()->nextButton()->click();
+        QCOMPARE(f.prompts.asked.size(), 1);
+        QVERIFY2(f.prompts.lastText().contains(QStringLiteral("3 行目")), qPrintable(f.prompts.lastText()));
+        QVERIFY(!f.ws().data.attached());
+        QVERIFY(!f.scrubber()->isVisible());
+        QCOMPARE(f.label(1), QStringLiteral("${氏名} 様\n${住所}"));
+    }
+
     void keysLeafThroughTheRecords()
     {
         Window f(ini("keys"));
