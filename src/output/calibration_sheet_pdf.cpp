@@ -53,11 +53,11 @@ PrintRunResult PrintCalibrationSheet(const QueueDescription &queue, const Printe
     PrinterSettings one = settings;
     one.dmCopies = 1;
     const PrintPage page = PaperPageFor(settings, &queue);
-    // The label names the tray the job will ask for.
-    const SheetLabel label =
-        SheetLabelFor(queue.name, ChooseTray(queue, settings, ReadLoadedMedia(queue.name)), page.paperCode,
-                      page.landscape());
-    const auto write = [&label](const PrintPage &p, const QString &pdfPath) {
+    const auto write = [&](const PrintPage &p, const QString &pdfPath) {
+        // The label names the tray the job will ask for; the printer is
+        // asked only once the queue is known to take the job.
+        const SheetLabel label = SheetLabelFor(queue.name, ChooseTray(queue, settings, ReadLoadedMedia(queue.name)),
+                                               p.paperCode, p.landscape());
         PrintResult r;
         r.error = WriteCalibrationSheetPdf(pdfPath, p.paperPt, p.landscape(), label);
         r.status = r.error.isEmpty() ? PrintResult::Status::Written : PrintResult::Status::CannotWrite;
