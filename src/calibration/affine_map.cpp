@@ -117,11 +117,16 @@ MapFit FitAffineMap(const QVector<MarkPair> &marks, double maxResidualMm)
         fit.maxMm = std::max(fit.maxMm, r);
     }
     fit.rmsMm = std::sqrt(sum / marks.size());
-    if (!map.plausible())
-        fit.status = MapFit::Status::Implausible;
-    else if (fit.maxMm > maxResidualMm)
-        fit.status = MapFit::Status::ResidualTooLarge;
-    else
-        fit.status = MapFit::Status::Fitted;
+    fit.judge(maxResidualMm);
     return fit;
+}
+
+void MapFit::judge(double maxResidualMm)
+{
+    if (!map.plausible())
+        status = Status::Implausible;
+    else if (maxMm > maxResidualMm)
+        status = Status::ResidualTooLarge;
+    else
+        status = Status::Fitted;
 }

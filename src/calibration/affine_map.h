@@ -49,6 +49,9 @@ struct MapFit {
     double rmsMm = 0;
     double maxMm = 0;
     bool ok() const { return status == Status::Fitted; }
+    // Sets the status of a map fitted and measured (map, maxMm): refused when
+    // implausible or when a residual passes the limit.
+    void judge(double maxResidualMm);
 };
 
 // Above this a mark was misread or the paper slipped: the fit is refused.

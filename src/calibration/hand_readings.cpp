@@ -126,11 +126,6 @@ MapFit FitHandReadings(const QVector<HandScale> &scales, const QVector<std::opti
         fit.maxMm = std::max(fit.maxMm, r);
     }
     fit.rmsMm = std::sqrt(sum / scales.size());
-    if (!m.plausible())
-        fit.status = MapFit::Status::Implausible;
-    else if (fit.maxMm > maxResidualMm)
-        fit.status = MapFit::Status::ResidualTooLarge;
-    else
-        fit.status = MapFit::Status::Fitted;
+    fit.judge(maxResidualMm);
     return fit;
 }
