@@ -381,20 +381,38 @@ ScanResult ScanPage(const ScanRequest &request, ScanControl &control)
     const qint64 expected = p.lines > 0 ? bpl * p.lines : 0;
     control.expected_.store(expected);
 
-    std::vector<uchar> data;
-    try {
-        data.resize(std::size_t(expected > 0 ? expected : bpl * 256));
-    } catch (const std::bad_alloc &) {
-        close();
-        return failed(ScanStatus::OutOfMemory, {});
+    // A page of known length in 8-bit samples whose lines are laid out as
+    // the picture's rows are read straight into the picture: no second
+    // copy of the page, and no buffer cleared first only to be overwritten.
+    QImage direct;
+    if (expected > 0 && p.depth == 8) {
+        direct = QImage(p.pixels_per_line, p.lines,
+                        p.format == SANE_FRAME_RGB ? QImage::Format_RGB888 : QImage::Format_Grayscale8);
+        if (direct.isNull()) {
+            close();
+            return failed(ScanStatus::OutOfMemory, {});
+        }
+        if (direct.bytesPerLine() != bpl)
+            direct = QImage();
     }
+    std::vector<uchar> data;
+    if (direct.isNull()) {
+        try {
+            data.resize(std::size_t(expected > 0 ? expected : bpl * 256));
+        } catch (const std::bad_alloc &) {
+            close();
+            return failed(ScanStatus::OutOfMemory, {});
+        }
+    }
+    uchar *buffer = direct.isNull() ? data.data() : direct.bits();
+    qint64 capacity = direct.isNull() ? qint64(data.size()) : expected;
 
     qint64 got = 0;
     SANE_Status end = SANE_STATUS_GOOD;
     std::vector<uchar> spill(64 * 1024);
     while (!control.cancelRequested()) {
         const bool room = expected == 0 || got < expected;
-        if (expected == 0 && got == qint64(data.size())) {
+        if (expected == 0 && got == capacity) {
             if (got / bpl >= maxLines) {
                 end = SANE_STATUS_NO_MEM;
                 break;
@@ -405,10 +423,12 @@ ScanResult ScanPage(const ScanRequest &request, ScanControl &control)
                 end = SANE_STATUS_NO_MEM;
                 break;
             }
+            buffer = data.data();
+            capacity = qint64(data.size());
         }
         // Bytes past the announced page are read and dropped.
-        uchar *to = room ? data.data() + got : spill.data();
-        const SANE_Int want = SANE_Int(room ? std::min<qint64>(1 << 20, qint64(data.size()) - got) : qint64(spill.size()));
+        uchar *to = room ? buffer + got : spill.data();
+        const SANE_Int want = SANE_Int(room ? std::min<qint64>(1 << 20, capacity - got) : qint64(spill.size()));
         SANE_Int len = 0;
         end = sane_read(handle, to, want, &len);
         if (end != SANE_STATUS_GOOD)
@@ -444,7 +464,12 @@ ScanResult ScanPage(const ScanRequest &request, ScanControl &control)
             return failed(ScanStatus::DeviceError, QStringLiteral("empty page"));
     }
     ScanResult r;
-    r.page = pictureFrom(data, p, lines, dpi);
+    if (!direct.isNull()) {
+        SetDpi(direct, dpi, dpi);
+        r.page = direct;
+    } else {
+        r.page = pictureFrom(data, p, lines, dpi);
+    }
     if (r.page.isNull())
         return failed(ScanStatus::OutOfMemory, {});
     r.status = ScanStatus::Scanned;
