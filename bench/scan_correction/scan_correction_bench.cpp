@@ -6,12 +6,19 @@
 //   - levels alone, against the same without -rotate;
 //   - an A4 grey scan at 300 dpi from SANE's test backend, from the scan
 //     dialog's OK to the form shown (progress window, tone, work copy, page
-//     picture), against scanimage writing the same page to a file.
+//     picture), against scanimage writing the same page to a file: through
+//     the scanner commands alone, and through the real main window, from the
+//     click on frmScan2's OK to the canvas drawn with the page.
 // Figures are medians of the runs, in milliseconds, with their ratios.
 // Usage: bench_scan_correction [runs]
 #include "bench_common.h"
+#include "canvas_widget.h"
+#include "command_keys.h"
+#include "commands.h"
+#include "edit_view.h"
 #include "form_image.h"
 #include "image_file.h"
+#include "main_window.h"
 #include "null_hosts.h"
 #include "sane_test_config.h"
 #include "scanner_commands.h"
@@ -20,11 +27,14 @@
 #include "work_copy_correction.h"
 #include "workspace.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cstdio>
 #include <functional>
@@ -129,10 +139,44 @@ int main(int argc, char **argv)
                                             "0", "-x", "210", "-y", "297", "--format=pnm"}, pnm, &ok));
     }
 
+    // The same scan through the real window: the clock starts at the click
+    // on the scan dialog's OK and stops once the canvas has been drawn.
+    std::vector<double> scanWindow;
+    {
+        Settings windowSettings(dir.filePath("window.ini"));
+        windowSettings.setStartup("ScannerName", "test:0");
+        ScriptedPrompts windowPrompts;
+        MainWindow w(windowSettings, windowPrompts);
+        w.load({"pelorin"});
+        w.resize(1000, 800);
+        w.show();
+        QApplication::processEvents();
+        for (int i = 0; i < runs; ++i) {
+            w.workspace().formImage.modified = false;  // no question about saving the last one
+            QElapsedTimer clock;
+            QTimer poll;
+            poll.setInterval(10);
+            QObject::connect(&poll, &QTimer::timeout, [&] {
+                QWidget *dialog = QApplication::activeModalWidget();
+                if (!dialog || dialog->objectName() != QStringLiteral("frmScan2"))
+                    return;
+                poll.stop();
+                clock.start();
+                dialog->findChild<QPushButton *>("Command1")->click();
+            });
+            poll.start();
+            w.commands().button1(QStringLiteral("Scan"))->trigger();
+            w.view().canvas()->repaint();
+            ok = ok && clock.isValid() && w.workspace().formImage.shown;
+            scanWindow.push_back(clock.isValid() ? double(clock.nsecsElapsed()) / 1e6 : 0);
+        }
+    }
+
     std::printf("runs: %d\n", runs);
     report("OK step, 600 dpi A4 (levels+turn)", okStep, convertTurn, 0.3);
     report("levels alone, 600 dpi A4", levels, convertLevels, 0.3);
     report("grey A4 300 dpi scan to the form", bench::Median(scanOurs), bench::Median(scanTheirs), 1.5);
+    report("  the same in the real window", bench::Median(scanWindow), bench::Median(scanTheirs), 1.5);
     if (!ok) {
         std::fprintf(stderr, "a run failed\n");
         return 1;
