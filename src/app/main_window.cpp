@@ -526,8 +526,13 @@ PageTarget MainWindow::canvasTarget() const
 
 void MainWindow::showRecordState()
 {
+    const QSize before = scrubber_->sizeHint();
     scrubber_->setRecords(ws_.data.current(), ws_.data.recordCount());
     scrubber_->setVisible(ws_.data.attached());
+    // The menu bar lays out its corner only when the corner is set or shown:
+    // set it again when a longer count widens the navigator, or its parts overlap.
+    if (scrubber_->isVisible() && scrubber_->sizeHint() != before)
+        menuBar()->setCornerWidget(scrubber_, Qt::TopRightCorner);
     if (ws_.previewMode)
         preview_->redraw();
 }

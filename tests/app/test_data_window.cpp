@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMenuBar>
 #include <QProgressDialog>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -226,6 +227,23 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(f.ws().data.current(), 3, 30000);
         QTest::keyClick(f.w.windowHandle(), Qt::Key_PageUp, Qt::ControlModifier);
         QTRY_COMPARE_WITH_TIMEOUT(f.ws().data.current(), 2, 30000);
+    }
+
+    void navigatorMakesRoomForALongFile()
+    {
+        Window f(ini("room"));
+        QVERIFY(f.chooseData(people()));
+        QByteArray csv = "n\n";
+        for (int i = 1; i <= 123456; ++i)
+            csv += QByteArray::number(i) + '\n';
+        QVERIFY(f.chooseData(write(QStringLiteral("long.csv"), csv)));
+        f.scrubber()->numberBox()->setValue(123456);
+        // The menu bar widens its corner for the six-digit count: nothing
+        // squeezed under its own width, nothing past the bar's edge.
+        QTRY_VERIFY_WITH_TIMEOUT(f.scrubber()->width() >= f.scrubber()->minimumSizeHint().width(), 30000);
+        QVERIFY(f.w.menuBar()->rect().contains(f.scrubber()->geometry()));
+        for (QWidget *part : f.scrubber()->findChildren<QWidget *>())
+            QVERIFY2(part->width() >= part->minimumSizeHint().width(), qPrintable(part->objectName()));
     }
 
     void previewShowsTheChosenRecord()
