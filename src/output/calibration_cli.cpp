@@ -99,10 +99,13 @@ QString refusal(const SheetScan &scan)
 void describe(const MapFit &fit, QTextStream &out)
 {
     const AffineMap &m = fit.map;
+    // A term after the first with its sign apart: "+ 0.320", "- 0.004938".
+    const auto term = [](double v, int decimals) {
+        return QStringLiteral("%1 %2").arg(QLatin1String(v < 0 ? "-" : "+")).arg(std::abs(v), 0, 'f', decimals);
+    };
     out << QStringLiteral("map: x' = %1 x %2 y %3 mm, y' = %4 x %5 y %6 mm\n")
-               .arg(m.a, 0, 'f', 6).arg(m.b, 0, 'f', 6, QLatin1Char(' ')).arg(m.c, 0, 'f', 3)
-               .arg(m.d, 0, 'f', 6).arg(m.e, 0, 'f', 6).arg(m.f, 0, 'f', 3)
-               .replace(QLatin1String("x -"), QLatin1String("x - ")).replace(QLatin1String("y -"), QLatin1String("y - "));
+               .arg(QString::number(m.a, 'f', 6), term(m.b, 6), term(m.c, 3), QString::number(m.d, 'f', 6),
+                    term(m.e, 6), term(m.f, 3));
     const double scaleX = std::hypot(m.a, m.d), scaleY = std::hypot(m.b, m.e);
     const double turn = std::atan2(m.d, m.a) * 180 / M_PI;
     out << QStringLiteral("offset %1, %2 mm; scale x %3, y %4; turned %5 degrees\n")

@@ -13,6 +13,7 @@
 
 #include <QImageReader>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
@@ -147,6 +148,23 @@ private slots:
         QVERIFY2(r.status == 0, qPrintable(r.err));
         QVERIFY2(r.out.contains(QLatin1String("residuals over ")) && r.out.contains(QLatin1String("saved profile office")),
                  qPrintable(r.out));
+        {
+            // The map as said reads back as the printer's: each term with its sign.
+            static const QRegularExpression said(QStringLiteral(
+                R"(map: x' = (-?[\d.]+) x ([-+]) ([\d.]+) y ([-+]) ([\d.]+) mm, )"
+                R"(y' = (-?[\d.]+) x ([-+]) ([\d.]+) y ([-+]) ([\d.]+) mm\n)"));
+            const QRegularExpressionMatch m = said.match(r.out);
+            QVERIFY2(m.hasMatch(), qPrintable(r.out));
+            const auto term = [&](int sign, int value) {
+                return (m.captured(sign) == QLatin1String("-") ? -1 : 1) * m.captured(value).toDouble();
+            };
+            const AffineMap known = typicalPrinter();
+            const double read[] = {m.captured(1).toDouble(), term(2, 3), term(4, 5),
+                                   m.captured(6).toDouble(), term(7, 8), term(9, 10)};
+            const double want[] = {known.a, known.b, known.c, known.d, known.e, known.f};
+            for (int i = 0; i < 6; ++i)
+                QVERIFY2(std::abs(read[i] - want[i]) < (i % 3 == 2 ? 0.05 : 0.001), qPrintable(r.out));
+        }
 
         Document doc;
         const QVector<QPoint> marksTw = {{1000, 1000}, {10900, 1200}, {5950, 8400}, {1100, 15800}, {10800, 15700}};
