@@ -130,3 +130,11 @@ void MapFit::judge(double maxResidualMm)
     else
         status = Status::Fitted;
 }
+
+QString MapFigure(double v, int decimals)
+{
+    QString s = QString::number(v, 'f', decimals);
+    if (s.startsWith(QLatin1Char('-')) && std::all_of(s.begin() + 1, s.end(), [](QChar c) { return c == u'0' || c == u'.'; }))
+        s.remove(0, 1);
+    return s;
+}

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QPointF>
+#include <QString>
 #include <QTransform>
 #include <QVector>
 #include <optional>
@@ -59,3 +60,7 @@ inline constexpr double kMaxResidualMm = 0.3;
 
 // Least squares over the marks.
 MapFit FitAffineMap(const QVector<MarkPair> &marks, double maxResidualMm = kMaxResidualMm);
+
+// A figure of the map as the user reads it: `decimals` places, and never
+// "-0.000" for a value that shows as zero.
+QString MapFigure(double v, int decimals);

@@ -101,16 +101,16 @@ void describe(const MapFit &fit, QTextStream &out)
     const AffineMap &m = fit.map;
     // A term after the first with its sign apart: "+ 0.320", "- 0.004938".
     const auto term = [](double v, int decimals) {
-        return QStringLiteral("%1 %2").arg(QLatin1String(v < 0 ? "-" : "+")).arg(std::abs(v), 0, 'f', decimals);
+        const QString shown = MapFigure(v, decimals);
+        return shown.startsWith(QLatin1Char('-')) ? QStringLiteral("- ") + shown.mid(1) : QStringLiteral("+ ") + shown;
     };
     out << QStringLiteral("map: x' = %1 x %2 y %3 mm, y' = %4 x %5 y %6 mm\n")
-               .arg(QString::number(m.a, 'f', 6), term(m.b, 6), term(m.c, 3), QString::number(m.d, 'f', 6),
-                    term(m.e, 6), term(m.f, 3));
+               .arg(MapFigure(m.a, 6), term(m.b, 6), term(m.c, 3), MapFigure(m.d, 6), term(m.e, 6), term(m.f, 3));
     const double scaleX = std::hypot(m.a, m.d), scaleY = std::hypot(m.b, m.e);
     const double turn = std::atan2(m.d, m.a) * 180 / M_PI;
     out << QStringLiteral("offset %1, %2 mm; scale x %3, y %4; turned %5 degrees\n")
-               .arg(m.c, 0, 'f', 3).arg(m.f, 0, 'f', 3).arg(scaleX, 0, 'f', 5).arg(scaleY, 0, 'f', 5)
-               .arg(turn, 0, 'f', 3);
+               .arg(MapFigure(m.c, 3), MapFigure(m.f, 3), MapFigure(scaleX, 5), MapFigure(scaleY, 5),
+                    MapFigure(turn, 3));
     out << QStringLiteral("residuals over %1 marks: rms %2 mm, largest %3 mm\n")
                .arg(fit.residualsMm.size()).arg(fit.rmsMm, 0, 'f', 3).arg(fit.maxMm, 0, 'f', 3);
 }

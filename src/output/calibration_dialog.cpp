@@ -168,12 +168,9 @@ MapFit CalibrationDialog::fitReadings()
     if (fit.ok()) {
         const AffineMap &m = fit.map;
         lblFit_->setText(QStringLiteral("ずれ 右へ %1 mm、下へ %2 mm／倍率 横 %3 %、縦 %4 %／傾き %5°／残差 最大 %6 mm")
-                             .arg(m.c, 0, 'f', 2)
-                             .arg(m.f, 0, 'f', 2)
-                             .arg(std::hypot(m.a, m.d) * 100, 0, 'f', 2)
-                             .arg(std::hypot(m.b, m.e) * 100, 0, 'f', 2)
-                             .arg(std::atan2(m.d, m.a) * 180 / M_PI, 0, 'f', 3)
-                             .arg(fit.maxMm, 0, 'f', 3));
+                             .arg(MapFigure(m.c, 2), MapFigure(m.f, 2), MapFigure(std::hypot(m.a, m.d) * 100, 2),
+                                  MapFigure(std::hypot(m.b, m.e) * 100, 2),
+                                  MapFigure(std::atan2(m.d, m.a) * 180 / M_PI, 3), MapFigure(fit.maxMm, 3)));
     } else {
         lblFit_->clear();
         sayRefused(fit);

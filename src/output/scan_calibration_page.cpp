@@ -32,7 +32,7 @@ QString kindName(SheetMark::Kind kind)
     return {};
 }
 
-QString mm(double v, int decimals = 2) { return QString::number(v, 'f', decimals); }
+QString mm(double v, int decimals = 2) { return MapFigure(v, decimals); }
 
 // The scan shrunk into the page, the paper's outline and each found mark
 // ringed: green within the limit, red beyond it.

@@ -148,6 +148,17 @@ private slots:
         QCOMPARE(int(fit.status), status);
         QVERIFY(!fit.ok());
     }
+
+    // A fit that is exact but for rounding shows its figures as zero, not
+    // as "-0.000"; real negative figures keep their sign.
+    void figuresNeverShowMinusZero()
+    {
+        QCOMPARE(MapFigure(-0.0004, 3), QStringLiteral("0.000"));
+        QCOMPARE(MapFigure(-1e-12, 2), QStringLiteral("0.00"));
+        QCOMPARE(MapFigure(-0.0006, 3), QStringLiteral("-0.001"));
+        QCOMPARE(MapFigure(-10.0, 0), QStringLiteral("-10"));
+        QCOMPARE(MapFigure(0.25, 2), QStringLiteral("0.25"));
+    }
 };
 
 QTEST_APPLESS_MAIN(TestMapFit)
