@@ -2,6 +2,7 @@
 
 #include "image_file.h"
 
+#include <dirent.h>
 #include <sane/sane.h>
 #include <sane/saneopts.h>
 
@@ -261,6 +262,37 @@ QImage pictureFrom(const std::vector<uchar> &data, const SANE_Parameters &p, int
 // quarter of a second late is not noticed.
 constexpr auto kSettleAfterStart = std::chrono::milliseconds(250);
 
+namespace {
+
+// The threads of this process.
+int threadCount()
+{
+    int n = 0;
+    if (DIR *tasks = opendir("/proc/self/task")) {
+        while (const dirent *e = readdir(tasks))
+            n += e->d_name[0] != '.';
+        closedir(tasks);
+    }
+    return n;
+}
+
+// Backends that read on a thread of their own (the test backend among
+// them, through SANE's thread helper) have sane_cancel cancel that thread
+// asynchronously, even when it has sent the whole page and is ending:
+// caught inside the loader as it ends, it leaves the loader's lock taken
+// and the next dlsym or dlopen of the process hangs for good (scanimage
+// hangs the same way in sane_exit). After the last byte the reader is given
+// the moment it needs to end before the cancel; a second at the most, for a
+// thread of ours started meanwhile.
+void waitForThreadsToEnd(int threadsBefore)
+{
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (threadCount() > threadsBefore && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+}
+
+}  // namespace
+
 struct ScanControl::Shared {
     std::mutex m;
     SANE_Handle handle = nullptr;
@@ -355,6 +387,7 @@ ScanResult ScanPage(const ScanRequest &request, ScanControl &control)
         std::lock_guard<std::mutex> lock(control.shared_->m);
         control.shared_->started = std::chrono::steady_clock::now();
     }
+    const int threadsBeforeStart = threadCount();
     s = sane_start(handle);
     if (s != SANE_STATUS_GOOD) {
         close();
@@ -440,8 +473,9 @@ ScanResult ScanPage(const ScanRequest &request, ScanControl &control)
     }
     const bool cancelled = control.cancelRequested();
     if (end == SANE_STATUS_EOF) {
-        // The page is read to its end and the reader is done: the cancel
-        // that ends the scan need not wait.
+        // The page is read to its end: the cancel that ends the scan need not
+        // wait out the settle, only the end of the backend's reader thread.
+        waitForThreadsToEnd(threadsBeforeStart);
         std::lock_guard<std::mutex> lock(control.shared_->m);
         control.shared_->started = {};
     }
