@@ -108,21 +108,23 @@ MapFit FitAffineMap(const QVector<MarkPair> &marks, double maxResidualMm)
     map.e = vy[1];
     map.f = vy[2] - vy[0] * mean.x() - vy[1] * mean.y();
 
-    double sum = 0;
     for (const MarkPair &m : marks) {
         const QPointF off = map.apply(m.placedMm) - m.measuredMm;
-        const double r = std::hypot(off.x(), off.y());
-        fit.residualsMm.append(r);
-        sum += r * r;
-        fit.maxMm = std::max(fit.maxMm, r);
+        fit.residualsMm.append(std::hypot(off.x(), off.y()));
     }
-    fit.rmsMm = std::sqrt(sum / marks.size());
     fit.judge(maxResidualMm);
     return fit;
 }
 
 void MapFit::judge(double maxResidualMm)
 {
+    double sum = 0;
+    maxMm = 0;
+    for (const double r : residualsMm) {
+        sum += r * r;
+        maxMm = std::max(maxMm, r);
+    }
+    rmsMm = residualsMm.isEmpty() ? 0 : std::sqrt(sum / residualsMm.size());
     if (!map.plausible())
         status = Status::Implausible;
     else if (maxMm > maxResidualMm)

@@ -50,8 +50,9 @@ struct MapFit {
     double rmsMm = 0;
     double maxMm = 0;
     bool ok() const { return status == Status::Fitted; }
-    // Sets the status of a map fitted and measured (map, maxMm): refused when
-    // implausible or when a residual passes the limit.
+    // Once the map is fitted and residualsMm filled: their RMS and largest,
+    // and the status, refused when the map is implausible or a residual
+    // passes the limit.
     void judge(double maxResidualMm);
 };
 

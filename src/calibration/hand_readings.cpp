@@ -115,17 +115,12 @@ MapFit FitHandReadings(const QVector<HandScale> &scales, const QVector<std::opti
     // Each reading's residual: how far the map lies from it, in the order given.
     const QVector<Condition> xs = conditions(true), ys = conditions(false);
     int ix = 0, iy = 0;
-    double sum = 0;
     for (const HandScale &s : scales) {
         const bool inX = s.kind == Kind::FoldTop || s.kind == Kind::FoldBottom || s.kind == Kind::AcrossBar;
         const Condition &c = inX ? xs[ix++] : ys[iy++];
         const std::array<double, 3> v = inX ? std::array<double, 3>{m.a, m.b, m.c} : std::array<double, 3>{m.d, m.e, m.f};
-        const double r = std::abs(c.row[0] * v[0] + c.row[1] * v[1] + c.row[2] * v[2] - c.value);
-        fit.residualsMm.append(r);
-        sum += r * r;
-        fit.maxMm = std::max(fit.maxMm, r);
+        fit.residualsMm.append(std::abs(c.row[0] * v[0] + c.row[1] * v[1] + c.row[2] * v[2] - c.value));
     }
-    fit.rmsMm = std::sqrt(sum / scales.size());
     fit.judge(maxResidualMm);
     return fit;
 }

@@ -311,12 +311,17 @@ SheetScan ReadSheetScan(const QImage &scan, QSizeF paperMm)
     result.marks = pairs;
     if (dotsMissing > kMissingDotsShare * dotsExpected)
         return result;
-    result.fit = FitAffineMap(pairs);
-    switch (result.fit.status) {
-    case MapFit::Status::Fitted: result.status = SheetScan::Status::Fitted; break;
-    case MapFit::Status::TooFewMarks: result.status = SheetScan::Status::MarksMissing; break;
-    case MapFit::Status::ResidualTooLarge: result.status = SheetScan::Status::ResidualTooLarge; break;
-    case MapFit::Status::Implausible: result.status = SheetScan::Status::Implausible; break;
-    }
+    result.fitMarks();
     return result;
+}
+
+void SheetScan::fitMarks()
+{
+    fit = FitAffineMap(marks);
+    switch (fit.status) {
+    case MapFit::Status::Fitted: status = Status::Fitted; break;
+    case MapFit::Status::TooFewMarks: status = Status::MarksMissing; break;
+    case MapFit::Status::ResidualTooLarge: status = Status::ResidualTooLarge; break;
+    case MapFit::Status::Implausible: status = Status::Implausible; break;
+    }
 }

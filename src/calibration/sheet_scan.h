@@ -31,6 +31,8 @@ struct SheetScan {
     {
         return status == Status::Fitted || status == Status::ResidualTooLarge || status == Status::Implausible;
     }
+    // Fits the map to `marks` and takes the fit's verdict as the scan's.
+    void fitMarks();
 };
 
 // `paperMm` is the sheet's paper as its page lies. The scan's scale comes

@@ -40,12 +40,6 @@ SheetScan CombineTurnedScans(const SheetScan &first, const SheetScan &turned)
                 both.marks.append({one.placedMm, (one.measuredMm + two.measuredMm) / 2});
                 break;
             }
-    both.fit = FitAffineMap(both.marks);
-    switch (both.fit.status) {
-    case MapFit::Status::Fitted: both.status = SheetScan::Status::Fitted; break;
-    case MapFit::Status::TooFewMarks: both.status = SheetScan::Status::MarksMissing; break;
-    case MapFit::Status::ResidualTooLarge: both.status = SheetScan::Status::ResidualTooLarge; break;
-    case MapFit::Status::Implausible: both.status = SheetScan::Status::Implausible; break;
-    }
+    both.fitMarks();
     return both;
 }
