@@ -151,9 +151,10 @@ int CalibrateFromArguments(const QStringList &args, QTextStream &out, QTextStrea
         const SheetLabel label{key.queue, req.tray,
                                PaperName(req.paper) + (req.landscape ? QStringLiteral(" 横") : QString()),
                                QDate::currentDate().toString(Qt::ISODate)};
-        if (const QString problem = WriteCalibrationSheetPdf(req.target, *PaperSizePt(req.paper), req.landscape, label);
-            !problem.isEmpty()) {
-            err << "pelorin: cannot write " << req.target << ": " << problem << '\n';
+        if (const PrintResult written = WriteCalibrationSheetPdf(req.target, *PaperSizePt(req.paper), req.landscape, label);
+            !written.ok()) {
+            err << "pelorin: cannot write " << req.target << ": "
+                << (written.error.isEmpty() ? QStringLiteral("the page could not be made") : written.error) << '\n';
             return 1;
         }
         return 0;

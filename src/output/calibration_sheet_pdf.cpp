@@ -13,8 +13,10 @@ namespace {
 constexpr double kMmPerPoint = 25.4 / 72;
 }
 
-QString WriteCalibrationSheetPdf(const QString &path, QSizeF paperPt, bool landscape, const SheetLabel &label)
+PrintResult WriteCalibrationSheetPdf(const QString &path, QSizeF paperPt, bool landscape, const SheetLabel &label)
 {
+    PrintResult r;
+    r.status = PrintResult::Status::CannotWrite;
     QBuffer pdf;
     pdf.open(QIODevice::WriteOnly);
     {
@@ -27,7 +29,7 @@ QString WriteCalibrationSheetPdf(const QString &path, QSizeF paperPt, bool lands
                                          QMarginsF(0, 0, 0, 0)));
         QPainter painter;
         if (!painter.begin(&writer))
-            return QStringLiteral("the page could not be made");
+            return r;
         painter.scale(1440 / 25.4, 1440 / 25.4);
         const QSizeF lyingPt = landscape ? paperPt.transposed() : paperPt;
         DrawCalibrationSheet(painter, lyingPt * kMmPerPoint, label);
@@ -35,9 +37,13 @@ QString WriteCalibrationSheetPdf(const QString &path, QSizeF paperPt, bool lands
     QByteArray bytes = pdf.buffer();
     SetExactMediaBox(bytes, landscape ? paperPt.transposed() : paperPt);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return file.errorString();
-    return {};
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        r.error = file.errorString();
+        return r;
+    }
+    r.status = PrintResult::Status::Written;
+    r.pages = 1;
+    return r;
 }
 
 SheetLabel SheetLabelFor(const QString &queue, const TrayChoice &tray, int paperCode, bool landscape)
@@ -58,11 +64,7 @@ PrintRunResult PrintCalibrationSheet(const QueueDescription &queue, const Printe
         // asked only once the queue is known to take the job.
         const SheetLabel label = SheetLabelFor(queue.name, ChooseTray(queue, settings, ReadLoadedMedia(queue.name)),
                                                p.paperCode, p.landscape());
-        PrintResult r;
-        r.error = WriteCalibrationSheetPdf(pdfPath, p.paperPt, p.landscape(), label);
-        r.status = r.error.isEmpty() ? PrintResult::Status::Written : PrintResult::Status::CannotWrite;
-        r.pages = r.ok() ? 1 : 0;
-        return r;
+        return WriteCalibrationSheetPdf(pdfPath, p.paperPt, p.landscape(), label);
     };
     return PrintPagesToQueue(write, QStringLiteral("較正シート"), page, queue, one, workDir, nullptr);
 }

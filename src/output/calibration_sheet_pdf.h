@@ -11,8 +11,9 @@
 
 // Writes the sheet into `path` as one complete file (an older file of that
 // name stays as it was on failure). `paperPt` is the paper, portrait, in
-// points. Empty when written, else the reason.
-QString WriteCalibrationSheetPdf(const QString &path, QSizeF paperPt, bool landscape, const SheetLabel &label);
+// points. CannotWrite with the system's reason, or with none when the page
+// itself could not be made.
+PrintResult WriteCalibrationSheetPdf(const QString &path, QSizeF paperPt, bool landscape, const SheetLabel &label);
 
 // The sheet's label for a job: the queue, the tray the job asks for, the
 // paper as it lies and today's date.
