@@ -46,9 +46,9 @@ PrintResult WriteCalibrationSheetPdf(const QString &path, QSizeF paperPt, bool l
     return r;
 }
 
-SheetLabel SheetLabelFor(const QString &queue, const TrayChoice &tray, int paperCode, bool landscape)
+SheetLabel SheetLabelFor(const QString &queue, const QString &trayText, int paperCode, bool landscape)
 {
-    return {queue, tray.keyword.isEmpty() ? QString() : tray.text,
+    return {queue, trayText,
             PaperName(paperCode) + (landscape ? QStringLiteral(" 横") : QString()),
             QDate::currentDate().toString(Qt::ISODate)};
 }
@@ -60,10 +60,8 @@ PrintRunResult PrintCalibrationSheet(const QueueDescription &queue, const Printe
     one.dmCopies = 1;
     const PrintPage page = PaperPageFor(settings, &queue);
     const auto write = [&](const PrintPage &p, const QString &pdfPath) {
-        // The label names the tray the job will ask for; the printer is
-        // asked only once the queue is known to take the job.
-        const SheetLabel label = SheetLabelFor(queue.name, ChooseTray(queue, settings, ReadLoadedMedia(queue.name)),
-                                               p.paperCode, p.landscape());
+        // The label names the tray the job chose (the printer is asked once).
+        const SheetLabel label = SheetLabelFor(queue.name, p.trayText, p.paperCode, p.landscape());
         return WriteCalibrationSheetPdf(pdfPath, p.paperPt, p.landscape(), label);
     };
     return PrintPagesToQueue(write, QStringLiteral("較正シート"), page, queue, one, workDir, nullptr);

@@ -17,7 +17,7 @@ PrintResult WriteCalibrationSheetPdf(const QString &path, QSizeF paperPt, bool l
 
 // The sheet's label for a job: the queue, the tray the job asks for, the
 // paper as it lies and today's date.
-SheetLabel SheetLabelFor(const QString &queue, const TrayChoice &tray, int paperCode, bool landscape);
+SheetLabel SheetLabelFor(const QString &queue, const QString &trayText, int paperCode, bool landscape);
 
 // Prints one sheet on the queue: the settings' paper (the queue's exact
 // size) and orientation, the tray ChooseTray gives, one copy, unscaled and

@@ -71,6 +71,7 @@ PrintRunResult PrintPagesToQueue(const WriteJobPdf &writePdf, const QString &tit
     // The tray is known before the page is drawn: its profile shapes the page.
     run.tray = ChooseTray(queue, settings, ReadLoadedMedia(queue.name));
     PrintPage drawn = page;
+    drawn.trayText = run.tray.keyword.isEmpty() ? QString() : run.tray.text;
     if (profiles && !page.printerMap) {
         const ProfileLookup found = profiles->forJob(JobProfileKey(queue, run.tray, page));
         if (found.profile) {

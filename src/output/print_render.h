@@ -27,6 +27,9 @@ struct PrintPage {
     // Where this printer puts what should land at a point (its calibration
     // profile): the page is drawn through the inverse, the shift on top.
     std::optional<AffineMap> printerMap;
+    // A queue job's tray as the user knows it, once the job has chosen it;
+    // empty for the printer's own choice and for a PDF file.
+    QString trayText;
     QString formPath;                // the form image's file; empty: no form loaded
     bool withForm = false;           // print the form image under the items
     // Without its form the page is not wanted (the command line): an
