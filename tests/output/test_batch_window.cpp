@@ -11,6 +11,7 @@
 #include "print_commands.h"
 #include "print_dialog.h"
 #include "print_fixture.h"
+#include "print_rig.h"
 #include "printer_setup.h"
 #include "record_choice.h"
 #include "scripted_prompts.h"
@@ -41,21 +42,6 @@ TextBox box(const QString &caption, int leftTw, int topTw)
     b.topTw = topTw;
     return b;
 }
-
-// One window's worth of printing, its settings in a file of their own.
-struct PrintRig {
-    PrintRig(const QString &folder, const QString &name)
-        : settings(QDir(folder).filePath(name + QStringLiteral(".ini")))
-    {
-        ws.tempDir = folder + QLatin1Char('/');
-    }
-    Settings settings;
-    Workspace ws;
-    NullCommandHost shell;
-    ScriptedPrompts prompts;
-    PrinterSetup setup{ws, settings, shell};
-    PrintCommands commands{ws, shell, prompts, setup, [] {}};
-};
 
 // Acts on the modal dialog of type T once it is up (polled: a dialog
 // opened from a worker's end comes when it comes).

@@ -10,6 +10,7 @@
 #include "print_commands.h"
 #include "print_dialog.h"
 #include "print_fixture.h"
+#include "print_rig.h"
 #include "print_job.h"
 #include "printer_setup.h"
 #include "scripted_prompts.h"
@@ -35,20 +36,6 @@ namespace {
 
 // 1.2 mm right, 0.8 mm up, 0.4 % longer down the page, turned 0.15°.
 AffineMap skewedPrinter() { return printer(1.2, -0.8, 1, 1.004, 0.15); }
-
-struct PrintRig {
-    explicit PrintRig(const QString &folder, const QString &name)
-        : settings(QDir(folder).filePath(name + QStringLiteral(".ini")))
-    {
-        ws.tempDir = folder + QLatin1Char('/');
-    }
-    Settings settings;
-    Workspace ws;
-    NullCommandHost shell;
-    ScriptedPrompts prompts;
-    PrinterSetup setup{ws, settings, shell};
-    PrintCommands commands{ws, shell, prompts, setup, [] {}};
-};
 
 CalibrationProfile profileFor(const QString &name, const ProfileKey &key, const AffineMap &map)
 {
