@@ -7,6 +7,7 @@
 #include "commands.h"
 #include "data_file_commands.h"
 #include "edit_view.h"
+#include "file_bytes.h"
 #include "hit_test.h"
 #include "main_window.h"
 #include "overlay_commands.h"
@@ -74,11 +75,7 @@ class TestDataWindow : public QObject {
 
     QString write(const QString &name, const QByteArray &bytes)
     {
-        const QString path = dir_.filePath(name);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
+        return fileWith(dir_, name, bytes);
     }
     QString ini(const char *name) { return dir_.filePath(QString::fromLatin1(name) + ".ini"); }
     // A layout with one plain box and one box of fields; the names differ

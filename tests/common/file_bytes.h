@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 #include <QtEndian>
 #include <zlib.h>
 
@@ -18,6 +19,15 @@ inline bool writeAll(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// `bytes` as the file `name` in `dir`; the test stops when it cannot be written.
+inline QString fileWith(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(name);
+    if (!writeAll(path, bytes))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
 }
 
 // One chunk: length, type, data and the CRC of type and data.

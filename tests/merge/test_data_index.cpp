@@ -4,6 +4,7 @@
 #include "data_attachment.h"
 #include "data_file.h"
 #include "data_index.h"
+#include "file_bytes.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -13,7 +14,7 @@ using namespace merge;
 
 namespace {
 
-QList<QStringList> readAll(const QString &path)
+QList<QStringList> recordsOf(const QString &path)
 {
     DataFileReader reader(path);
     QList<QStringList> records;
@@ -32,11 +33,7 @@ class TestDataIndex : public QObject {
 
     QString write(const QString &name, const QByteArray &bytes)
     {
-        const QString path = dir_.filePath(name);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
+        return fileWith(dir_, name, bytes);
     }
 
     // 300 records across several index marks: quoted line breaks, blank
@@ -61,7 +58,7 @@ private slots:
     void anyRecordReadsAsInSequence()
     {
         const QString path = mixedFile();
-        const QList<QStringList> all = readAll(path);
+        const QList<QStringList> all = recordsOf(path);
         QCOMPARE(all.size(), 300);
         const DataIndex index = DataIndex::build(path);
         QVERIFY2(index.valid(), qPrintable(DataErrorText(index.error())));

@@ -3,6 +3,7 @@
 #include "data_file.h"
 #include "document.h"
 #include "field_expansion.h"
+#include "file_bytes.h"
 #include "record_range.h"
 
 #include <QTemporaryDir>
@@ -44,11 +45,7 @@ class TestMerge : public QObject {
 
     QString write(const QString &name, const QByteArray &bytes)
     {
-        const QString path = dir_.filePath(name);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
+        return fileWith(dir_, name, bytes);
     }
 
 private slots:

@@ -2,6 +2,7 @@
 // with each record's text where the layout puts it, one job for a queue,
 // and the check that lists what would come out wrong before anything prints.
 #include "codepage.h"
+#include "file_bytes.h"
 #include "overlay_file.h"
 #include "print_fixture.h"
 #include "run_pelorin.h"
@@ -39,11 +40,7 @@ class TestBatchCli : public QObject {
 
     QString file(const QString &name, const QByteArray &bytes)
     {
-        const QString path = dir_.filePath(name);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
+        return fileWith(dir_, name, bytes);
     }
     QString layout(const QString &name, const QVector<TextBox> &boxes)
     {

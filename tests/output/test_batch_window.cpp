@@ -4,6 +4,7 @@
 #include "batch_print.h"
 #include "batch_progress.h"
 #include "codepage.h"
+#include "file_bytes.h"
 #include "font_substitutions.h"
 #include "null_hosts.h"
 #include "preflight.h"
@@ -93,11 +94,7 @@ class TestBatchWindow : public QObject {
 
     QString file(const QString &name, const QByteArray &bytes)
     {
-        const QString path = dir_.filePath(name);
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-            qFatal("cannot write %s", qPrintable(path));
-        return path;
+        return fileWith(dir_, name, bytes);
     }
     // The address list in CP932, `count` records (the names again and again).
     QString addresses(const QString &name, int count)
